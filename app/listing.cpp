@@ -1,0 +1,56 @@
+#include "app/winmain.h"
+
+#include "app/cmdline.h"
+#include "app/startup.h"
+#include "installlog/appstate.h"
+#include "installlog/inventory.h"
+#include "installlog/parser.h"
+#include "system/hostmode.h"
+
+static const char* const listKindNames[LIST_KIND_COUNT] = {
+    "PrivateFiles", "SystemFiles", "Directories", "IniFiles",
+    "IniEdits",     "NewRegKeys",  "ChangedRegKeys", "Icons",
+};
+
+#define LISTING_LINE_SIZE 520
+
+static void EmitInventory(ListLineProc emit, LPVOID context)
+{
+    char line[LISTING_LINE_SIZE];
+    wnsprintf(line, sizeof(line), "Title: %s", appState.productTitle);
+    emit(line, context);
+    for (int kind = 0; kind < LIST_KIND_COUNT; kind++) {
+        short count = ListCount((ListKind)kind);
+        if (count <= 0)
+            continue;
+        wnsprintf(line, sizeof(line), "%s (%d)", listKindNames[kind], count);
+        emit(line, context);
+        for (int i = 0; i < count; i++) {
+            lstrcpy(line, "  ");
+            InventoryLineText((ListKind)kind, i, line + 2, sizeof(line) - 2);
+            emit(line, context);
+        }
+    }
+}
+
+int ListInventory(HINSTANCE instance, LPSTR commandText, ListLineProc emit, LPVOID context)
+{
+    CommandLine commandLine;
+    ParseCommandLine(commandText, &commandLine);
+    appState.instance = instance;
+    appState.silent = (short)commandLine.silent;
+    SetErrorMode(SEM_NOOPENFILEERRORBOX);
+    DetectHostMode();
+    SettleLogPath(commandLine.logPath);
+
+    int result = 1;
+    if (appState.logPath[0] != '\0' && CreateAppState()) {
+        if (ParseInstallLog(appState.logPath) == 0) {
+            EmitInventory(emit, context);
+            result = 0;
+        }
+    }
+    ReleaseWin32Bridge();
+    ReleaseAppState();
+    return result;
+}

@@ -1,0 +1,43 @@
+#include "app/startup.h"
+
+#include "installlog/appstate.h"
+#include "resources/resource_ids.h"
+
+#define FILTER_SIZE 256
+#define LOG_PATTERN "install.log"
+
+BOOL AskForLogPath(LPSTR path)
+{
+    // One filter: its description, its pattern, and the double terminator.
+    char filter[FILTER_SIZE];
+    int length = LoadString(appState.instance, IDS_FILTER_DESCRIPTION, filter,
+                            FILTER_SIZE - (int)sizeof(LOG_PATTERN) - 1);
+    lstrcpy(filter + length + 1, LOG_PATTERN);
+    filter[length + 1 + lstrlen(LOG_PATTERN) + 1] = '\0';
+
+    lstrcpy(path, "INSTALL.LOG");
+    OPENFILENAME request;
+    BYTE* bytes = (BYTE*)&request;
+    for (size_t i = 0; i < sizeof(request); i++)
+        bytes[i] = 0;
+    request.lStructSize = sizeof(OPENFILENAME);
+    request.hwndOwner = appState.mainWindow;
+    request.hInstance = appState.instance;
+    request.lpstrFilter = filter;
+    request.lpstrFile = path;
+    request.nMaxFile = 256;
+    request.Flags = OFN_FILEMUSTEXIST;
+    return GetOpenFileName(&request);
+}
+
+void SettleLogPath(LPCSTR commandLinePath)
+{
+    appState.logPath[0] = '\0';
+    if (commandLinePath[0] != '\0') {
+        lstrcpyn(appState.logPath, commandLinePath, sizeof(appState.logPath));
+        return;
+    }
+    char chosen[256];
+    if (AskForLogPath(chosen))
+        lstrcpyn(appState.logPath, chosen, sizeof(appState.logPath));
+}

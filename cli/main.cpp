@@ -1,0 +1,95 @@
+// quarn-uninstall: opens the machine image, chooses who answers the
+// program's questions, and runs the uninstaller's WinMain.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/winmain.h"
+#include "cli/logpath.h"
+#include "cli/options.h"
+#include "host/machine/machine.h"
+#include "host/screen/person.h"
+#include "host/screen/trace.h"
+#include "host/session/session.h"
+#include "resources/resources.h"
+
+namespace {
+
+constexpr int kExitListFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitDeclined = 3;
+constexpr int kExitAnswerFault = 4;
+
+int Fail(int status, const std::string& message) {
+    std::fprintf(stderr, "quarn-uninstall: %s\n", message.c_str());
+    return status;
+}
+
+bool ChoosePerson(const cli::LaunchOptions& options, std::string* error) {
+    if (!options.answersFile.empty()) {
+        std::ifstream in(options.answersFile, std::ios::binary);
+        if (!in) {
+            *error = "cannot read the answers file " + options.answersFile;
+            return false;
+        }
+        std::ostringstream script;
+        script << in.rdbuf();
+        auto person = host::MakeScriptedPerson(script.str(), options.answersFile, stderr, error);
+        if (!person) return false;
+        host::SetPerson(std::move(person));
+        return true;
+    }
+    bool plain = options.ui == cli::UiMode::Plain ||
+                 (options.ui == cli::UiMode::Default && isatty(STDIN_FILENO) && isatty(STDERR_FILENO));
+    host::SetPerson(plain ? host::MakePlainPerson(stdin, stderr) : host::MakeNobody(stderr));
+    return true;
+}
+
+void PrintLine(LPCSTR line, LPVOID) { std::printf("%s\n", line); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    cli::LaunchOptions options;
+    std::string error;
+    if (!cli::ParseLaunchOptions(arguments, &options, &error))
+        return Fail(kExitUsage, error + "\n" + cli::UsageText());
+    if (options.help) {
+        std::fputs(cli::UsageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quarn-uninstall %s\n", QUARN_VERSION);
+        return 0;
+    }
+
+    std::string prefix = cli::ChoosePrefix(options);
+    auto machine = host::Machine::Open(prefix, options.profile, &error);
+    if (!machine) return Fail(kExitUsage, error);
+    std::string commandLine = options.windowsCommandLine;
+    if (!cli::ConvertLogPath(*machine, &commandLine, &error)) return Fail(kExitUsage, error);
+    host::SetCurrentMachine(std::move(machine));
+
+    host::ResetPlatform();
+    if (!ChoosePerson(options, &error)) return Fail(kExitUsage, error);
+    if (options.trace) host::SetTraceStream(stderr);
+    HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
+
+    std::vector<char> commandText(commandLine.begin(), commandLine.end());
+    commandText.push_back('\0');
+    int status;
+    if (options.list) {
+        status = ListInventory(instance, commandText.data(), PrintLine, nullptr) == 0 ? 0 : kExitListFailed;
+    } else {
+        status = WinMain(instance, 0, commandText.data(), SW_SHOWNORMAL);
+    }
+    std::fflush(stdout);
+    if (host::AnswerFaults() > 0) return kExitAnswerFault;
+    if (host::DeclinedDecisions() > 0) return kExitDeclined;
+    return status;
+}

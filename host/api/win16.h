@@ -1,0 +1,553 @@
+// The platform API that the uninstaller is written against: the types,
+// constants and functions of the 16-bit Windows host (KERNEL, USER, GDI,
+// COMMDLG, the DOS run-time services) as this platform provides them.
+//
+// Written for this platform from what the program relies on. Differences
+// from a 16-bit host that the program can see:
+//  - pointers are the process's own (there are no near and far pointers), so
+//    WPARAM, LPARAM and LRESULT are wide enough to carry one;
+//  - structures that hold pointers (OPENFILENAME, WNDCLASS, MSG) have the
+//    process's layout; structures without pointers (OFSTRUCT, find_t,
+//    WIN32_FIND_DATAA) keep their 16-bit host byte layout;
+//  - resources are described by RESOURCE_ENTRY tables (see the end of this
+//    file) instead of being compiled into an executable image.
+#ifndef QUARN_HOST_API_WIN16_H
+#define QUARN_HOST_API_WIN16_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdarg.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---------------------------------------------------------------- types
+
+#define FAR
+#define NEAR
+#define PASCAL
+#define WINAPI
+#define CALLBACK
+#define CONST const
+
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef uint16_t WORD;
+typedef uint32_t DWORD;
+typedef int32_t LONG;
+typedef unsigned int UINT;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef void* LPVOID;
+typedef const void* LPCVOID;
+typedef BYTE* LPBYTE;
+typedef WORD* LPWORD;
+typedef DWORD* LPDWORD;
+typedef LONG* LPLONG;
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef DWORD COLORREF;
+
+#define TRUE 1
+#define FALSE 0
+#ifndef NULL
+#define NULL 0
+#endif
+
+// Handles are small numbers handed out by the platform, 0 meaning none.
+typedef WORD HANDLE;
+typedef HANDLE HINSTANCE;
+typedef HANDLE HMODULE;
+typedef HANDLE HWND;
+typedef HANDLE HGLOBAL;
+typedef HANDLE HRSRC;
+typedef HANDLE HICON;
+typedef HANDLE HCURSOR;
+typedef HANDLE HMENU;
+typedef HANDLE HDC;
+typedef HANDLE HGDIOBJ;
+typedef HANDLE HBRUSH;
+typedef HANDLE HFONT;
+typedef HANDLE HRGN;
+typedef int HFILE;
+
+#define HFILE_ERROR ((HFILE)-1)
+#define HINSTANCE_ERROR 32
+
+#define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
+#define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
+#define LOBYTE(w) ((BYTE)((w) & 0xFF))
+#define HIBYTE(w) ((BYTE)(((WORD)(w) >> 8) & 0xFF))
+#define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
+#define RGB(r, g, b) \
+    ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define GetRValue(c) ((BYTE)(c))
+#define GetGValue(c) ((BYTE)((c) >> 8))
+#define GetBValue(c) ((BYTE)((c) >> 16))
+
+#define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)(WORD)(i))
+#define IS_INTRESOURCE(p) (((uintptr_t)(p) >> 16) == 0)
+
+typedef struct tagPOINT {
+    int x;
+    int y;
+} POINT, *LPPOINT;
+
+typedef struct tagRECT {
+    int left;
+    int top;
+    int right;
+    int bottom;
+} RECT, *LPRECT;
+
+typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef BOOL (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
+// Procedure addresses are cast to their real type before a call; this type
+// converts to any function type without a warning.
+typedef void (*FARPROC)(void);
+
+// ---------------------------------------------------------------- KERNEL
+
+// Text. lstrcpy and lstrcat are unbounded, as on the host; lstrcpyn and
+// lstrcatn never write more than `size` bytes, terminator included, and
+// always terminate a destination of at least one byte.
+LPSTR lstrcpy(LPSTR dest, LPCSTR src);
+LPSTR lstrcat(LPSTR dest, LPCSTR src);
+LPSTR lstrcpyn(LPSTR dest, LPCSTR src, int size);
+LPSTR lstrcatn(LPSTR dest, LPCSTR src, int size);
+int lstrlen(LPCSTR text);
+int lstrcmp(LPCSTR a, LPCSTR b);
+int lstrcmpi(LPCSTR a, LPCSTR b);
+LPSTR AnsiUpper(LPSTR text);
+LPSTR AnsiLower(LPSTR text);
+
+// Formatting: %s, %c, %d, %i, %u, %x, %X, %ld, %lu, %lx, with the flags '-',
+// '0' and a width; %% is a percent sign. wsprintf writes at most 1024 bytes
+// (the host's limit); wnsprintf at most `size`. Both return the number of
+// characters written, terminator not counted.
+int wsprintf(LPSTR dest, LPCSTR format, ...);
+int wvsprintf(LPSTR dest, LPCSTR format, va_list args);
+int wnsprintf(LPSTR dest, int size, LPCSTR format, ...);
+int wvnsprintf(LPSTR dest, int size, LPCSTR format, va_list args);
+
+// Memory.
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+LPVOID GlobalLock(HGLOBAL memory);
+BOOL GlobalUnlock(HGLOBAL memory);
+HGLOBAL GlobalFree(HGLOBAL memory);
+DWORD GlobalSize(HGLOBAL memory);
+
+// Resources.
+#define RT_ICON MAKEINTRESOURCE(3)
+#define RT_DIALOG MAKEINTRESOURCE(5)
+#define RT_STRING MAKEINTRESOURCE(6)
+#define RT_GROUP_ICON MAKEINTRESOURCE(14)
+HRSRC FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type);
+HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource);
+LPVOID LockResource(HGLOBAL resource);
+BOOL FreeResource(HGLOBAL resource);
+DWORD SizeofResource(HINSTANCE instance, HRSRC resource);
+int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+
+// Modules.
+#define SEM_FAILCRITICALERRORS 0x0001
+#define SEM_NOGPFAULTERRORBOX 0x0002
+#define SEM_NOOPENFILEERRORBOX 0x8000
+UINT SetErrorMode(UINT mode);
+HINSTANCE LoadLibrary(LPCSTR name);
+void FreeLibrary(HINSTANCE module);
+FARPROC GetProcAddress(HINSTANCE module, LPCSTR name);
+HMODULE GetModuleHandle(LPCSTR name);
+
+// Version and directories.
+#define WF_PMODE 0x0001
+#define WF_CPU286 0x0002
+#define WF_CPU386 0x0004
+#define WF_CPU486 0x0008
+#define WF_STANDARD 0x0010
+#define WF_ENHANCED 0x0020
+#define WF_80x87 0x0400
+#define WF_WINNT 0x4000
+DWORD GetVersion(void);
+DWORD GetWinFlags(void);
+UINT GetWindowsDirectory(LPSTR buffer, UINT size);
+UINT GetSystemDirectory(LPSTR buffer, UINT size);
+
+// Profile (INI) files. A file name without a directory lies in the Windows
+// directory.
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                            LPSTR buffer, int size, LPCSTR file);
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value,
+                               LPCSTR file);
+int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                     LPSTR buffer, int size);
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+
+// Files.
+#define OF_READ 0x0000
+#define OF_WRITE 0x0001
+#define OF_READWRITE 0x0002
+#define OF_SHARE_DENY_NONE 0x0040
+#define OF_PARSE 0x0100
+#define OF_DELETE 0x0200
+#define OF_EXIST 0x4000
+#define READ 0
+#define WRITE 1
+#define READ_WRITE 2
+#define OFS_MAXPATHNAME 128
+
+#pragma pack(push, 1)
+typedef struct tagOFSTRUCT {
+    BYTE cBytes;
+    BYTE fFixedDisk;
+    WORD nErrCode;
+    BYTE reserved[4];
+    char szPathName[OFS_MAXPATHNAME];
+} OFSTRUCT, *LPOFSTRUCT;
+#pragma pack(pop)
+
+HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style);
+HFILE _lopen(LPCSTR path, int mode);
+UINT _lread(HFILE file, LPVOID buffer, UINT count);
+UINT _lwrite(HFILE file, LPCSTR buffer, UINT count);
+HFILE _lclose(HFILE file);
+
+// ---------------------------------------------------------------- DOS services
+
+#define _A_NORMAL 0x00
+#define _A_RDONLY 0x01
+#define _A_HIDDEN 0x02
+#define _A_SYSTEM 0x04
+#define _A_VOLID 0x08
+#define _A_SUBDIR 0x10
+#define _A_ARCH 0x20
+
+// DOS error codes returned by the services below.
+#define DOSERR_INVALID_FUNCTION 1
+#define DOSERR_FILE_NOT_FOUND 2
+#define DOSERR_PATH_NOT_FOUND 3
+#define DOSERR_ACCESS_DENIED 5
+#define DOSERR_CURRENT_DIRECTORY 16
+#define DOSERR_NO_MORE_FILES 18
+
+// The DOS find block, 43 bytes: 21 bytes that carry the search from one call
+// to the next, then the entry found.
+#pragma pack(push, 1)
+struct find_t {
+    char reserved[21];
+    BYTE attrib;
+    WORD wr_time;
+    WORD wr_date;
+    DWORD size;
+    char name[13];
+};
+#pragma pack(pop)
+
+// Each returns 0 on success or a DOS error code. Paths are given in their
+// 8.3 form; a component that is not an 8.3 name is not found.
+unsigned _dos_findfirst(LPCSTR pattern, unsigned attributes, struct find_t* block);
+unsigned _dos_findnext(struct find_t* block);
+unsigned _dos_getfileattr(LPCSTR path, unsigned* attributes);
+unsigned _dos_setfileattr(LPCSTR path, unsigned attributes);
+unsigned _dos_rmdir(LPCSTR path);
+unsigned _dos_chdir(LPCSTR path);
+// Current drive: 1 is A:, 3 is C:.
+void _dos_getdrive(unsigned* drive);
+// Current directory of a drive (0 the current one, 1 A:, ...) as "C:\DIR".
+unsigned _dos_getdcwd(unsigned drive, LPSTR buffer, unsigned size);
+
+// ---------------------------------------------------------------- generic thunks
+
+// The 16-bit KERNEL's bridge to 32-bit modules. Module handles and procedure
+// addresses are 32-bit values; 0 means failure.
+DWORD LoadLibraryEx32W(LPCSTR name, DWORD file, DWORD flags);
+DWORD GetProcAddress32W(DWORD module, LPCSTR name);
+BOOL FreeLibrary32W(DWORD module);
+typedef DWORD (*LOADLIBRARYEX32W)(LPCSTR, DWORD, DWORD);
+typedef DWORD (*GETPROCADDRESS32W)(DWORD, LPCSTR);
+typedef BOOL (*FREELIBRARY32W)(DWORD);
+
+#define INVALID_HANDLE_VALUE ((DWORD)0xFFFFFFFF)
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define MAX_PATH 260
+
+#pragma pack(push, 1)
+typedef struct tagFILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+} FILETIME;
+
+// The Win32 find data, 318 bytes.
+typedef struct tagWIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    char cFileName[MAX_PATH];
+    char cAlternateFileName[14];
+} WIN32_FIND_DATAA;
+#pragma pack(pop)
+
+// ---------------------------------------------------------------- USER
+
+// Window messages.
+#define WM_NULL 0x0000
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_MOVE 0x0003
+#define WM_SIZE 0x0005
+#define WM_ACTIVATE 0x0006
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
+#define WM_ENABLE 0x000A
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
+#define WM_PAINT 0x000F
+#define WM_CLOSE 0x0010
+#define WM_QUIT 0x0012
+#define WM_ERASEBKGND 0x0014
+#define WM_SHOWWINDOW 0x0018
+#define WM_NCCREATE 0x0081
+#define WM_NCDESTROY 0x0082
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111
+#define WM_SYSCOMMAND 0x0112
+#define WM_TIMER 0x0113
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_USER 0x0400
+
+// Window styles.
+#define WS_OVERLAPPED 0x00000000L
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_DISABLED 0x08000000L
+#define WS_MAXIMIZE 0x01000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_DLGFRAME 0x00400000L
+#define WS_VSCROLL 0x00200000L
+#define WS_HSCROLL 0x00100000L
+#define WS_SYSMENU 0x00080000L
+#define WS_THICKFRAME 0x00040000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define WS_MINIMIZEBOX 0x00020000L
+#define WS_MAXIMIZEBOX 0x00010000L
+#define CW_USEDEFAULT ((int)0x8000)
+
+// Dialog and control styles.
+#define DS_MODALFRAME 0x80L
+#define DS_SETFONT 0x40L
+#define BS_PUSHBUTTON 0x00L
+#define BS_DEFPUSHBUTTON 0x01L
+#define BS_GROUPBOX 0x07L
+#define SS_LEFT 0x00L
+#define SS_CENTER 0x01L
+#define SS_BLACKRECT 0x04L
+#define LBS_NOTIFY 0x0001L
+#define LBS_MULTIPLESEL 0x0008L
+#define LBS_NOINTEGRALHEIGHT 0x0100L
+#define ES_LEFT 0x0000L
+#define ES_AUTOHSCROLL 0x0080L
+
+// ShowWindow commands.
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_SHOW 5
+
+// Window classes.
+typedef struct tagWNDCLASS {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+} WNDCLASS;
+
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
+
+BOOL RegisterClass(const WNDCLASS* windowClass);
+BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+
+// Windows.
+HWND CreateWindow(LPCSTR className, LPCSTR text, DWORD style, int x, int y,
+                  int width, int height, HWND parent, HMENU menu,
+                  HINSTANCE instance, LPVOID creationData);
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+BOOL IsWindowVisible(HWND window);
+void SetWindowText(HWND window, LPCSTR text);
+int GetWindowText(HWND window, LPSTR buffer, int size);
+BOOL ShowWindow(HWND window, int command);
+void UpdateWindow(HWND window);
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The message queue.
+typedef struct tagMSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+} MSG, *LPMSG;
+
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+
+BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last);
+BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessage(const MSG* message);
+void PostQuitMessage(int exitCode);
+
+// System colours.
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_BTNTEXT 18
+#define COLOR_BTNHIGHLIGHT 20
+DWORD GetSysColor(int index);
+
+// Message boxes.
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_YESNO 0x0004
+#define MB_ICONHAND 0x0010
+#define MB_ICONQUESTION 0x0020
+#define MB_ICONEXCLAMATION 0x0030
+#define MB_ICONINFORMATION 0x0040
+#define MB_TYPEMASK 0x000F
+#define IDOK 1
+#define IDCANCEL 2
+#define IDYES 6
+#define IDNO 7
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+
+// ---------------------------------------------------------------- GDI
+
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define SYSTEM_FONT 13
+HGDIOBJ GetStockObject(int object);
+
+// ---------------------------------------------------------------- COMMDLG
+
+typedef struct tagOFN {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    LPCSTR lpstrFilter;
+    LPSTR lpstrCustomFilter;
+    DWORD nMaxCustFilter;
+    DWORD nFilterIndex;
+    LPSTR lpstrFile;
+    DWORD nMaxFile;
+    LPSTR lpstrFileTitle;
+    DWORD nMaxFileTitle;
+    LPCSTR lpstrInitialDir;
+    LPCSTR lpstrTitle;
+    DWORD Flags;
+    WORD nFileOffset;
+    WORD nFileExtension;
+    LPCSTR lpstrDefExt;
+    LPARAM lCustData;
+    LPVOID lpfnHook;
+    LPCSTR lpTemplateName;
+} OPENFILENAME, *LPOPENFILENAME;
+
+#define OFN_READONLY 0x00000001
+#define OFN_HIDEREADONLY 0x00000004
+#define OFN_PATHMUSTEXIST 0x00000800
+#define OFN_FILEMUSTEXIST 0x00001000
+
+BOOL GetOpenFileName(OPENFILENAME* info);
+
+// ---------------------------------------------------------------- resources
+
+// How a program hands its resources to the platform: a table of entries,
+// ended by an entry whose type is NULL, registered for the program's
+// instance before WinMain runs. LockResource gives the entry's data.
+typedef struct tagRESOURCE_ENTRY {
+    LPCSTR type;   // RT_STRING, RT_DIALOG, RT_ICON, RT_GROUP_ICON
+    UINT id;
+    LPCVOID data;  // see below for the form of each type
+    DWORD size;
+} RESOURCE_ENTRY;
+
+// RT_STRING: the data is the NUL-terminated text.
+
+// RT_DIALOG: the data is a DIALOG_TEMPLATE; its items are DIALOG_ITEMs.
+// Positions and sizes are in dialog units.
+typedef struct tagDIALOG_ITEM {
+    LPCSTR className;  // "BUTTON", "STATIC", "LISTBOX", "EDIT"
+    LPCSTR text;       // NULL for none
+    int id;            // -1 for none
+    DWORD style;
+    short x, y, cx, cy;
+} DIALOG_ITEM;
+
+typedef struct tagDIALOG_TEMPLATE {
+    DWORD style;
+    short x, y, cx, cy;
+    LPCSTR caption;  // NULL for none
+    WORD pointSize;
+    LPCSTR faceName;
+    int itemCount;
+    const DIALOG_ITEM* items;
+} DIALOG_TEMPLATE;
+
+// RT_ICON: the data is an ICON_IMAGE, a 4-bit picture over the 16 standard
+// colours, one row of hexadecimal digits per line of pixels, top row first.
+typedef struct tagICON_IMAGE {
+    int width;
+    int height;
+    int colours;
+    const char* const* rows;
+} ICON_IMAGE;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

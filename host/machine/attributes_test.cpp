@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <string>
+
+#include "host/machine/machine.h"
+#include "tests/support/scratch_image.h"
+
+using host::NameMatch;
+
+namespace {
+
+std::string DosAttrib(const std::string& path) {
+    char value[64];
+    const ssize_t length = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
+    return length < 0 ? "(none)" : std::string(value, static_cast<size_t>(length));
+}
+
+class AttributesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        image.Write("drive_c/APP/SETUP.INI", "[x]\n");
+        image.Write("drive_c/APP/.config", "");
+        image.MakeDir("drive_c/APP/DATA");
+        const std::string probe = image.HostPath("drive_c/APP/SETUP.INI");
+        if (setxattr(probe.c_str(), "user.probe", "1", 1, 0) != 0)
+            GTEST_SKIP() << "the scratch file system keeps no user attributes";
+        removexattr(probe.c_str(), "user.probe");
+        machine = &image.Install(host::Profile::Win95);
+    }
+
+    unsigned Attributes(const char* path) {
+        host::Resolved resolved;
+        EXPECT_EQ(machine->Resolve(path, NameMatch::Win32, &resolved), host::kOk);
+        unsigned attributes = 0xFFFF;
+        EXPECT_EQ(machine->GetAttributes(resolved, &attributes), host::kOk) << path;
+        return attributes;
+    }
+
+    void Set(const char* path, unsigned attributes) {
+        host::Resolved resolved;
+        ASSERT_EQ(machine->Resolve(path, NameMatch::Win32, &resolved), host::kOk);
+        ASSERT_EQ(machine->SetAttributes(resolved, attributes), host::kOk) << path;
+    }
+
+    testing_support::ScratchImage image;
+    host::Machine* machine = nullptr;
+};
+
+TEST_F(AttributesTest, DosAttribRoundTrip) {
+    const std::string file = image.HostPath("drive_c/APP/SETUP.INI");
+    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrArchive);  // a fresh file, as Wine shows it
+
+    Set("C:\\APP\\SETUP.INI", host::kAttrHidden | host::kAttrSystem | host::kAttrReadOnly);
+    EXPECT_EQ(DosAttrib(file), "0x6");
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0222, 0u);
+    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"),
+              host::kAttrHidden | host::kAttrSystem | host::kAttrReadOnly);
+
+    // Back to the defaults: nothing is left in the attribute.
+    Set("C:\\APP\\SETUP.INI", host::kAttrArchive);
+    EXPECT_EQ(DosAttrib(file), "(none)");
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & S_IWUSR, 0u);
+    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrArchive);
+
+    Set("C:\\APP\\SETUP.INI", 0);
+    EXPECT_EQ(DosAttrib(file), "0x0");
+    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), 0u);
+}
+
+TEST_F(AttributesTest, ReadsWhatWineAndSambaStore) {
+    const std::string file = image.HostPath("drive_c/APP/SETUP.INI");
+    // Wine writes the bare text; Samba may follow it with a binary record.
+    ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", "0x6", 3, 0), 0);
+    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrHidden | host::kAttrSystem);
+    const char samba[] = "0x22\0\x04\x00\x04\x00";
+    ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", samba, sizeof samba - 1, 0), 0);
+    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrHidden | host::kAttrArchive);
+    ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", "junk", 4, 0), 0);
+    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrArchive);
+}
+
+TEST_F(AttributesTest, ADotNameIsHiddenUntilToldOtherwise) {
+    EXPECT_EQ(Attributes("C:\\APP\\.config"), host::kAttrHidden | host::kAttrArchive);
+    Set("C:\\APP\\.config", 0);
+    EXPECT_EQ(Attributes("C:\\APP\\.config"), 0u);
+    EXPECT_EQ(DosAttrib(image.HostPath("drive_c/APP/.config")), "0x0");
+}
+
+TEST_F(AttributesTest, DirectoriesKeepTheirDirectoryBit) {
+    EXPECT_EQ(Attributes("C:\\APP\\DATA"), host::kAttrDirectory);
+    Set("C:\\APP\\DATA", host::kAttrHidden | host::kAttrDirectory);
+    EXPECT_EQ(Attributes("C:\\APP\\DATA"), host::kAttrHidden | host::kAttrDirectory);
+    EXPECT_EQ(DosAttrib(image.HostPath("drive_c/APP/DATA")), "0x2");
+    EXPECT_EQ(Attributes("C:\\"), host::kAttrDirectory);
+}
+
+}  // namespace

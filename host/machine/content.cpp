@@ -1,0 +1,150 @@
+// Reading and writing whole files, and opening them for the KERNEL file
+// functions. A write replaces the file atomically: a temporary file in the
+// same directory, flushed, then renamed over the old one, so a reader sees
+// the old content or the new, never a mixture.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "host/machine/disk.h"
+#include "host/machine/machine.h"
+#include "host/machine/machine_state.h"
+#include "host/machine/names.h"
+
+namespace host {
+namespace {
+
+constexpr const char kDosAttribName[] = "user.DOSATTRIB";
+
+bool WriteAll(int fd, const std::string& content) {
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t written = write(fd, content.data() + done, content.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Gives the new file the old one's mode, owner and DOS attributes.
+void CopyIdentity(const std::string& oldPath, int newFd) {
+    struct stat info {};
+    if (lstat(oldPath.c_str(), &info) != 0) {
+        fchmod(newFd, NewFileMode());
+        return;
+    }
+    fchmod(newFd, info.st_mode & 07777);
+    if (fchown(newFd, info.st_uid, info.st_gid) != 0) {
+        // Not permitted for another user's file; the content matters more.
+    }
+    char value[256];
+    const ssize_t length = getxattr(oldPath.c_str(), kDosAttribName, value, sizeof value);
+    if (length > 0) fsetxattr(newFd, kDosAttribName, value, static_cast<size_t>(length), 0);
+}
+
+}  // namespace
+
+int Machine::OpenForReading(const Resolved& path) const {
+    if (!path.exists || path.isRoot) return -1;
+    DirEntry entry;
+    if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry)) return -1;
+    if (entry.attributes & kAttrDirectory) return -1;
+
+    std::string target = path.hostPath;
+    int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW;
+    if (entry.isLink) {
+        // Followed only to a file that lies inside one of the drives.
+        target = disk::RealPath(path.hostPath);
+        bool inside = false;
+        for (const auto& [letter, root] : state_->drives) inside = inside || disk::IsWithin(target, root);
+        if (target.empty() || !inside) return -1;
+        flags = O_RDONLY | O_CLOEXEC;
+    }
+    const int fd = open(target.c_str(), flags);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int Machine::OpenForWriting(const Resolved& path, bool alsoRead) const {
+    if (!path.exists || path.isRoot) return -1;
+    DirEntry entry;
+    if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry)) return -1;
+    if (entry.isLink || (entry.attributes & (kAttrDirectory | kAttrReadOnly))) return -1;
+    const int fd = open(path.hostPath.c_str(), (alsoRead ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int Machine::ReadFile(const Resolved& path, std::string* content) const {
+    if (!path.exists) return kErrFileNotFound;
+    const int fd = OpenForReading(path);
+    if (fd < 0) return kErrAccessDenied;
+    content->clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            close(fd);
+            return kErrAccessDenied;
+        }
+        if (got == 0) break;
+        content->append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return kOk;
+}
+
+int Machine::WriteFile(const Resolved& path, const std::string& content) {
+    if (path.isRoot || path.hostPath.empty()) return kErrAccessDenied;
+    const std::string directory = disk::ParentOf(path.hostPath);
+    if (path.exists) {
+        DirEntry entry;
+        if (disk::ReadEntry(directory, path.entry.longName, &entry) &&
+            (entry.isLink || (entry.attributes & (kAttrDirectory | kAttrReadOnly))))
+            return kErrAccessDenied;
+    } else {
+        const std::string name = path.hostPath.substr(path.hostPath.rfind('/') + 1);
+        if (!names::IsCreatableName(name) || names::IsDeviceName(name)) return kErrAccessDenied;
+    }
+
+    std::string temporary = disk::Join(directory, ".quarn-write-XXXXXX");
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? kErrPathNotFound : kErrAccessDenied;
+    CopyIdentity(path.hostPath, fd);
+    const bool written = WriteAll(fd, content) && fsync(fd) == 0;
+    if (close(fd) != 0 || !written || rename(temporary.c_str(), path.hostPath.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return kErrAccessDenied;
+    }
+    // The rename itself is on disk once the directory is flushed.
+    const int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directoryFd >= 0) {
+        fsync(directoryFd);
+        close(directoryFd);
+    }
+    return kOk;
+}
+
+}  // namespace host

@@ -1,0 +1,43 @@
+// The Linux side of the machine: reading one directory entry with its DOS
+// attributes, and small path helpers. Nothing here follows a link.
+#ifndef QUARN_HOST_MACHINE_DISK_H
+#define QUARN_HOST_MACHINE_DISK_H
+
+#include <string>
+#include <vector>
+
+#include "host/machine/machine.h"
+
+namespace host::disk {
+
+std::string Join(const std::string& directory, const std::string& name);
+// The directory part of a host path ("/a/b" -> "/a", "/a" -> "/").
+std::string ParentOf(const std::string& path);
+
+// "/a/./b/../c" -> "/a/c" for an absolute path; no disk access.
+std::string LexicallyNormal(const std::string& absolute);
+// The real path of an existing path, or empty.
+std::string RealPath(const std::string& path);
+// True when `path` is `root` or lies below it (both normalised).
+bool IsWithin(const std::string& path, const std::string& root);
+
+// Fills `entry` from the entry `name` of `directory` (lstat, the write bits
+// and user.DOSATTRIB); false when it does not exist.
+bool ReadEntry(const std::string& directory, const std::string& name, DirEntry* entry);
+
+// The names in a directory, without "." and ".."; false when it cannot be read.
+bool ReadNames(const std::string& directory, std::vector<std::string>* names);
+
+// Hidden, system and archive as kept in user.DOSATTRIB. The bits a name
+// has when the attribute is absent: a file is archived, a dot name hidden.
+unsigned DefaultDosBits(const std::string& name, bool isDirectory);
+// Stores the bits (removing the attribute when they equal the defaults);
+// a file system without user attributes keeps nothing, quietly.
+void StoreDosBits(const std::string& path, const std::string& name, bool isDirectory,
+                  unsigned bits);
+
+constexpr unsigned kDosBitsMask = kAttrHidden | kAttrSystem | kAttrArchive;
+
+}  // namespace host::disk
+
+#endif

@@ -1,0 +1,94 @@
+// Opening a machine image and its drives.
+#include "host/machine/machine.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "host/machine/disk.h"
+#include "host/machine/machine_state.h"
+#include "host/machine/names.h"
+
+namespace host {
+namespace {
+
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// "d:" (either case) -> 'D'; anything else (com1, "c::", ...) -> 0.
+char DriveLetterOfDevice(const std::string& name) {
+    if (name.size() != 2 || name[1] != ':') return 0;
+    const char letter = names::UpperAscii(name[0]);
+    return (letter >= 'A' && letter <= 'Z') ? letter : 0;
+}
+
+}  // namespace
+
+Machine::Machine() : state_(std::make_unique<State>()) {}
+Machine::~Machine() = default;
+
+std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profile,
+                                       std::string* error) {
+    const std::string realPrefix = disk::RealPath(prefix);
+    if (realPrefix.empty() || !IsDirectory(realPrefix)) {
+        if (error) *error = "no machine image at " + prefix;
+        return nullptr;
+    }
+    const std::string driveC = disk::RealPath(disk::Join(realPrefix, "drive_c"));
+    if (driveC.empty() || !IsDirectory(driveC)) {
+        if (error) *error = "the machine image " + prefix + " has no drive_c directory";
+        return nullptr;
+    }
+
+    std::unique_ptr<Machine> machine(new Machine());
+    machine->state_->prefix = prefix;
+    machine->state_->profile = profile;
+    machine->state_->drives['C'] = driveC;
+
+    // Other drives: dosdevices links whose target lies inside the image. A
+    // link to "/" or to a directory elsewhere would hand the program the
+    // whole Linux system, so it is not a drive.
+    std::vector<std::string> devices;
+    if (disk::ReadNames(disk::Join(realPrefix, "dosdevices"), &devices)) {
+        for (const std::string& device : devices) {
+            const char letter = DriveLetterOfDevice(device);
+            if (letter == 0 || letter == 'C') continue;
+            const std::string target =
+                disk::RealPath(disk::Join(disk::Join(realPrefix, "dosdevices"), device));
+            if (target.empty() || !IsDirectory(target) || !disk::IsWithin(target, realPrefix))
+                continue;
+            machine->state_->drives[letter] = target;
+        }
+    }
+    return machine;
+}
+
+const std::string& Machine::prefix() const { return state_->prefix; }
+Profile Machine::profile() const { return state_->profile; }
+
+void Machine::MapDrive(char letter, const std::string& hostDir) {
+    letter = names::UpperAscii(letter);
+    if (letter < 'A' || letter > 'Z') return;
+    std::string root = disk::RealPath(hostDir);
+    if (root.empty()) {
+        std::error_code ignored;
+        root = disk::LexicallyNormal(std::filesystem::absolute(hostDir, ignored).string());
+    }
+    state_->drives[letter] = root;
+}
+
+std::vector<char> Machine::Drives() const {
+    std::vector<char> letters;
+    for (const auto& [letter, root] : state_->drives) letters.push_back(letter);
+    return letters;
+}
+
+std::string Machine::DriveRoot(char letter) const {
+    const auto found = state_->drives.find(names::UpperAscii(letter));
+    return found == state_->drives.end() ? std::string() : found->second;
+}
+
+}  // namespace host

@@ -1,0 +1,170 @@
+// The computer the program runs on: a Windows machine image (a Wine prefix)
+// with its drives, its file system as Windows sees it, and its host profile.
+//
+// Everything here speaks in Windows paths ("C:\WINDOWS\WIN.INI") and answers
+// with DOS error codes, so that the platform modules (kernel, dos, win32,
+// commdlg, ...) stay thin. Nothing a caller asks can reach a file outside the
+// image's drives.
+#ifndef QUARN_HOST_MACHINE_MACHINE_H
+#define QUARN_HOST_MACHINE_MACHINE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Which Windows the program finds.
+enum class Profile { Win31, WinNT, Win95 };
+
+bool ParseProfile(const std::string& name, Profile* profile);
+const char* ProfileName(Profile profile);
+
+// How the names of a path are matched against the disk.
+//  Dos:   every component must be a legal 8.3 name and is matched against the
+//         entries' short names (the DOS services).
+//  Win32: a component matches an entry's long name or its short name.
+// Both ignore letter case.
+enum class NameMatch { Dos, Win32 };
+
+// DOS attribute bits as the machine reports and stores them.
+enum : unsigned {
+    kAttrReadOnly = 0x01,
+    kAttrHidden = 0x02,
+    kAttrSystem = 0x04,
+    kAttrDirectory = 0x10,
+    kAttrArchive = 0x20,
+};
+
+// DOS error codes.
+enum : int {
+    kOk = 0,
+    kErrFileNotFound = 2,
+    kErrPathNotFound = 3,
+    kErrAccessDenied = 5,
+    kErrCurrentDirectory = 16,
+    kErrNoMoreFiles = 18,
+};
+
+// One entry of a directory.
+struct DirEntry {
+    std::string longName;   // the name as it stands on the disk
+    std::string shortName;  // its stable 8.3 name; a name that is already a
+                            // legal 8.3 name is its own short name, in the
+                            // case it has on the disk (Wine then reports no
+                            // separate alternate name)
+    unsigned attributes = 0;  // kAttr* bits; a link is never a directory
+    uint64_t size = 0;
+    int64_t modified = 0;   // Unix seconds
+    bool isLink = false;
+};
+
+// A Windows path resolved against the image.
+struct Resolved {
+    char drive = 0;            // 'A'..'Z'
+    std::string hostPath;      // where it is (or would be) on the Linux disk
+    std::string windowsPath;   // canonical: drive, colon, components as on disk
+    std::string shortPath;     // the same with each found component's short name
+    std::string fullPath;      // the absolute path as asked: drive, colon, the
+                               // components as written after "." and ".."; set
+                               // whenever the path could be parsed, even on error
+    bool exists = false;       // the last component exists
+    DirEntry entry;            // valid when exists
+    bool isRoot = false;       // the root directory of a drive
+};
+
+class Machine {
+public:
+    // Opens the image at `prefix`: drive C: is prefix/drive_c, other drives come
+    // from prefix/dosdevices/<letter>: links that resolve inside the image.
+    // Returns null with a message in `error` when the directory is missing or
+    // has no drive_c.
+    static std::unique_ptr<Machine> Open(const std::string& prefix, Profile profile,
+                                         std::string* error);
+
+    const std::string& prefix() const;
+    Profile profile() const;
+
+    // Maps a drive explicitly (used by tests and by the launcher's --drive).
+    void MapDrive(char letter, const std::string& hostDir);
+    // The mapped drives' letters, in order, and the host directory of one.
+    std::vector<char> Drives() const;
+    std::string DriveRoot(char letter) const;
+
+    // Host profile: what GetVersion, GetWinFlags, GetWindowsDirectory and
+    // GetSystemDirectory report. The low word of Version() is the Windows
+    // version (low byte major, high byte minor), the high word the DOS
+    // version underneath (high byte major, low byte minor).
+    uint32_t Version() const;
+    uint32_t WinFlags() const;
+    std::string WindowsDirectory() const;  // "C:\WINDOWS"
+    std::string SystemDirectory() const;   // "C:\WINDOWS\SYSTEM" or "...\SYSTEM32"
+
+    // Resolves a Windows path: absolute ("C:\A\B"), drive-relative ("C:B"),
+    // rooted ("\A") or relative ("B") to the current drive and directory.
+    // "." is dropped and ".." stops at the drive's root. Returns kOk and fills
+    // `out` when every directory above the last component exists (the last
+    // may be missing: see out->exists); kErrPathNotFound when a directory on
+    // the way is missing, is a file or a link; kErrAccessDenied for a device
+    // name or an unmapped drive; kErrFileNotFound never.
+    int Resolve(const std::string& windowsPath, NameMatch match, Resolved* out) const;
+
+    // The entries of a directory, without "." and "..", in a stable order.
+    int List(const Resolved& directory, std::vector<DirEntry>* entries) const;
+
+    // File operations on resolved entries. Each returns a DOS error code.
+    int GetAttributes(const Resolved& path, unsigned* attributes) const;
+    int SetAttributes(const Resolved& path, unsigned attributes);
+    int DeleteFile(const Resolved& path);       // fails on a read-only file
+    int RemoveDirectory(const Resolved& path);  // empty directories only, never a root
+    int CreateDirectory(const Resolved& path);
+
+    // Whole-file reading and writing, for the profile functions and tests.
+    // WriteFile replaces the file atomically (temporary file, flush, rename)
+    // and keeps its attributes.
+    int ReadFile(const Resolved& path, std::string* content) const;
+    int WriteFile(const Resolved& path, const std::string& content);
+
+    // Opens an existing file for reading; returns a host file descriptor or -1.
+    // A link is followed only when its target is a file inside the drives.
+    int OpenForReading(const Resolved& path) const;
+    // Opens an existing file for writing (and reading, when asked), without
+    // truncating it; -1 for a read-only file, a directory or a link.
+    int OpenForWriting(const Resolved& path, bool alsoRead) const;
+
+    // Reads one entry of `directory` again by its long name; false when it
+    // has gone since it was listed.
+    bool Refresh(const Resolved& directory, DirEntry* entry) const;
+
+    // The current drive and, per drive, the current directory (in the form
+    // it was set, without a trailing backslash except at the root).
+    char CurrentDrive() const;
+    std::string CurrentDirectory(char drive) const;  // "C:\" or "C:\APP"
+    int ChangeDirectory(const std::string& windowsPath, NameMatch match);
+    void SetCurrentDrive(char drive);
+
+    // The Windows path of a Linux path inside one of the drives; false when
+    // it lies outside them.
+    bool WindowsPathOf(const std::string& linuxPath, std::string* windowsPath) const;
+
+    ~Machine();
+
+private:
+    Machine();
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The stable 8.3 short name of a long name, as Wine forms it.
+std::string ShortNameOf(const std::string& longName);
+// True when `name` is already a legal 8.3 name.
+bool IsLegal83(const std::string& name);
+
+// The machine the platform functions act on; null until one is installed.
+Machine* CurrentMachine();
+void SetCurrentMachine(std::unique_ptr<Machine> machine);
+
+}  // namespace host
+
+#endif

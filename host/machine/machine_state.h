@@ -1,0 +1,22 @@
+// What a Machine holds, shared by the files that implement it.
+#ifndef QUARN_HOST_MACHINE_MACHINE_STATE_H
+#define QUARN_HOST_MACHINE_MACHINE_STATE_H
+
+#include <map>
+#include <string>
+
+#include "host/machine/machine.h"
+
+namespace host {
+
+struct Machine::State {
+    std::string prefix;                   // as opened
+    Profile profile = Profile::Win95;
+    std::map<char, std::string> drives;   // letter -> host directory (real path)
+    char currentDrive = 'C';
+    std::map<char, std::string> currentDirectories;  // letter -> "C:\APP"
+};
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,203 @@
+// Windows paths against the image: parsing, walking the drive's directories
+// by their long or short names, and listing a directory.
+//
+// The walk never follows a link: every directory on the way is a real
+// directory below the drive's root, so nothing resolved lies outside it.
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "host/machine/disk.h"
+#include "host/machine/machine.h"
+#include "host/machine/machine_state.h"
+#include "host/machine/names.h"
+
+namespace host {
+namespace {
+
+std::vector<std::string> SplitBackslashes(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\\', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// One component as the host's path parser leaves it. Windows drops the
+// trailing dots and spaces of a name; DOS reads "NAME." as "NAME".
+std::string TrimComponent(std::string part, NameMatch match) {
+    if (part == "." || part == "..") return part;
+    if (match == NameMatch::Win32) {
+        while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+    } else if (part.size() > 1 && part.find('.') == part.size() - 1) {
+        part.pop_back();
+    }
+    return part;
+}
+
+// Applies the written components to `components`: "." is dropped and ".."
+// stops at the root.
+void ApplyComponents(const std::string& text, NameMatch match,
+                     std::vector<std::string>* components) {
+    for (const std::string& raw : SplitBackslashes(text)) {
+        const std::string part = TrimComponent(raw, match);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!components->empty()) components->pop_back();
+            continue;
+        }
+        components->push_back(part);
+    }
+}
+
+// The entry of `directory` that `name` stands for. An exact name on the
+// disk wins; then a long name in another case (Win32 only); then a short
+// name. Equal candidates go by the listing order.
+bool FindEntry(const std::string& directory, const std::string& name, NameMatch match,
+               DirEntry* entry) {
+    if (disk::ReadEntry(directory, name, entry)) return true;
+
+    std::vector<std::string> candidates;
+    if (!disk::ReadNames(directory, &candidates)) return false;
+    std::sort(candidates.begin(), candidates.end(), names::ListsBefore);
+    // Generated short names always hold a tilde; without one, only a legal
+    // 8.3 name (its own short name) can match.
+    const bool mayBeGenerated = name.find('~') != std::string::npos;
+    const std::string* best = nullptr;
+    int bestRank = 2;
+    for (const std::string& candidate : candidates) {
+        int rank = 2;
+        if (match == NameMatch::Win32 && names::EqualsIgnoringCase(candidate, name)) {
+            rank = 0;
+        } else if (IsLegal83(candidate)) {
+            if (names::EqualsIgnoringCase(candidate, name)) rank = 1;
+        } else if (mayBeGenerated && names::EqualsIgnoringCase(ShortNameOf(candidate), name)) {
+            rank = 1;
+        }
+        if (rank < bestRank) {
+            best = &candidate;
+            bestRank = rank;
+            if (rank == 0) break;
+        }
+    }
+    return best != nullptr && disk::ReadEntry(directory, *best, entry);
+}
+
+std::string DriveText(char drive) { return std::string(1, drive) + ":"; }
+
+}  // namespace
+
+int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* out) const {
+    *out = Resolved{};
+    std::string path = windowsPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') return kErrPathNotFound;
+
+    char drive = state_->currentDrive;
+    size_t start = 0;
+    if (path.size() >= 2 && path[1] == ':') {
+        drive = names::UpperAscii(path[0]);
+        if (drive < 'A' || drive > 'Z') return kErrPathNotFound;
+        start = 2;
+    }
+    out->drive = drive;
+
+    std::vector<std::string> components;
+    const bool rooted = start < path.size() && path[start] == '\\';
+    if (!rooted) {
+        // Relative to the drive's current directory, read in the same form
+        // as the path: the DOS services see it by its short names.
+        const std::string current = CurrentDirectory(drive);
+        std::string base = current.substr(2);
+        if (match == NameMatch::Dos) {
+            Resolved resolvedCurrent;
+            if (Resolve(current, NameMatch::Win32, &resolvedCurrent) == kOk &&
+                resolvedCurrent.exists)
+                base = resolvedCurrent.shortPath.substr(2);
+        }
+        ApplyComponents(base, NameMatch::Win32, &components);
+    }
+    ApplyComponents(path.substr(start), match, &components);
+
+    out->fullPath = DriveText(drive) + "\\";
+    for (size_t i = 0; i < components.size(); ++i)
+        out->fullPath += (i == 0 ? "" : "\\") + components[i];
+
+    const auto root = state_->drives.find(drive);
+    if (root == state_->drives.end()) return kErrAccessDenied;
+
+    std::string hostDir = root->second;
+    out->windowsPath = DriveText(drive);
+    out->shortPath = DriveText(drive);
+    if (components.empty()) {
+        out->hostPath = hostDir;
+        out->windowsPath += "\\";
+        out->shortPath += "\\";
+        out->isRoot = true;
+        out->exists = true;
+        out->entry.attributes = kAttrDirectory;
+        struct stat info {};
+        if (stat(hostDir.c_str(), &info) == 0) out->entry.modified = info.st_mtime;
+        return kOk;
+    }
+
+    for (size_t i = 0; i < components.size(); ++i) {
+        const std::string& name = components[i];
+        const bool last = i + 1 == components.size();
+        if (names::IsDeviceName(name)) return last ? kErrAccessDenied : kErrPathNotFound;
+
+        DirEntry entry;
+        const bool matchable = !names::HasWildcard(name) &&
+                               (match == NameMatch::Win32 || IsLegal83(name));
+        const bool found = matchable && FindEntry(hostDir, name, match, &entry);
+        if (!last) {
+            if (!found || entry.isLink || (entry.attributes & kAttrDirectory) == 0)
+                return kErrPathNotFound;
+            hostDir = disk::Join(hostDir, entry.longName);
+            out->windowsPath += "\\" + entry.longName;
+            out->shortPath += "\\" + entry.shortName;
+            continue;
+        }
+        if (found) {
+            out->exists = true;
+            out->entry = entry;
+            out->hostPath = disk::Join(hostDir, entry.longName);
+            out->windowsPath += "\\" + entry.longName;
+            out->shortPath += "\\" + entry.shortName;
+        } else {
+            // What a new entry of this name would be called: DOS writes its
+            // names in capitals.
+            const std::string newName = match == NameMatch::Dos ? names::UpperAscii(name) : name;
+            out->hostPath = disk::Join(hostDir, newName);
+            out->windowsPath += "\\" + newName;
+            out->shortPath += "\\" + newName;
+        }
+    }
+    return kOk;
+}
+
+int Machine::List(const Resolved& directory, std::vector<DirEntry>* entries) const {
+    entries->clear();
+    const bool isDirectory = directory.isRoot ||
+                             (directory.exists && !directory.entry.isLink &&
+                              (directory.entry.attributes & kAttrDirectory) != 0);
+    if (!isDirectory) return kErrPathNotFound;
+    std::vector<std::string> found;
+    if (!disk::ReadNames(directory.hostPath, &found)) return kErrPathNotFound;
+    std::sort(found.begin(), found.end(), names::ListsBefore);
+    for (const std::string& name : found) {
+        DirEntry entry;
+        if (disk::ReadEntry(directory.hostPath, name, &entry)) entries->push_back(std::move(entry));
+    }
+    return kOk;
+}
+
+bool Machine::Refresh(const Resolved& directory, DirEntry* entry) const {
+    return disk::ReadEntry(directory.hostPath, entry->longName, entry);
+}
+
+}  // namespace host

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/machine/machine.h"
+#include "tests/support/scratch_image.h"
+
+namespace fs = std::filesystem;
+using host::NameMatch;
+
+namespace {
+
+class ResolveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        image.Write("drive_c/Program Files/Quarn/App.exe", "MZ");
+        image.Write("drive_c/APP/readme.txt", "text");
+        machine = &image.Install(host::Profile::Win95);
+    }
+
+    testing_support::ScratchImage image;
+    host::Machine* machine = nullptr;
+};
+
+TEST_F(ResolveTest, MatchesNamesWithoutRegardToCase) {
+    const struct {
+        const char* path;
+        NameMatch match;
+        int error;
+        bool exists;
+        const char* windowsPath;
+    } rows[] = {
+        {"c:\\program files\\quarn\\app.exe", NameMatch::Win32, host::kOk, true,
+         "C:\\Program Files\\Quarn\\App.exe"},
+        {"C:\\PROG~FBU\\QUARN\\APP.EXE", NameMatch::Win32, host::kOk, true,
+         "C:\\Program Files\\Quarn\\App.exe"},
+        {"C:\\prog~fbu\\quarn\\app.exe", NameMatch::Dos, host::kOk, true,
+         "C:\\Program Files\\Quarn\\App.exe"},
+        {"C:\\Program Files\\Quarn\\App.exe", NameMatch::Dos, host::kErrPathNotFound, false, ""},
+        {"C:\\PROGRA~1\\QUARN\\APP.EXE", NameMatch::Dos, host::kErrPathNotFound, false, ""},
+        {"C:\\app\\README.TXT", NameMatch::Dos, host::kOk, true, "C:\\APP\\readme.txt"},
+        {"C:/app/readme.txt", NameMatch::Win32, host::kOk, true, "C:\\APP\\readme.txt"},
+        {"C:\\app\\.\\readme.txt.", NameMatch::Win32, host::kOk, true, "C:\\APP\\readme.txt"},
+        {"C:\\APP\\README.", NameMatch::Dos, host::kOk, false, "C:\\APP\\README"},
+        {"C:\\app\\Missing.txt", NameMatch::Win32, host::kOk, false, "C:\\APP\\Missing.txt"},
+        {"C:\\app\\*.txt", NameMatch::Win32, host::kOk, false, "C:\\APP\\*.txt"},
+        {"C:\\nodir\\x.txt", NameMatch::Win32, host::kErrPathNotFound, false, ""},
+        {"C:\\app\\readme.txt\\x", NameMatch::Win32, host::kErrPathNotFound, false, ""},
+        {"Q:\\x", NameMatch::Win32, host::kErrAccessDenied, false, ""},
+        {"\\\\server\\share\\x", NameMatch::Win32, host::kErrPathNotFound, false, ""},
+    };
+    for (const auto& row : rows) {
+        host::Resolved resolved;
+        EXPECT_EQ(machine->Resolve(row.path, row.match, &resolved), row.error) << row.path;
+        EXPECT_EQ(resolved.exists, row.exists) << row.path;
+        if (row.error == host::kOk) EXPECT_EQ(resolved.windowsPath, row.windowsPath) << row.path;
+    }
+}
+
+TEST_F(ResolveTest, ShortPathNamesEachComponent) {
+    host::Resolved resolved;
+    ASSERT_EQ(machine->Resolve("C:\\Program Files\\Quarn\\App.exe", NameMatch::Win32, &resolved),
+              host::kOk);
+    EXPECT_EQ(resolved.shortPath, "C:\\PROG~FBU\\Quarn\\App.exe");
+    EXPECT_EQ(resolved.fullPath, "C:\\Program Files\\Quarn\\App.exe");
+    EXPECT_EQ(resolved.hostPath, image.HostPath("drive_c/Program Files/Quarn/App.exe"));
+}
+
+TEST_F(ResolveTest, AnExactNameWinsOverAnotherCase) {
+    image.Write("drive_c/APP/README.TXT", "upper");
+    host::Resolved resolved;
+    ASSERT_EQ(machine->Resolve("C:\\APP\\README.TXT", NameMatch::Win32, &resolved), host::kOk);
+    EXPECT_EQ(resolved.entry.longName, "README.TXT");
+    ASSERT_EQ(machine->Resolve("C:\\APP\\readme.txt", NameMatch::Dos, &resolved), host::kOk);
+    EXPECT_EQ(resolved.entry.longName, "readme.txt");
+}
+
+TEST_F(ResolveTest, DotDotStopsAtTheDriveRoot) {
+    host::Resolved resolved;
+    ASSERT_EQ(machine->Resolve("C:\\..\\..\\APP\\..\\..\\windows", NameMatch::Win32, &resolved),
+              host::kOk);
+    EXPECT_TRUE(resolved.exists);
+    EXPECT_EQ(resolved.windowsPath, "C:\\windows");
+    EXPECT_EQ(resolved.hostPath, image.HostPath("drive_c/windows"));
+
+    ASSERT_EQ(machine->Resolve("C:\\APP\\..\\..\\..", NameMatch::Dos, &resolved), host::kOk);
+    EXPECT_TRUE(resolved.isRoot);
+    EXPECT_EQ(resolved.windowsPath, "C:\\");
+
+    // The image's own files beside drive_c stay out of reach.
+    EXPECT_EQ(machine->Resolve("C:\\..\\system.reg", NameMatch::Win32, &resolved), host::kOk);
+    EXPECT_FALSE(resolved.exists);
+    EXPECT_EQ(resolved.hostPath, image.HostPath("drive_c/system.reg"));
+}
+
+TEST_F(ResolveTest, RelativePathsUseTheCurrentDirectory) {
+    ASSERT_EQ(machine->ChangeDirectory("C:\\Program Files", NameMatch::Win32), host::kOk);
+    const struct {
+        const char* path;
+        NameMatch match;
+        const char* windowsPath;
+    } rows[] = {
+        {"Quarn\\App.exe", NameMatch::Win32, "C:\\Program Files\\Quarn\\App.exe"},
+        {"C:Quarn", NameMatch::Win32, "C:\\Program Files\\Quarn"},
+        // The DOS services see the current directory by its short name.
+        {"QUARN\\APP.EXE", NameMatch::Dos, "C:\\Program Files\\Quarn\\App.exe"},
+        {"..\\APP", NameMatch::Dos, "C:\\APP"},
+        {"\\APP\\readme.txt", NameMatch::Win32, "C:\\APP\\readme.txt"},
+    };
+    for (const auto& row : rows) {
+        host::Resolved resolved;
+        ASSERT_EQ(machine->Resolve(row.path, row.match, &resolved), host::kOk) << row.path;
+        EXPECT_TRUE(resolved.exists) << row.path;
+        EXPECT_EQ(resolved.windowsPath, row.windowsPath) << row.path;
+    }
+}
+
+TEST_F(ResolveTest, DeviceNamesAreNotFiles) {
+    image.Write("drive_c/APP/nul.txt", "a file DOS cannot name");
+    const struct {
+        const char* path;
+        int error;
+    } rows[] = {
+        {"C:\\NUL", host::kErrAccessDenied},          {"C:\\APP\\con.txt", host::kErrAccessDenied},
+        {"aux", host::kErrAccessDenied},              {"C:\\APP\\Com1", host::kErrAccessDenied},
+        {"C:\\APP\\lpt9.log", host::kErrAccessDenied}, {"C:\\APP\\nul.txt", host::kErrAccessDenied},
+        {"C:\\PRN\\x.txt", host::kErrPathNotFound},
+        // Not devices.
+        {"C:\\APP\\COM0", host::kOk},                 {"C:\\APP\\CONFIG.SYS", host::kOk},
+        {"C:\\APP\\LPT10", host::kOk},
+    };
+    for (const auto& row : rows) {
+        for (NameMatch match : {NameMatch::Dos, NameMatch::Win32}) {
+            host::Resolved resolved;
+            EXPECT_EQ(machine->Resolve(row.path, match, &resolved), row.error) << row.path;
+        }
+    }
+}
+
+TEST_F(ResolveTest, ALinkIsAnEntryButNeverADirectoryOnTheWay) {
+    fs::create_directory_symlink(image.HostPath("drive_c/APP"), image.HostPath("drive_c/inside"));
+    fs::create_directory_symlink("/etc", image.HostPath("drive_c/outside"));
+    host::Resolved resolved;
+    ASSERT_EQ(machine->Resolve("C:\\inside", NameMatch::Win32, &resolved), host::kOk);
+    EXPECT_TRUE(resolved.exists);
+    EXPECT_TRUE(resolved.entry.isLink);
+    EXPECT_EQ(resolved.entry.attributes & host::kAttrDirectory, 0u);
+    EXPECT_EQ(machine->Resolve("C:\\inside\\readme.txt", NameMatch::Win32, &resolved),
+              host::kErrPathNotFound);
+    EXPECT_EQ(machine->Resolve("C:\\outside\\passwd", NameMatch::Win32, &resolved),
+              host::kErrPathNotFound);
+    EXPECT_EQ(machine->ChangeDirectory("C:\\outside", NameMatch::Win32), host::kErrPathNotFound);
+}
+
+TEST(DriveTest, DosdevicesLinksCountOnlyInsideTheImage) {
+    testing_support::ScratchImage image;
+    image.MakeDir("drive_d");
+    image.MakeDir("drive_c/cdrom");
+    const fs::path devices = image.HostPath("dosdevices");
+    fs::create_directory_symlink("../drive_d", devices / "d:");
+    fs::create_directory_symlink("../drive_c/cdrom", devices / "E:");
+    fs::create_directory_symlink("/", devices / "z:");
+    fs::create_directory_symlink("/tmp", devices / "y:");
+    fs::create_directory_symlink("../drive_c", devices / "x::");  // a raw device, not a drive
+    host::Machine& machine = image.Install();
+
+    EXPECT_EQ(machine.Drives(), (std::vector<char>{'C', 'D', 'E'}));
+    EXPECT_EQ(machine.DriveRoot('d'), fs::canonical(image.HostPath("drive_d")).string());
+    host::Resolved resolved;
+    EXPECT_EQ(machine.Resolve("Z:\\etc\\passwd", NameMatch::Win32, &resolved), host::kErrAccessDenied);
+    EXPECT_EQ(machine.Resolve("Y:\\", NameMatch::Win32, &resolved), host::kErrAccessDenied);
+    EXPECT_EQ(machine.Resolve("E:\\", NameMatch::Win32, &resolved), host::kOk);
+    EXPECT_TRUE(resolved.isRoot);
+
+    // Mapped explicitly, a directory outside the image is a drive.
+    testing_support::ScratchImage elsewhere;
+    elsewhere.Write("data/FILE.TXT", "x");
+    machine.MapDrive('y', elsewhere.HostPath("data"));
+    ASSERT_EQ(machine.Resolve("y:\\file.txt", NameMatch::Dos, &resolved), host::kOk);
+    EXPECT_TRUE(resolved.exists);
+    EXPECT_EQ(resolved.windowsPath, "Y:\\FILE.TXT");
+}
+
+TEST(MachineOpenTest, RefusesAnImageWithoutDriveC) {
+    testing_support::ScratchImage image;
+    fs::remove_all(image.HostPath("drive_c"));
+    std::string error;
+    EXPECT_EQ(host::Machine::Open(image.prefix(), host::Profile::Win95, &error), nullptr);
+    EXPECT_NE(error.find("drive_c"), std::string::npos);
+    EXPECT_EQ(host::Machine::Open(image.HostPath("missing"), host::Profile::Win95, &error), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Stable 8.3 short names, formed the way Wine forms them so that a path an
+// installer wrote under Wine resolves here: a name that is already a legal
+// 8.3 name stands for itself; any other gets up to four characters of its
+// base, tildes, a three-character hash of the whole name and up to three
+// characters of its extension. The name does not depend on its neighbours,
+// so it never changes when other entries come or go.
+#include <cstdint>
+#include <string>
+
+#include "host/machine/machine.h"
+
+namespace host {
+namespace {
+
+// Characters that no 8.3 name may hold.
+bool IsInvalid83Char(char16_t c) {
+    if (c < 0x20 || c >= 0x80) return true;
+    switch (c) {
+        case '*': case '?': case '<': case '>': case '|': case '"': case '+':
+        case '=': case ',': case ';': case '[': case ']': case ' ': case ':':
+        case '/': case '\\':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The name as UTF-16 code units, which is what Wine hashes. Bytes that are
+// not valid UTF-8 count as Latin-1 characters.
+std::u16string DecodeName(const std::string& name) {
+    std::u16string units;
+    size_t i = 0;
+    while (i < name.size()) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const int extra = lead < 0x80                   ? 0
+                          : lead >= 0xC2 && lead < 0xE0 ? 1
+                          : lead >= 0xE0 && lead < 0xF0 ? 2
+                          : lead >= 0xF0 && lead < 0xF5 ? 3
+                                                        : -1;
+        uint32_t code = lead & (0x7F >> (extra + 1));
+        bool valid = extra > 0 && i + extra < name.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(name[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            units.push_back(lead);
+            ++i;
+        } else if (code >= 0x10000) {
+            code -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            i += extra + 1;
+        } else {
+            units.push_back(static_cast<char16_t>(code));
+            i += extra + 1;
+        }
+    }
+    return units;
+}
+
+// Lower case for the hash: ASCII and the Latin-1 letters.
+char16_t LowerForHash(char16_t c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<char16_t>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
+    return c;
+}
+
+char VisibleChar(char16_t c) {
+    if (IsInvalid83Char(c) || c == '.' || c == '~') return '_';
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : static_cast<char>(c);
+}
+
+}  // namespace
+
+bool IsLegal83(const std::string& name) {
+    if (name.empty() || name.size() > 12 || name[0] == '.') return false;
+    size_t dot = std::string::npos;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == '.') {
+            if (dot != std::string::npos) return false;
+            dot = i;
+        } else if (IsInvalid83Char(c)) {
+            return false;
+        }
+    }
+    if (dot == std::string::npos) return name.size() <= 8;
+    const size_t extension = name.size() - dot - 1;
+    return dot <= 8 && extension >= 1 && extension <= 3;
+}
+
+std::string ShortNameOf(const std::string& longName) {
+    if (IsLegal83(longName)) return longName;
+    const std::u16string units = DecodeName(longName);
+    if (units.empty()) return longName;
+
+    uint16_t hash = 0xBEEF;
+    for (size_t i = 0; i + 1 < units.size(); ++i) {
+        hash = static_cast<uint16_t>((hash << 3) ^ (hash >> 5) ^ LowerForHash(units[i]) ^
+                                     (LowerForHash(units[i + 1]) << 8));
+    }
+    hash = static_cast<uint16_t>((hash << 3) ^ (hash >> 5) ^ LowerForHash(units.back()));
+
+    // The extension starts at the last dot that is neither the first nor the
+    // last character.
+    size_t extensionDot = std::string::npos;
+    for (size_t i = 1; i + 1 < units.size(); ++i)
+        if (units[i] == '.') extensionDot = i;
+    const size_t baseEnd = extensionDot == std::string::npos ? units.size() : extensionDot;
+
+    static const char kHashChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+    std::string shortName;
+    for (size_t i = 0; i < baseEnd && i < 4; ++i) shortName += VisibleChar(units[i]);
+    shortName.append(5 - shortName.size(), '~');
+    shortName += kHashChars[(hash >> 10) & 0x1F];
+    shortName += kHashChars[(hash >> 5) & 0x1F];
+    shortName += kHashChars[hash & 0x1F];
+    if (extensionDot != std::string::npos) {
+        shortName += '.';
+        for (size_t i = extensionDot + 1; i < units.size() && i <= extensionDot + 3; ++i)
+            shortName += VisibleChar(units[i]);
+    }
+    return shortName;
+}
+
+}  // namespace host

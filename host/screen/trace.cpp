@@ -1,0 +1,28 @@
+#include "host/screen/trace.h"
+
+namespace host {
+
+namespace {
+std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+std::FILE*& Stream() {
+    static std::FILE* stream = nullptr;
+    return stream;
+}
+}  // namespace
+
+void TraceEvent(const std::string& line) {
+    Lines().push_back(line);
+    if (Stream() != nullptr) {
+        std::fprintf(Stream(), "trace: %s\n", line.c_str());
+        std::fflush(Stream());
+    }
+}
+
+void SetTraceStream(std::FILE* stream) { Stream() = stream; }
+const std::vector<std::string>& TraceLines() { return Lines(); }
+void ClearTrace() { Lines().clear(); }
+
+}  // namespace host

@@ -1,0 +1,21 @@
+// The trace: one line for each thing a person would see (windows shown,
+// message boxes with their answers, the file-open dialog). Tests read it;
+// the launcher's --trace prints it on standard error.
+#ifndef QUARN_HOST_SCREEN_TRACE_H
+#define QUARN_HOST_SCREEN_TRACE_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace host {
+
+void TraceEvent(const std::string& line);
+// Also print each line to this stream (null: record only).
+void SetTraceStream(std::FILE* stream);
+const std::vector<std::string>& TraceLines();
+void ClearTrace();
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,401 @@
+#include "installlog/parser.h"
+
+#include "installlog/appstate.h"
+#include "installlog/inventory.h"
+#include "installlog/logreader.h"
+#include "installlog/textutil.h"
+#include "resources/resource_ids.h"
+#include "system/filesys.h"
+
+#define TITLE_ENDING " INSTALLATION"
+#define TITLE_ENDING_LENGTH 13
+
+// What the record loop holds between records: the current line, and whether
+// it is examined again instead of reading the next one.
+struct ParseState {
+    HFILE file;
+    char line[LOG_LINE_SIZE];
+    BOOL examineAgain;
+    char windowsDir[PATH_SIZE];
+    char systemDir[PATH_SIZE];
+};
+
+static void NextLine(ParseState* state)
+{
+    ReadLogLine(state->line, LOG_LINE_SIZE, state->file);
+}
+
+// The value after a prefix, or NULL when the line does not begin with it.
+static LPCSTR ValueAfter(LPCSTR line, LPCSTR prefix)
+{
+    if (!HasPrefixFolded(line, prefix))
+        return NULL;
+    return line + lstrlen(prefix);
+}
+
+static void ShowLogError(UINT messageId)
+{
+    char caption[TEXT_SIZE];
+    char text[TEXT_SIZE];
+    LoadString(appState.instance, IDS_APP_NAME, caption, sizeof(caption));
+    LoadString(appState.instance, messageId, text, sizeof(text));
+    MessageBox(appState.mainWindow, text, caption, MB_OK);
+}
+
+// Appends a backslash unless the text already ends with one.
+static void EnsureTrailingBackslash(LPSTR text, int size)
+{
+    int length = lstrlen(text);
+    if (length == 0 || text[length - 1] != '\\')
+        lstrcatn(text, "\\", size);
+}
+
+// The log's own directory is offered for removal unless it is the Windows or
+// System directory, lies above one of them, or is the root of a drive.
+static void AddLogDirectory(LPCSTR logPath)
+{
+    char directory[SYS_PATH_SIZE];
+    lstrcpyn(directory, logPath, sizeof(directory));
+    int cut = LastBackslash(directory);
+    if (cut < 0)
+        return;
+    directory[cut + 1] = '\0';
+
+    char systemDir[TEXT_SIZE];
+    char windowsDir[TEXT_SIZE];
+    GetSystemDirectory(systemDir, sizeof(systemDir));
+    EnsureTrailingBackslash(systemDir, sizeof(systemDir));
+    GetWindowsDirectory(windowsDir, sizeof(windowsDir));
+    EnsureTrailingBackslash(windowsDir, sizeof(windowsDir));
+    int length = lstrlen(directory);
+    if (EqualFolded(directory, systemDir, length) || EqualFolded(directory, windowsDir, length))
+        return;
+
+    NormalizePath(directory, Long);
+    if (!IsRemovableDirectory(directory))
+        return;
+    PathEntry* entry = (PathEntry*)NewRecord(Directories);
+    if (entry == NULL)
+        return;
+    lstrcpyn(entry->path, directory, sizeof(entry->path));
+    AddRecord(Directories, entry);
+}
+
+static BOOL ListHoldsPath(ListKind kind, LPCSTR path)
+{
+    for (int i = 0; i < ListCount(kind); i++) {
+        if (lstrcmpi(PathAt(kind, i)->path, path) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+static void AddPath(ListKind kind, LPCSTR path)
+{
+    // A path that does not fit its record would name another file.
+    if (lstrlen(path) >= PATH_SIZE)
+        return;
+    PathEntry* entry = (PathEntry*)NewRecord(kind);
+    if (entry == NULL)
+        return;
+    lstrcpy(entry->path, path);
+    AddRecord(kind, entry);
+}
+
+static void HandleFileCopy(ParseState* state, LPCSTR path)
+{
+    if (PathExists(path)) {
+        char directory[PATH_SIZE];
+        lstrcpyn(directory, path, sizeof(directory));
+        int cut = LastBackslash(directory);
+        directory[cut < 0 ? 0 : cut] = '\0';
+        ListKind kind = PrivateFiles;
+        if (lstrcmpi(directory, state->windowsDir) == 0 || lstrcmpi(directory, state->systemDir) == 0)
+            kind = SystemFiles;
+        if (!ListHoldsPath(kind, path))
+            AddPath(kind, path);
+    }
+    state->examineAgain = FALSE;
+}
+
+static void HandleIniNew(ParseState* state, LPCSTR path)
+{
+    if (PathExists(path) && !ListHoldsPath(IniFiles, path))
+        AddPath(IniFiles, path);
+    // The INI records logged directly after a created INI file are not listed.
+    while (HasPrefixFolded(state->line, "INI "))
+        NextLine(state);
+    state->examineAgain = TRUE;
+}
+
+static void HandleIniFile(ParseState* state, LPCSTR file)
+{
+    IniEditEntry* entry = (IniEditEntry*)NewRecord(IniEdits);
+    if (entry == NULL) {
+        state->examineAgain = FALSE;
+        return;
+    }
+    lstrcpyn(entry->file, file, sizeof(entry->file));
+    state->examineAgain = TRUE;
+
+    NextLine(state);
+    LPCSTR section = ValueAfter(state->line, "INI Sect: ");
+    if (section == NULL) {
+        DiscardRecord(entry);
+        return;
+    }
+    lstrcpyn(entry->section, section, sizeof(entry->section));
+
+    NextLine(state);
+    LPCSTR item = ValueAfter(state->line, "INI Item: ");
+    if (item == NULL) {
+        DiscardRecord(entry);
+        return;
+    }
+    lstrcpyn(entry->item, item, sizeof(entry->item));
+
+    NextLine(state);
+    char current[TEXT_SIZE];
+    GetPrivateProfileString(entry->section, entry->item, "", current, sizeof(current), entry->file);
+    if (current[0] == '\0' || ValueAfter(state->line, "INI Val: ") == NULL) {
+        DiscardRecord(entry);
+        return;
+    }
+
+    NextLine(state);
+    LPCSTR oldValue = ValueAfter(state->line, "INI Old: ");
+    if (oldValue != NULL) {
+        lstrcpyn(entry->oldValue, oldValue, sizeof(entry->oldValue));
+        state->examineAgain = FALSE;
+    }
+    AddRecord(IniEdits, entry);
+}
+
+static void HandleIconGroup(ParseState* state, LPCSTR group)
+{
+    IconEntry* entry = (IconEntry*)NewRecord(Icons);
+    if (entry == NULL) {
+        state->examineAgain = FALSE;
+        return;
+    }
+    lstrcpyn(entry->group, group, sizeof(entry->group));
+    state->examineAgain = TRUE;
+
+    NextLine(state);
+    LPCSTR name = ValueAfter(state->line, "Icon Name: ");
+    if (name == NULL) {
+        DiscardRecord(entry);
+        return;
+    }
+    lstrcpyn(entry->name, name, sizeof(entry->name));
+
+    NextLine(state);
+    LPCSTR command = ValueAfter(state->line, "Icon Cmd: ");
+    if (command == NULL) {
+        DiscardRecord(entry);
+        return;
+    }
+    lstrcpyn(entry->command, command, sizeof(entry->command));
+    AddRecord(Icons, entry);
+    state->examineAgain = FALSE;
+}
+
+static void HandleMadeDir(ParseState* state, LPCSTR path)
+{
+    state->examineAgain = FALSE;
+    char directory[PATH_SIZE];
+    // The backslash is always appended; a value with no room for it is not
+    // a directory this log can name.
+    if (lstrlen(path) + 1 >= PATH_SIZE)
+        return;
+    lstrcpy(directory, path);
+    lstrcat(directory, "\\");
+    // A drive's root, or a path that climbs with "..", is never a directory
+    // the installation made: merging it would widen an entry to the root.
+    if (!IsRemovableDirectory(directory))
+        return;
+
+    int length = lstrlen(directory);
+    for (int i = 0; i < ListCount(Directories); i++) {
+        PathEntry* entry = PathAt(Directories, i);
+        int entryLength = lstrlen(entry->path);
+        int shorter = length < entryLength ? length : entryLength;
+        if (EqualFolded(directory, entry->path, shorter)) {
+            entry->path[shorter] = '\0';
+            return;
+        }
+    }
+    AddPath(Directories, directory);
+}
+
+// Signed decimal, as the log writes root and type numbers: leading spaces
+// and tabs, an optional sign, digits; the low 16 bits are kept.
+static short LogNumber(LPCSTR text)
+{
+    return (short)(WORD)(DWORD)ParseDecimal(text);
+}
+
+static void HandleRegKey(ParseState* state, LPCSTR key)
+{
+    char keyText[TEXT_SIZE];
+    lstrcpyn(keyText, key, sizeof(keyText));
+    state->examineAgain = TRUE;
+
+    NextLine(state);
+    if (ValueAfter(state->line, "RegDB Val: ") == NULL)
+        return;
+
+    char valueName[TEXT_SIZE] = "";
+    short root = 0;
+    short type = 0;
+    NextLine(state);
+    LPCSTR value = ValueAfter(state->line, "RegDB Name: ");
+    if (value != NULL) {
+        lstrcpyn(valueName, value, sizeof(valueName));
+        NextLine(state);
+    }
+    value = ValueAfter(state->line, "RegDB Type: ");
+    if (value != NULL) {
+        type = LogNumber(value);
+        NextLine(state);
+    }
+    value = ValueAfter(state->line, "RegDB Root: ");
+    if (value != NULL) {
+        root = LogNumber(value);
+        NextLine(state);
+    }
+
+    value = ValueAfter(state->line, "RegDB Old: ");
+    if (value == NULL) {
+        NewRegKeyEntry* entry = (NewRegKeyEntry*)NewRecord(NewRegKeys);
+        if (entry == NULL)
+            return;
+        lstrcpy(entry->key, keyText);
+        lstrcpy(entry->valueName, valueName);
+        entry->root = root;
+        AddRecord(NewRegKeys, entry);
+        return;
+    }
+
+    ChangedRegKeyEntry* entry = (ChangedRegKeyEntry*)NewRecord(ChangedRegKeys);
+    if (entry == NULL)
+        return;
+    lstrcpy(entry->key, keyText);
+    lstrcpy(entry->valueName, valueName);
+    entry->root = root;
+    entry->type = type;
+    // Strings one after another, each with its NUL, then one more NUL. Old
+    // data that would not fit is cut after the last whole string that does,
+    // so the final NUL always has its place.
+    int used = 0;
+    BOOL full = FALSE;
+    while (value != NULL) {
+        int length = lstrlen(value);
+        if (!full && used + length + 1 < OLD_DATA_SIZE) {
+            lstrcpy(entry->oldData + used, value);
+            used += length + 1;
+        } else {
+            full = TRUE;
+        }
+        NextLine(state);
+        value = ValueAfter(state->line, "RegDB Old: ");
+    }
+    entry->oldData[used] = '\0';
+    AddRecord(ChangedRegKeys, entry);
+}
+
+static void ParseRecords(ParseState* state)
+{
+    NextLine(state);
+    while (state->line[0] != '\0') {
+        state->examineAgain = FALSE;
+        LPCSTR value;
+        if ((value = ValueAfter(state->line, "File Copy: ")) != NULL) {
+            char path[LOG_LINE_SIZE];
+            lstrcpy(path, value);
+            HandleFileCopy(state, path);
+        } else if ((value = ValueAfter(state->line, "INI New: ")) != NULL) {
+            char path[LOG_LINE_SIZE];
+            lstrcpy(path, value);
+            HandleIniNew(state, path);
+        } else if ((value = ValueAfter(state->line, "INI File: ")) != NULL) {
+            char file[LOG_LINE_SIZE];
+            lstrcpy(file, value);
+            HandleIniFile(state, file);
+        } else if ((value = ValueAfter(state->line, "Icon Group: ")) != NULL) {
+            char group[LOG_LINE_SIZE];
+            lstrcpy(group, value);
+            HandleIconGroup(state, group);
+        } else if ((value = ValueAfter(state->line, "Made Dir: ")) != NULL) {
+            char path[LOG_LINE_SIZE];
+            lstrcpy(path, value);
+            HandleMadeDir(state, path);
+        } else if ((value = ValueAfter(state->line, "RegDB Key: ")) != NULL) {
+            char key[LOG_LINE_SIZE];
+            lstrcpy(key, value);
+            HandleRegKey(state, key);
+        }
+        if (!state->examineAgain)
+            NextLine(state);
+    }
+}
+
+// The title is the text from the eighth character on; a trailing
+// " INSTALLATION" is dropped from a longer title.
+static void TakeTitle(LPCSTR line)
+{
+    appState.productTitle[0] = '\0';
+    if (lstrlen(line) > 7)
+        lstrcpyn(appState.productTitle, line + 7, TEXT_SIZE);
+    int length = lstrlen(appState.productTitle);
+    if (length > TITLE_ENDING_LENGTH &&
+        EqualFolded(appState.productTitle + length - TITLE_ENDING_LENGTH, TITLE_ENDING,
+                    TITLE_ENDING_LENGTH))
+        appState.productTitle[length - TITLE_ENDING_LENGTH] = '\0';
+}
+
+static BOOL StartsExactly(LPCSTR line, LPCSTR prefix)
+{
+    int length = lstrlen(prefix);
+    for (int i = 0; i < length; i++) {
+        if (line[i] != prefix[i])
+            return FALSE;
+    }
+    return TRUE;
+}
+
+int ParseInstallLog(LPCSTR logPath)
+{
+    AddLogDirectory(logPath);
+
+    static ParseState state;
+    state.file = _lopen(logPath, READ);
+    if (state.file == HFILE_ERROR) {
+        ShowLogError(IDS_LOG_OPEN_ERROR);
+        return 1;
+    }
+    logReader.buffer = appState.readerBuffer;
+    logReader.count = 0;
+    logReader.position = 0;
+    GetWindowsDirectory(state.windowsDir, sizeof(state.windowsDir));
+    GetSystemDirectory(state.systemDir, sizeof(state.systemDir));
+
+    BOOL valid = FALSE;
+    NextLine(&state);
+    if (StartsExactly(state.line, "*** ")) {
+        do {
+            NextLine(&state);
+        } while (state.line[0] != '\0' && !StartsExactly(state.line, "Title:"));
+        valid = state.line[0] != '\0';
+    }
+    if (!valid) {
+        ShowLogError(IDS_LOG_INVALID);
+        _lclose(state.file);
+        return 1;
+    }
+    TakeTitle(state.line);
+
+    ParseRecords(&state);
+    _lclose(state.file);
+    return 0;
+}

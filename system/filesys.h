@@ -1,0 +1,39 @@
+// The file-system primitives: every file operation of the program goes
+// through these, which hide how the host is reached in each host mode.
+#ifndef QUARN_SYSTEM_FILESYS_H
+#define QUARN_SYSTEM_FILESYS_H
+
+#include "win16.h"
+
+#define SYS_PATH_SIZE 256
+// Read-only, hidden, system and directory entries, besides normal files.
+#define SEARCH_ATTRIBUTES 0x17
+#define ATTRIBUTE_DIRECTORY 0x10
+
+enum PathForm {
+    Short = 0,  // each component in its 8.3 form where the host has one
+    Long = 1    // each component in its long form
+};
+
+// The state of one directory search, owned by the caller.
+struct FindRecord {
+    char name[SYS_PATH_SIZE];  // entry found, without its directory
+    WORD attributes;           // bit 0x10: a directory
+    struct find_t dosFind;     // Win16 mode: carries the search
+    DWORD searchHandle;        // Win32 modes; INVALID_HANDLE_VALUE after a failed start
+    WIN32_FIND_DATAA win32Find;
+};
+
+void SysDeleteFile(LPCSTR path);
+void SysRemoveDir(LPCSTR path);
+void SysSetAttributes(LPCSTR path, WORD attributes);
+// 0 when an entry was found.
+WORD SysFindFirst(LPCSTR pattern, WORD attributes, FindRecord* record);
+WORD SysFindNext(FindRecord* record);
+void SysFindClose(FindRecord* record);
+// Rewrites a 256-byte path buffer in place into the given form.
+void NormalizePath(LPSTR path, PathForm form);
+// TRUE when the path names an existing file or directory.
+BOOL PathExists(LPCSTR path);
+
+#endif

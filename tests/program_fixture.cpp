@@ -1,0 +1,78 @@
+#include "tests/program_fixture.h"
+
+#include "app/winmain.h"
+#include "host/screen/person.h"
+#include "host/screen/trace.h"
+#include "host/session/session.h"
+#include "installlog/appstate.h"
+#include "resources/resources.h"
+#include "system/hostmode.h"
+
+namespace testing_support {
+
+namespace {
+
+void ResetProgramState() {
+    appState = AppState();
+    hostMode = Win16;
+    win32Bridge = Win32Bridge();
+}
+
+void Collect(LPCSTR line, LPVOID context) {
+    std::string* listing = static_cast<std::string*>(context);
+    if (!listing->empty()) *listing += '\n';
+    *listing += line;
+}
+
+}  // namespace
+
+void ProgramTest::SetUp() { Boot(); }
+
+void ProgramTest::TearDown() {
+    host::ResetPlatform();
+    ResetProgramState();
+}
+
+void ProgramTest::Boot(host::Profile profile) {
+    image.Install(profile);
+    host::ResetPlatform();
+    ResetProgramState();
+    host::SetPerson(host::MakeNobody(stderr));
+    instance = host::LoadProgram("UNINST", ProgramResources);
+}
+
+void ProgramTest::Answer(const std::string& script) {
+    std::string error;
+    auto person = host::MakeScriptedPerson(script, "answers", stderr, &error);
+    ASSERT_TRUE(person) << error;
+    host::SetPerson(std::move(person));
+}
+
+int ProgramTest::RunWinMain(const std::string& commandLine, HINSTANCE previousInstance) {
+    std::vector<char> text(commandLine.begin(), commandLine.end());
+    text.push_back('\0');
+    return WinMain(instance, previousInstance, text.data(), SW_SHOWNORMAL);
+}
+
+int ProgramTest::RunList(const std::string& commandLine, std::string* listing) {
+    std::vector<char> text(commandLine.begin(), commandLine.end());
+    text.push_back('\0');
+    listing->clear();
+    return ListInventory(instance, text.data(), Collect, listing);
+}
+
+std::vector<std::string> ProgramTest::TraceWith(const std::string& part) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : host::TraceLines()) {
+        if (line.find(part) != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string ProgramTest::Trace() const {
+    std::string all;
+    for (const std::string& line : host::TraceLines()) all += line + "\n";
+    return all;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,42 @@
+// Runs the uninstaller's real code on a scratch machine image, with nobody
+// or a script answering, and shows what a person would have seen.
+#ifndef QUARN_TESTS_PROGRAM_FIXTURE_H
+#define QUARN_TESTS_PROGRAM_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_image.h"
+#include "win16.h"
+
+namespace testing_support {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the image as the machine, with this host profile.
+    void Boot(host::Profile profile = host::Profile::Win95);
+    // Plays these scripted answers instead of asking nobody.
+    void Answer(const std::string& script);
+
+    // Runs WinMain with this command line; returns its exit code.
+    int RunWinMain(const std::string& commandLine, HINSTANCE previousInstance = 0);
+    // Runs the inventory listing; returns its status and fills `listing`
+    // with its lines joined by '\n'.
+    int RunList(const std::string& commandLine, std::string* listing);
+
+    // Trace lines that contain `part`.
+    std::vector<std::string> TraceWith(const std::string& part) const;
+    std::string Trace() const;
+
+    ScratchImage image;
+    HINSTANCE instance = 0;
+};
+
+}  // namespace testing_support
+
+#endif
