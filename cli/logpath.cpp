@@ -3,13 +3,15 @@
 #include <cctype>
 #include <filesystem>
 
+
 namespace cli {
 
 namespace {
 
-bool HasOption(const std::string& text, size_t at, char letter) {
-    return at + 1 < text.size() && text[at] == '/' &&
-           std::toupper(static_cast<unsigned char>(text[at + 1])) == letter;
+bool IsOptionWord(const std::string& word) {
+    std::string upper;
+    for (char c : word) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper == "/A" || upper == "/S" || upper == "/A/S";
 }
 
 }  // namespace
@@ -19,17 +21,12 @@ bool LooksLikeLinuxPath(const std::string& word) {
     return word.size() > 1 && word[0] == '/' && word.find('/', 1) != std::string::npos;
 }
 
-bool ConvertLogPath(const host::Machine& machine, std::string* commandLine, std::string* error) {
-    // The same positions the program reads: /A, then /S, then spaces.
-    size_t start = 0;
-    if (HasOption(*commandLine, start, 'A')) start += 2;
-    if (HasOption(*commandLine, start, 'S')) start += 2;
-    while (start < commandLine->size() && (*commandLine)[start] == ' ') start++;
-    size_t end = commandLine->find(' ', start);
-    if (end == std::string::npos) end = commandLine->size();
-    std::string word = commandLine->substr(start, end - start);
-    if (!LooksLikeLinuxPath(word)) return true;
+bool ConvertLogPath(const host::Machine& machine, std::vector<std::string>* words, std::string* error) {
+    size_t index = 0;
+    while (index < words->size() && IsOptionWord((*words)[index])) index++;
+    if (index >= words->size() || !LooksLikeLinuxPath((*words)[index])) return true;
 
+    const std::string& word = (*words)[index];
     std::error_code ignored;
     std::filesystem::path linuxPath = std::filesystem::absolute(word, ignored).lexically_normal();
     std::string windowsPath;
@@ -37,7 +34,12 @@ bool ConvertLogPath(const host::Machine& machine, std::string* commandLine, std:
         *error = "the log " + word + " lies outside the machine image " + machine.prefix();
         return false;
     }
-    commandLine->replace(start, end - start, windowsPath);
+    host::Resolved resolved;
+    if (machine.Resolve(windowsPath, host::NameMatch::Win32, &resolved) != host::kOk) {
+        *error = "the log " + word + " is not on the machine image's drives";
+        return false;
+    }
+    (*words)[index] = resolved.shortPath;
     return true;
 }
 

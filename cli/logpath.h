@@ -4,18 +4,22 @@
 #define QUARN_CLI_LOGPATH_H
 
 #include <string>
+#include <vector>
 
 #include "host/machine/machine.h"
 
 namespace cli {
 
-// True when the log-path word of the Windows command line reads as a Linux
-// path ("/home/u/.wine/drive_c/APP/INSTALL.LOG", "./INSTALL.LOG").
+// True when a word reads as a Linux path ("/home/u/.wine/drive_c/APP/INSTALL.LOG",
+// "./INSTALL.LOG") rather than as "/S" or a Windows path.
 bool LooksLikeLinuxPath(const std::string& word);
 
-// Rewrites the log-path word of `commandLine` when it is a Linux path of a
-// file inside the image; false with a message when it lies outside.
-bool ConvertLogPath(const host::Machine& machine, std::string* commandLine, std::string* error);
+// Rewrites the log-path argument of the Windows command line's arguments
+// (the first after "/A", "/S" or "/A/S") when it is a Linux path of a file
+// inside the image. The Windows path is given in its short form, which holds
+// no spaces, so that the program's command line still ends the log path at
+// the first space. False with a message when the file lies outside the image.
+bool ConvertLogPath(const host::Machine& machine, std::vector<std::string>* words, std::string* error);
 
 }  // namespace cli
 

@@ -11,6 +11,7 @@
 #include "app/winmain.h"
 #include "cli/logpath.h"
 #include "cli/options.h"
+#include "cli/wineserver.h"
 #include "host/machine/machine.h"
 #include "host/screen/person.h"
 #include "host/screen/trace.h"
@@ -71,8 +72,14 @@ int main(int argc, char** argv) {
     std::string prefix = cli::ChoosePrefix(options);
     auto machine = host::Machine::Open(prefix, options.profile, &error);
     if (!machine) return Fail(kExitUsage, error);
-    std::string commandLine = options.windowsCommandLine;
-    if (!cli::ConvertLogPath(*machine, &commandLine, &error)) return Fail(kExitUsage, error);
+    // Listing changes nothing; an uninstall would be undone by the server.
+    if (!options.list && cli::WineServerRuns(prefix))
+        return Fail(kExitUsage, "a Wine server is running for " + prefix +
+                                    "; it would write its own registry back over the changes. "
+                                    "Stop it first (wineserver -k) and run again.");
+    std::vector<std::string> words = options.windowsWords;
+    if (!cli::ConvertLogPath(*machine, &words, &error)) return Fail(kExitUsage, error);
+    std::string commandLine = cli::JoinWords(words);
     host::SetCurrentMachine(std::move(machine));
 
     host::ResetPlatform();

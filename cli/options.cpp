@@ -60,13 +60,17 @@ bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
             return false;
         }
     }
-    std::string line;
-    for (; index < arguments.size(); index++) {
-        if (!line.empty()) line += ' ';
-        line += arguments[index];
-    }
-    options->windowsCommandLine = line;
+    options->windowsWords.assign(arguments.begin() + static_cast<long>(index), arguments.end());
     return true;
+}
+
+std::string JoinWords(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) {
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    return line;
 }
 
 std::string ChoosePrefix(const LaunchOptions& options) {

@@ -20,12 +20,15 @@ struct LaunchOptions {
     bool trace = false;
     bool help = false;
     bool version = false;
-    std::string windowsCommandLine;  // the remaining words joined by single spaces
+    std::vector<std::string> windowsWords;  // the Windows command line, word by word
 };
 
 // False with a message in `error` for an unknown option or a missing value.
 bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions* options,
                         std::string* error);
+
+// The Windows command line: its words joined by single spaces.
+std::string JoinWords(const std::vector<std::string>& words);
 
 // The prefix to use: the option, else $WINEPREFIX, else ~/.wine.
 std::string ChoosePrefix(const LaunchOptions& options);

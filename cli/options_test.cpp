@@ -19,13 +19,13 @@ TEST(LaunchOptions, OptionsComeFirstAndTheRestIsTheWindowsCommandLine) {
     EXPECT_EQ(options.profile, host::Profile::Win31);
     EXPECT_TRUE(options.list);
     EXPECT_FALSE(options.trace);
-    EXPECT_EQ(options.windowsCommandLine, "/A C:\\I.LOG --trace");
+    EXPECT_EQ(cli::JoinWords(options.windowsWords), "/A C:\\I.LOG --trace");
 
     options = Parse({"--ui", "none", "--", "--not-an-option", "\"My", "App\""});
     EXPECT_EQ(options.ui, cli::UiMode::None);
-    EXPECT_EQ(options.windowsCommandLine, "--not-an-option \"My App\"");
+    EXPECT_EQ(cli::JoinWords(options.windowsWords), "--not-an-option \"My App\"");
 
-    EXPECT_EQ(Parse({}).windowsCommandLine, "");
+    EXPECT_TRUE(Parse({}).windowsWords.empty());
     EXPECT_EQ(Parse({}).profile, host::Profile::Win95);
 }
 

@@ -1,7 +1,19 @@
 #include "system/filesys.h"
 
-// Every mode is served here by the 16-bit services on the path as written;
-// no call is ever made through an incomplete bridge.
+#include "system/hostmode.h"
+
+// The bridge serves WinNT and Win95 hosts. A Win95 host whose bridge could
+// not be completed is served by the 16-bit services on the path as written,
+// as a Win16 host is: no call is ever made through an empty entry.
+static BOOL UsesBridge(void)
+{
+    return hostMode != Win16 && Win32BridgeComplete();
+}
+
+static DWORD Entry(int index)
+{
+    return win32Bridge.entries[index];
+}
 
 // A bounded copy of a caller's path; FALSE when it does not fit, so that an
 // over-long path is never cut into the name of another file.
@@ -19,6 +31,12 @@ void SysDeleteFile(LPCSTR path)
     OFSTRUCT info;
     if (!CopyPath(work, path))
         return;
+    if (UsesBridge() && hostMode == WinNT) {
+        CallWin32(Entry(EntryDeleteFile), 1, 1, (DWORD_PTR)work);
+        return;
+    }
+    if (UsesBridge())
+        NormalizePath(work, Short);
     OpenFile(work, &info, OF_DELETE);
 }
 
@@ -27,12 +45,23 @@ void SysRemoveDir(LPCSTR path)
     char work[SYS_PATH_SIZE];
     if (!CopyPath(work, path))
         return;
+    if (UsesBridge() && hostMode == WinNT) {
+        CallWin32(Entry(EntryRemoveDirectory), 1, 1, (DWORD_PTR)work);
+        return;
+    }
+    if (UsesBridge())
+        NormalizePath(work, Short);
     _dos_rmdir(work);
 }
 
 void SysSetAttributes(LPCSTR path, WORD attributes)
 {
-    _dos_setfileattr(path, attributes);
+    if (!UsesBridge()) {
+        _dos_setfileattr(path, attributes);
+        return;
+    }
+    DWORD win32Attributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+    CallWin32(Entry(EntrySetFileAttributes), 2, 2, (DWORD_PTR)path, (DWORD_PTR)win32Attributes);
 }
 
 static void TakeDosEntry(FindRecord* record)
@@ -41,34 +70,146 @@ static void TakeDosEntry(FindRecord* record)
     lstrcpyn(record->name, record->dosFind.name, sizeof(record->dosFind.name));
 }
 
+static void TakeWin32Entry(FindRecord* record)
+{
+    record->attributes = LOWORD(record->win32Find.dwFileAttributes);
+    lstrcpyn(record->name, record->win32Find.cFileName, sizeof(record->name));
+}
+
 WORD SysFindFirst(LPCSTR pattern, WORD attributes, FindRecord* record)
 {
     record->searchHandle = INVALID_HANDLE_VALUE;
-    unsigned result = _dos_findfirst(pattern, attributes, &record->dosFind);
-    if (result == 0)
-        TakeDosEntry(record);
-    return (WORD)result;
+    if (!UsesBridge()) {
+        unsigned result = _dos_findfirst(pattern, attributes, &record->dosFind);
+        if (result == 0)
+            TakeDosEntry(record);
+        return (WORD)result;
+    }
+    record->searchHandle =
+        CallWin32(Entry(EntryFindFirstFile), 3, 2, (DWORD_PTR)pattern, (DWORD_PTR)&record->win32Find);
+    if (record->searchHandle == INVALID_HANDLE_VALUE)
+        return 1;
+    TakeWin32Entry(record);
+    return 0;
 }
 
 WORD SysFindNext(FindRecord* record)
 {
-    unsigned result = _dos_findnext(&record->dosFind);
-    if (result == 0)
-        TakeDosEntry(record);
-    return (WORD)result;
+    if (!UsesBridge()) {
+        unsigned result = _dos_findnext(&record->dosFind);
+        if (result == 0)
+            TakeDosEntry(record);
+        return (WORD)result;
+    }
+    if (record->searchHandle == INVALID_HANDLE_VALUE)
+        return 1;
+    if (CallWin32(Entry(EntryFindNextFile), 1, 2, (DWORD_PTR)record->searchHandle,
+                  (DWORD_PTR)&record->win32Find) == 0)
+        return 1;
+    TakeWin32Entry(record);
+    return 0;
 }
 
 void SysFindClose(FindRecord* record)
 {
-    // The DOS search holds nothing that needs releasing.
-    (void)record;
+    // The DOS search holds nothing to release; a Win32 search its handle.
+    if (!UsesBridge() || record->searchHandle == INVALID_HANDLE_VALUE)
+        return;
+    CallWin32(Entry(EntryFindClose), 0, 1, (DWORD_PTR)record->searchHandle);
+    record->searchHandle = INVALID_HANDLE_VALUE;
+}
+
+static BOOL HasBackslash(LPCSTR path)
+{
+    for (; *path != '\0'; path++) {
+        if (*path == '\\')
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// A bare name is a name in the current directory of the current drive.
+static BOOL PrefixCurrentDirectory(LPSTR path)
+{
+    char directory[SYS_PATH_SIZE];
+    if (_dos_getdcwd(0, directory, sizeof(directory)) != 0)
+        return FALSE;
+    int length = lstrlen(directory);
+    BOOL needsBackslash = length == 0 || directory[length - 1] != '\\';
+    if (length + (needsBackslash ? 1 : 0) + lstrlen(path) >= SYS_PATH_SIZE)
+        return FALSE;
+    if (needsBackslash)
+        lstrcat(directory, "\\");
+    lstrcat(directory, path);
+    lstrcpy(path, directory);
+    return TRUE;
+}
+
+// Where the first component to convert begins: after a network path's
+// server and share, or after the drive (or nothing) before the first
+// backslash, and the backslash itself.
+static int FirstComponent(LPCSTR path)
+{
+    int position = 0;
+    if (path[0] == '\\' && path[1] == '\\') {
+        position = 2;
+        while (path[position] != '\0' && path[position] != '\\')
+            position++;
+        if (path[position] == '\\') {
+            position++;
+            while (path[position] != '\0' && path[position] != '\\')
+                position++;
+        }
+    } else {
+        while (path[position] != '\0' && path[position] != '\\')
+            position++;
+    }
+    if (path[position] == '\\')
+        position++;
+    return position;
 }
 
 void NormalizePath(LPSTR path, PathForm form)
 {
-    // The 16-bit services know only the names as written.
-    (void)path;
-    (void)form;
+    if (!UsesBridge())
+        return;
+    // A rewrite that would not fit the buffer leaves the path as written.
+    char original[SYS_PATH_SIZE];
+    lstrcpyn(original, path, sizeof(original));
+
+    if (!HasBackslash(path) && !PrefixCurrentDirectory(path))
+        return;
+    if (path[0] >= 'a' && path[0] <= 'z' && path[1] == ':')
+        path[0] = (char)(path[0] - 'a' + 'A');
+
+    int position = FirstComponent(path);
+    while (path[position] != '\0') {
+        int end = position;
+        while (path[end] != '\0' && path[end] != '\\')
+            end++;
+        char rest[SYS_PATH_SIZE];
+        lstrcpy(rest, path + end);
+        path[end] = '\0';
+
+        FindRecord record;
+        if (SysFindFirst(path, SEARCH_ATTRIBUTES, &record) == 0) {
+            LPCSTR name = record.name;
+            if (form == Short && record.win32Find.cAlternateFileName[0] != '\0')
+                name = record.win32Find.cAlternateFileName;
+            if (position + lstrlen(name) + lstrlen(rest) >= SYS_PATH_SIZE) {
+                SysFindClose(&record);
+                lstrcpy(path, original);
+                return;
+            }
+            lstrcpy(path + position, name);
+            SysFindClose(&record);
+        }
+        int componentEnd = lstrlen(path);
+        lstrcat(path, rest);
+        if (path[componentEnd] != '\\')
+            return;
+        position = componentEnd + 1;
+    }
 }
 
 BOOL PathExists(LPCSTR path)

@@ -40,7 +40,7 @@ void DetectHostMode(void)
     win32Bridge.loadLibraryEx32W = (LOADLIBRARYEX32W)GetProcAddress(kernel, "LoadLibraryEx32W");
     win32Bridge.freeLibrary32W = (FREELIBRARY32W)GetProcAddress(kernel, "FreeLibrary32W");
     win32Bridge.getProcAddress32W = (GETPROCADDRESS32W)GetProcAddress(kernel, "GetProcAddress32W");
-    win32Bridge.callProc32W = GetProcAddress(kernel, "CallProc32W");
+    win32Bridge.callProc32W = (CALLPROC32W)GetProcAddress(kernel, "CallProc32W");
     if (win32Bridge.loadLibraryEx32W == NULL || win32Bridge.freeLibrary32W == NULL ||
         win32Bridge.getProcAddress32W == NULL || win32Bridge.callProc32W == NULL)
         return;

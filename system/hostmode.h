@@ -34,7 +34,7 @@ struct Win32Bridge {
     LOADLIBRARYEX32W loadLibraryEx32W;
     FREELIBRARY32W freeLibrary32W;
     GETPROCADDRESS32W getProcAddress32W;
-    FARPROC callProc32W;
+    CALLPROC32W callProc32W;
     DWORD kernel32Module;
     DWORD advapi32Module;
     DWORD entries[WIN32_ENTRY_COUNT];
@@ -47,6 +47,12 @@ extern Win32Bridge win32Bridge;
 void DetectHostMode(void);
 // Frees the bridge's 32-bit modules. Once, at exit.
 void ReleaseWin32Bridge(void);
+// Calls bridge entry `entry` with `count` parameters, each a DWORD_PTR (an
+// address parameter is the pointer itself), in the Win32 function's order;
+// `mask` marks the addresses, bit 0 for the last. Returns the function's
+// 32-bit result. Never called unless Win32BridgeComplete().
+DWORD CallWin32(DWORD entry, DWORD mask, DWORD count, ...);
+
 // TRUE when every entry is resolved and the thunks are there, so that a
 // bridge call may be made. A 3.95 host whose bridge could not be completed
 // stays in Win95 mode but is served by the 16-bit services instead.

@@ -124,10 +124,12 @@ int lstrcmpi(LPCSTR a, LPCSTR b);
 LPSTR AnsiUpper(LPSTR text);
 LPSTR AnsiLower(LPSTR text);
 
-// Formatting: %s, %c, %d, %i, %u, %x, %X, %ld, %lu, %lx, with the flags '-',
-// '0' and a width; %% is a percent sign. wsprintf writes at most 1024 bytes
-// (the host's limit); wnsprintf at most `size`. Both return the number of
-// characters written, terminator not counted.
+// Formatting: %s (NULL prints "(null)"), %c, %d, %i, %u, %x, %X, each also
+// with 'l' (a LONG or DWORD); the flags '-', '0' and '#' (0x before hex
+// digits), a width and a precision (the most characters of a %s, the fewest
+// characters of a number); %% is a percent sign. wsprintf writes at most
+// 1024 bytes (the host's limit); wnsprintf at most `size`. Both terminate
+// and return the number of characters written, terminator not counted.
 int wsprintf(LPSTR dest, LPCSTR format, ...);
 int wvsprintf(LPSTR dest, LPCSTR format, va_list args);
 int wnsprintf(LPSTR dest, int size, LPCSTR format, ...);
@@ -235,6 +237,7 @@ HFILE _lclose(HFILE file);
 #define DOSERR_FILE_NOT_FOUND 2
 #define DOSERR_PATH_NOT_FOUND 3
 #define DOSERR_ACCESS_DENIED 5
+#define DOSERR_INVALID_DRIVE 15
 #define DOSERR_CURRENT_DIRECTORY 16
 #define DOSERR_NO_MORE_FILES 18
 
@@ -261,7 +264,9 @@ unsigned _dos_rmdir(LPCSTR path);
 unsigned _dos_chdir(LPCSTR path);
 // Current drive: 1 is A:, 3 is C:.
 void _dos_getdrive(unsigned* drive);
-// Current directory of a drive (0 the current one, 1 A:, ...) as "C:\DIR".
+// Current directory of a drive (0 the current one, 1 A:, ...) as "C:\DIR",
+// in its 8.3 form. DOSERR_INVALID_DRIVE for a drive that is not there;
+// DOSERR_INVALID_FUNCTION, with an empty buffer, when it does not fit.
 unsigned _dos_getdcwd(unsigned drive, LPSTR buffer, unsigned size);
 
 // ---------------------------------------------------------------- generic thunks
@@ -271,6 +276,16 @@ unsigned _dos_getdcwd(unsigned drive, LPSTR buffer, unsigned size);
 DWORD LoadLibraryEx32W(LPCSTR name, DWORD file, DWORD flags);
 DWORD GetProcAddress32W(DWORD module, LPCSTR name);
 BOOL FreeLibrary32W(DWORD module);
+// CallProc32W takes the N parameters of the 32-bit function in declaration
+// order, then the procedure address, the address-conversion mask (bit 0 for
+// the last parameter; a set bit marks an address) and N. A 16-bit host
+// finds N at the top of its Pascal-convention stack; this platform has no
+// such convention, so the same arguments, in the same order, come as an
+// array with its length (N + 3). An address parameter carries the program's
+// own pointer, so every parameter is a DWORD_PTR.
+typedef uintptr_t DWORD_PTR;
+DWORD CallProc32W(const DWORD_PTR* arguments, int argumentCount);
+typedef DWORD (*CALLPROC32W)(const DWORD_PTR*, int);
 typedef DWORD (*LOADLIBRARYEX32W)(LPCSTR, DWORD, DWORD);
 typedef DWORD (*GETPROCADDRESS32W)(DWORD, LPCSTR);
 typedef BOOL (*FREELIBRARY32W)(DWORD);
@@ -515,7 +530,8 @@ typedef struct tagRESOURCE_ENTRY {
     DWORD size;
 } RESOURCE_ENTRY;
 
-// RT_STRING: the data is the NUL-terminated text.
+// RT_STRING: the data is the NUL-terminated text; the size counts its
+// terminator. LoadString finds the string of an id by the entry's id.
 
 // RT_DIALOG: the data is a DIALOG_TEMPLATE; its items are DIALOG_ITEMs.
 // Positions and sizes are in dialog units.

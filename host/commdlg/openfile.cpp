@@ -6,39 +6,12 @@
 #include <vector>
 
 #include "host/machine/machine.h"
+#include "host/dos/wildcard.h"
 #include "host/screen/person.h"
 #include "host/screen/trace.h"
 #include "win16.h"
 
 namespace {
-
-std::string Lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// A DOS wildcard pattern against a name, letters folded.
-bool PatternMatches(const std::string& pattern, const std::string& name) {
-    size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
-    std::string a = Lowered(pattern), b = Lowered(name);
-    if (a == "*.*") return true;
-    while (n < b.size()) {
-        if (p < a.size() && (a[p] == '?' || a[p] == b[n])) {
-            p++;
-            n++;
-        } else if (p < a.size() && a[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::string::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < a.size() && a[p] == '*') p++;
-    return p == a.size();
-}
 
 // The filters of the request: description and pattern pairs.
 std::vector<std::pair<std::string, std::string>> Filters(const char* text) {
@@ -54,29 +27,12 @@ std::vector<std::pair<std::string, std::string>> Filters(const char* text) {
     return filters;
 }
 
-std::string ShortPathOf(const host::Machine& machine, const std::string& windowsPath) {
-    // Drive, colon and backslash, then each component by its short name.
-    std::string shortPath = windowsPath.substr(0, 3);
-    std::string longSoFar = shortPath;
-    size_t start = 3;
-    while (start < windowsPath.size()) {
-        size_t end = windowsPath.find('\\', start);
-        if (end == std::string::npos) end = windowsPath.size();
-        longSoFar += (longSoFar.back() == '\\' ? "" : "\\") + windowsPath.substr(start, end - start);
-        host::Resolved resolved;
-        std::string name = windowsPath.substr(start, end - start);
-        if (machine.Resolve(longSoFar, host::NameMatch::Win32, &resolved) == host::kOk && resolved.exists)
-            name = resolved.entry.shortName;
-        shortPath += (shortPath.back() == '\\' ? "" : "\\") + name;
-        start = end + 1;
-    }
-    return shortPath;
-}
-
 class OpenDialog {
 public:
-    OpenDialog(host::Machine& machine, std::string pattern)
-        : machine_(machine), pattern_(std::move(pattern)) {
+    // The filter is matched as a 16-bit host matches it: a DOS pattern
+    // against each entry's short name.
+    OpenDialog(host::Machine& machine, const std::string& pattern) : machine_(machine) {
+        patternValid_ = pattern_.Parse(pattern);
         char drive = machine.CurrentDrive();
         folder_ = machine.CurrentDirectory(drive);
     }
@@ -94,7 +50,7 @@ public:
             if ((entry.attributes & host::kAttrHidden) != 0) continue;
             if ((entry.attributes & host::kAttrDirectory) != 0)
                 lines.push_back("[" + entry.longName + "]");
-            else if (PatternMatches(pattern_, entry.longName) || PatternMatches(pattern_, entry.shortName))
+            else if (patternValid_ && pattern_.Matches(entry.shortName))
                 files.push_back(entry.longName);
         }
         lines.insert(lines.end(), files.begin(), files.end());
@@ -119,7 +75,7 @@ public:
             folder_ = resolved.windowsPath;
             return host::FileQuestion::Result::Moved;
         }
-        *detail = ShortPathOf(machine_, resolved.windowsPath);
+        *detail = resolved.shortPath;
         return host::FileQuestion::Result::Chosen;
     }
 
@@ -127,7 +83,8 @@ public:
 
 private:
     host::Machine& machine_;
-    std::string pattern_;
+    host::dos::DosPattern pattern_;
+    bool patternValid_ = false;
     std::string folder_;
 };
 

@@ -77,8 +77,9 @@ constexpr Decorated kDecorated[] = {
     {0x9E, 0x8E, 'z', 0, kCaron, 0},
 };
 
-// Spaces, then punctuation and symbols, in their sorting order. Bytes on
-// one line after the first of a pair sort as a variant of the one before.
+// Spaces, then punctuation and symbols, each its own weight, in their
+// sorting order (0x81, 0x8D, 0x8F, 0x90 and 0x9D, unassigned in the code
+// page, come last).
 constexpr unsigned char kSpaces[] = {0x20, 0xA0, 0x09, 0x0A, 0x0B, 0x0C, 0x0D};
 constexpr unsigned char kSymbols[] = {
     '!', '"', '#', '$', '%', '&', '(', ')', '*', ',', '.', '/', ':', ';', '?', '@',
@@ -89,7 +90,7 @@ constexpr unsigned char kSymbols[] = {
     0x89, 0x81, 0x8D, 0x8F, 0x90, 0x9D,
 };
 constexpr unsigned char kCircumflexModifier = 0x88;  // sorts as a form of '^'
-constexpr unsigned char kSoftHyphen = 0xAD;          // ignored altogether
+// The soft hyphen (0xAD) is left without weights: it is ignored altogether.
 
 using Table = std::array<Weights, 256>;
 
@@ -112,7 +113,6 @@ Table BuildTable() {
                             static_cast<unsigned char>(0x96), static_cast<unsigned char>(0x97)}) {
         table[c].special = special++;
     }
-    (void)kSoftHyphen;  // no weight at any level
 
     for (unsigned char c : kSpaces) single(c, next++, 0);
     for (unsigned char c : kSymbols) {

@@ -30,6 +30,12 @@ const ResidentExport* ResidentExports(int* count) {
         {"KERNEL", "lstrcpyn", ToFarProc(lstrcpyn)},
         {"KERNEL", "lstrcat", ToFarProc(lstrcat)},
         {"KERNEL", "lstrlen", ToFarProc(lstrlen)},
+        // The generic thunks to the 32-bit side; a win31 host has none (see
+        // the session's start).
+        {"KERNEL", "LoadLibraryEx32W", ToFarProc(LoadLibraryEx32W)},
+        {"KERNEL", "FreeLibrary32W", ToFarProc(FreeLibrary32W)},
+        {"KERNEL", "GetProcAddress32W", ToFarProc(GetProcAddress32W)},
+        {"KERNEL", "CallProc32W", ToFarProc(CallProc32W)},
         {"USER", "LoadString", ToFarProc(LoadString)},
         {"USER", "wsprintf", ToFarProc(wsprintf)},
         {"USER", "wvsprintf", ToFarProc(wvsprintf)},

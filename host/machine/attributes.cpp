@@ -1,8 +1,11 @@
 // DOS attributes of the image's entries. Read-only is the absence of every
-// write bit; hidden, system and archive live in user.DOSATTRIB as Wine keeps
-// them. Wine itself reports every file as archived and every dot name as
-// hidden whatever the attribute says; here a stored attribute is believed,
-// so that clearing the attributes of a dot file is seen to clear them.
+// write bit; hidden, system and archive live in user.DOSATTRIB as "0x%x"
+// text, which Wine reads (it masks out what it does not keep). Wine 8.0
+// itself stores only hidden and system there, and reports every file as
+// archived and every dot name as hidden whatever the attribute says; here a
+// stored attribute is believed, so that clearing the attributes of a dot
+// file is seen to clear them. Without the attribute a file is archived and
+// a dot name hidden, as Wine shows them.
 #include <sys/stat.h>
 
 #include "host/machine/disk.h"

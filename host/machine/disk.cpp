@@ -85,22 +85,23 @@ bool ReadEntry(const std::string& directory, const std::string& name, DirEntry* 
     const std::string path = Join(directory, name);
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return false;
-    *entry = DirEntry{};
-    entry->longName = name;
-    entry->shortName = ShortNameOf(name);
-    entry->isLink = S_ISLNK(info.st_mode);
-    entry->modified = static_cast<int64_t>(info.st_mtime);
+    DirEntry read;  // `name` may be entry->longName itself
+    read.longName = name;
+    read.shortName = ShortNameOf(name);
+    read.isLink = S_ISLNK(info.st_mode);
+    read.modified = static_cast<int64_t>(info.st_mtime);
     const bool isDirectory = S_ISDIR(info.st_mode);
-    entry->size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+    read.size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
 
     unsigned bits = DefaultDosBits(name, isDirectory);
-    if (!entry->isLink) {
+    if (!read.isLink) {
         // Links carry no user attributes on Linux; they keep the defaults.
         ReadDosAttrib(path, &bits);
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) bits |= kAttrReadOnly;
     }
     if (isDirectory) bits |= kAttrDirectory;
-    entry->attributes = bits;
+    read.attributes = bits;
+    *entry = std::move(read);
     return true;
 }
 

@@ -53,7 +53,9 @@ TEST_F(ResolveTest, MatchesNamesWithoutRegardToCase) {
         host::Resolved resolved;
         EXPECT_EQ(machine->Resolve(row.path, row.match, &resolved), row.error) << row.path;
         EXPECT_EQ(resolved.exists, row.exists) << row.path;
-        if (row.error == host::kOk) EXPECT_EQ(resolved.windowsPath, row.windowsPath) << row.path;
+        if (row.error == host::kOk) {
+            EXPECT_EQ(resolved.windowsPath, row.windowsPath) << row.path;
+        }
     }
 }
 

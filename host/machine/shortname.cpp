@@ -4,6 +4,11 @@
 // base, tildes, a three-character hash of the whole name and up to three
 // characters of its extension. The name does not depend on its neighbours,
 // so it never changes when other entries come or go.
+//
+// A legal 8.3 name in small or mixed letters ("readme.txt") keeps its case:
+// Wine 8.0 gives it back as is from GetShortPathNameA and leaves the
+// alternate name of FindFirstFileA empty, since the name needs none. DOS
+// shows every name in capitals; the DOS services upper-case it.
 #include <cstdint>
 #include <string>
 

@@ -1,23 +1,10 @@
-#include <cctype>
-
+#include "host/screen/answer_text.h"
 #include "host/screen/person.h"
 #include "win16.h"
 
 namespace host {
 
 namespace {
-
-std::string Lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string Trimmed(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) return "";
-    size_t end = text.find_last_not_of(" \t\r\n");
-    return text.substr(begin, end - begin + 1);
-}
 
 class PlainPerson : public Person {
 public:
@@ -41,7 +28,7 @@ public:
                 NoteDeclinedDecision();
                 return buttons == MB_YESNO ? IDNO : IDCANCEL;
             }
-            answer = Lowered(Trimmed(answer));
+            answer = LowerAscii(TrimBlanks(answer));
             if (buttons == MB_YESNO) {
                 if (answer == "y" || answer == "yes") return IDYES;
                 if (answer == "n" || answer == "no") return IDNO;
@@ -66,8 +53,8 @@ public:
                 NoteDeclinedDecision();
                 return false;
             }
-            typed = Trimmed(typed);
-            if (Lowered(typed) == "cancel") return false;
+            typed = TrimBlanks(typed);
+            if (LowerAscii(typed) == "cancel") return false;
             if (typed.empty()) typed = question.initialName;
             std::string detail;
             switch (question.enter(typed, &detail)) {

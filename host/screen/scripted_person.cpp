@@ -7,8 +7,7 @@
 // An answer that does not fit the question asked, or a question with no
 // answer left, is a fault: it is reported, the question is declined, and so
 // is every later one.
-#include <cctype>
-
+#include "host/screen/answer_text.h"
 #include "host/screen/person.h"
 #include "win16.h"
 
@@ -22,17 +21,7 @@ struct Answer {
     int line = 0;
 };
 
-std::string Trimmed(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) return "";
-    size_t end = text.find_last_not_of(" \t\r");
-    return text.substr(begin, end - begin + 1);
-}
 
-std::string Lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 const char* const kKinds[] = {"message-box", "open-file"};
 
@@ -43,12 +32,12 @@ bool ParseAnswers(const std::string& script, const std::string& source, std::vec
     while (start <= script.size()) {
         size_t end = script.find('\n', start);
         if (end == std::string::npos) end = script.size();
-        std::string line = Trimmed(script.substr(start, end - start));
+        std::string line = TrimBlanks(script.substr(start, end - start));
         number++;
         start = end + 1;
         if (line.empty() || line[0] == '#') continue;
         size_t colon = line.find(':');
-        std::string kind = colon == std::string::npos ? "" : Lowered(Trimmed(line.substr(0, colon)));
+        std::string kind = colon == std::string::npos ? "" : LowerAscii(TrimBlanks(line.substr(0, colon)));
         bool known = false;
         for (const char* candidate : kKinds) known = known || kind == candidate;
         if (!known) {
@@ -56,7 +45,7 @@ bool ParseAnswers(const std::string& script, const std::string& source, std::vec
                      "\" is not an answer (expected message-box: or open-file:)";
             return false;
         }
-        answers->push_back({kind, Trimmed(line.substr(colon + 1)), number});
+        answers->push_back({kind, TrimBlanks(line.substr(colon + 1)), number});
     }
     return true;
 }
@@ -72,7 +61,7 @@ public:
         std::string what = "the message box \"" + question.caption + "\"";
         const Answer* answer = Next("message-box", what);
         if (answer == nullptr) return declined;
-        std::string value = Lowered(answer->value);
+        std::string value = LowerAscii(answer->value);
         if (buttons == MB_OK && value == "ok") return IDOK;
         if (buttons == MB_YESNO && value == "yes") return IDYES;
         if (buttons == MB_YESNO && value == "no") return IDNO;
@@ -86,7 +75,7 @@ public:
         std::string what = "the " + question.title + " dialog";
         const Answer* answer = Next("open-file", what);
         if (answer == nullptr) return false;
-        if (Lowered(answer->value) == "cancel") return false;
+        if (LowerAscii(answer->value) == "cancel") return false;
         std::string detail;
         if (question.enter(answer->value, &detail) == FileQuestion::Result::Chosen) {
             *path = detail;

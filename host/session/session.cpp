@@ -1,6 +1,9 @@
 #include "host/session/session.h"
 
 #include "host/kernel/modules.h"
+#include "host/machine/machine.h"
+#include "host/win32/bridge32.h"
+#include "host/win32/files32.h"
 #include "host/screen/person.h"
 #include "host/screen/trace.h"
 #include "host/user/message_queue.h"
@@ -12,6 +15,14 @@ void ResetPlatform() {
     ResetWindows();
     ResetMessageQueue();
     ResetModules();
+    win32::ResetBridge();
+    win32::ResetSearches();
+    // Windows 3.1's KERNEL has no generic thunks.
+    Machine* machine = CurrentMachine();
+    if (machine != nullptr && machine->profile() == Profile::Win31) {
+        for (const char* thunk : {"LoadLibraryEx32W", "FreeLibrary32W", "GetProcAddress32W", "CallProc32W"})
+            RemoveExport("KERNEL", thunk);
+    }
     ClearTrace();
     SetPerson(nullptr);
     ResetPersonCounters();

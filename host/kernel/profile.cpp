@@ -1,0 +1,50 @@
+// KERNEL's profile (INI) functions: the API's argument rules and results,
+// over the profiles of profile_store.h. WIN.INI is the profile of the
+// functions without "Private", and of the private ones given no file.
+#include <string>
+
+#include "host/api/win16.h"
+#include "host/kernel/profile_buffer.h"
+#include "host/kernel/profile_store.h"
+
+namespace {
+
+constexpr const char kWinIni[] = "WIN.INI";
+
+std::string FileName(LPCSTR file) { return file != nullptr ? file : kWinIni; }
+
+}  // namespace
+
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size,
+                            LPCSTR file) {
+    using namespace host::profile;
+    if (buffer == nullptr || size <= 0) return 0;
+    const std::string name = FileName(file);
+    if (section == nullptr) return CopyList(Sections(name), buffer, size);
+    if (key == nullptr) {
+        // A list that comes out empty, or with an empty first name, gives way
+        // to the default, which is then taken as it is.
+        const int length = CopyList(Keys(name, section), buffer, size);
+        if (buffer[0] != '\0') return length;
+        return CopyValue(defaultValue != nullptr ? defaultValue : "", buffer, size);
+    }
+    if (const auto value = LookUp(name, section, key)) return CopyValue(*value, buffer, size);
+    return CopyValue(TrimmedDefault(defaultValue), buffer, size);
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+    using namespace host::profile;
+    if (section == nullptr) return FALSE;
+    const std::string name = FileName(file);
+    if (key == nullptr) return EraseSection(name, section) ? TRUE : FALSE;
+    if (value == nullptr) return EraseKey(name, section, key) ? TRUE : FALSE;
+    return Store(name, section, key, value) ? TRUE : FALSE;
+}
+
+int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size) {
+    return GetPrivateProfileString(section, key, defaultValue, buffer, size, kWinIni);
+}
+
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
+    return WritePrivateProfileString(section, key, value, kWinIni);
+}

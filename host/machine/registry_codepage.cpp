@@ -1,0 +1,110 @@
+#include "host/machine/registry_codepage.h"
+
+#include <algorithm>
+
+namespace host::registry {
+
+namespace {
+
+// Bytes 0x80-0x9F of code page 1252; the rest of the page is Latin-1.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool UnitToAnsi(char16_t unit, unsigned char* out) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+        *out = static_cast<unsigned char>(unit);
+        return true;
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == unit) {
+            *out = static_cast<unsigned char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+char16_t AnsiToUnit(unsigned char c) {
+    return (c >= 0x80 && c < 0xA0) ? kHighControls[c - 0x80] : static_cast<char16_t>(c);
+}
+
+std::u16string AnsiToUtf16(std::string_view ansi) {
+    std::u16string text;
+    text.reserve(ansi.size());
+    for (char c : ansi) text.push_back(AnsiToUnit(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Utf16ToAnsi(std::u16string_view text) {
+    std::string ansi;
+    ansi.reserve(text.size());
+    for (char16_t unit : text) {
+        unsigned char c = '?';
+        UnitToAnsi(unit, &c);
+        ansi.push_back(static_cast<char>(c));
+    }
+    return ansi;
+}
+
+char16_t FoldCase(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 0x20);
+    switch (c) {
+        case 0x0160: return 0x0161;  // S caron
+        case 0x0152: return 0x0153;  // OE
+        case 0x017D: return 0x017E;  // Z caron
+        case 0x0178: return 0x00FF;  // Y diaeresis
+        default: return c;
+    }
+}
+
+int CompareNames(std::u16string_view a, std::u16string_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const char16_t x = FoldCase(a[i]);
+        const char16_t y = FoldCase(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && CompareNames(a, b) == 0;
+}
+
+std::string Utf16ToBytes(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+std::u16string BytesToUtf16(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    }
+    return text;
+}
+
+std::string AnsiDataToStored(std::string_view ansi) {
+    return Utf16ToBytes(AnsiToUtf16(ansi));
+}
+
+std::string StoredDataToAnsi(std::string_view stored) {
+    return Utf16ToAnsi(BytesToUtf16(stored));
+}
+
+}  // namespace host::registry

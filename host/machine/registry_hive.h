@@ -1,0 +1,129 @@
+// One registry hive (system.reg, user.reg or userdef.reg) in memory: its
+// tree of keys and values, and the text of the file it came from.
+//
+// The file's text is kept as a list of blocks, one per key as it stood in
+// the file. A key that has not changed keeps its block byte for byte; a key
+// that changes has its block written afresh, as Wine writes it, and a key
+// that appears gets a new block where Wine would put it. So an unchanged
+// hive is written back exactly, and a change rewrites only the lines of the
+// keys it changed.
+//
+// Every change is held in an undo log until Commit or Rollback, so that a
+// change whose file cannot be written leaves the hive as the disk has it.
+#ifndef QUARN_HOST_MACHINE_REGISTRY_HIVE_H
+#define QUARN_HOST_MACHINE_REGISTRY_HIVE_H
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/machine/registry_text.h"
+
+namespace host::registry {
+
+struct Block {
+    std::string text;  // from the blank line before the key line to the next block
+};
+using BlockList = std::list<Block>;
+
+struct Node {
+    std::u16string name;  // as written; empty for the hive's root
+    Node* parent = nullptr;
+    std::vector<std::shared_ptr<Node>> children;  // in name order (CompareNames)
+    std::vector<Value> values;                     // in stored order
+    uint64_t modified = 0;                         // FILETIME
+    std::optional<std::u16string> className;
+    bool isLink = false;
+    std::vector<std::string> otherOptions;  // "#..." lines this store does not know
+    std::vector<BlockList::iterator> blocks;  // its text; more than one only when
+                                              // the file named the key twice
+    bool deleted = false;
+
+    std::shared_ptr<Node> FindChild(std::u16string_view childName) const;
+    const Value* FindValue(std::u16string_view valueName) const;
+};
+
+class Hive {
+public:
+    // The hive of a file's text; null with a message in `error` when the text
+    // is not a registry in Wine's format. `loadTime` is the modification time
+    // of keys the file names only as parents of others.
+    static std::unique_ptr<Hive> Parse(std::string_view text, uint64_t loadTime,
+                                       std::string* error);
+    // A hive without keys, its file consisting of `header`.
+    static std::unique_ptr<Hive> Empty(std::string header, uint64_t loadTime);
+
+    Hive(const Hive&) = delete;
+    Hive& operator=(const Hive&) = delete;
+    ~Hive();
+
+    const std::shared_ptr<Node>& root() const { return root_; }
+    // The header lines before the first key, as in the file.
+    const std::string& header() const { return header_; }
+
+    // The file as it now stands.
+    std::string Text() const;
+    // The file as Wine would write this hive: every key rendered from the
+    // tree, none of the kept blocks used.
+    std::string RenderedText() const;
+
+    // The key at `path` below `base`; null when a component is missing.
+    static std::shared_ptr<Node> Find(const std::shared_ptr<Node>& base,
+                                      const std::vector<std::u16string>& path);
+    // The key at `path` below the root, made in memory (not a change, never
+    // written) when it is missing: for keys the platform always has.
+    std::shared_ptr<Node> Ensure(const std::vector<std::u16string>& path);
+
+    // Changes; `now` is the FILETIME they happen at. A key's modification
+    // time moves to `now` when its values change or a subkey is created in
+    // it or deleted from it.
+    //
+    // Opens or creates the key at `path` below `base`, with the keys above it.
+    std::shared_ptr<Node> CreateKey(const std::shared_ptr<Node>& base,
+                                    const std::vector<std::u16string>& path, uint64_t now,
+                                    bool* created);
+    // Stores the value (a name matching an existing one without regard to
+    // case replaces its data and keeps its name). False when the key already
+    // holds exactly these data: then nothing changes, not even the time.
+    bool SetValue(Node* key, const Value& value, uint64_t now);
+    // False when there is no such value.
+    bool DeleteValue(Node* key, std::u16string_view name, uint64_t now);
+    // Deletes a key that has no subkeys; false for a key with subkeys and for
+    // the root.
+    bool DeleteKey(Node* key, uint64_t now);
+
+    // True when changes are waiting for Commit or Rollback.
+    bool HasPendingChanges() const { return !undo_.empty(); }
+    void Commit();
+    void Rollback();
+
+private:
+    Hive();
+    std::shared_ptr<Node> EnsureChild(Node* parent, const std::u16string& name, uint64_t time,
+                                      bool logged);
+    bool ParseBlock(std::string_view text, BlockList::iterator block, std::string* error);
+    std::string Render(const Node& node) const;
+    bool IsWritten(const Node& node) const;
+    void Touch(Node* node, uint64_t now);
+    void Refresh(Node* node);
+    BlockList::iterator BlockAfter(const Node* node);
+
+    std::string header_;
+    std::shared_ptr<Node> root_;
+    BlockList blocks_;
+    BlockList removed_;  // blocks of deleted keys, until Commit
+    uint64_t loadTime_ = 0;
+    std::vector<std::function<void()>> undo_;
+};
+
+// The path of `node` below its hive's root.
+std::vector<std::u16string> PathOf(const Node& node);
+
+}  // namespace host::registry
+
+#endif

@@ -1,0 +1,159 @@
+// The six file entries of KERNEL32.DLL, on the machine image with long names.
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "host/machine/machine.h"
+#include "host/win32/files32.h"
+#include "host/win32/wildcard32.h"
+
+namespace host::win32 {
+
+namespace {
+
+constexpr DWORD kInvalidHandle = 0xFFFFFFFF;
+constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
+
+struct Search32 {
+    std::vector<DirEntry> entries;
+    size_t next = 0;
+};
+
+struct Searches {
+    std::map<DWORD, Search32> open;
+    DWORD nextHandle = 0x100;
+};
+
+Searches& TheSearches() {
+    static Searches searches;
+    return searches;
+}
+
+bool ResolveExisting(LPCSTR path, Resolved* resolved) {
+    Machine* machine = CurrentMachine();
+    return machine != nullptr && path != nullptr &&
+           machine->Resolve(path, NameMatch::Win32, resolved) == kOk && resolved->exists;
+}
+
+DWORD Win32Attributes(unsigned dosAttributes) {
+    DWORD attributes = dosAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                        FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
+                                        FILE_ATTRIBUTE_ARCHIVE);
+    return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
+FILETIME FileTimeOf(int64_t unixSeconds) {
+    uint64_t ticks = kUnixEpochAsFileTime + static_cast<uint64_t>(unixSeconds) * 10000000ULL;
+    return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
+}
+
+void FillFindData(const DirEntry& entry, WIN32_FIND_DATAA* data) {
+    std::memset(data, 0, sizeof(*data));
+    data->dwFileAttributes = Win32Attributes(entry.attributes);
+    data->ftCreationTime = data->ftLastAccessTime = data->ftLastWriteTime = FileTimeOf(entry.modified);
+    data->nFileSizeHigh = static_cast<DWORD>(entry.size >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(entry.size & 0xFFFFFFFF);
+    lstrcpyn(data->cFileName, entry.longName.c_str(), sizeof(data->cFileName));
+    // A name that is already 8.3 has no separate short name.
+    if (!IsLegal83(entry.longName) && entry.longName != "." && entry.longName != "..")
+        lstrcpyn(data->cAlternateFileName, entry.shortName.c_str(), sizeof(data->cAlternateFileName));
+}
+
+DirEntry DotEntry(const char* name, int64_t modified) {
+    DirEntry entry;
+    entry.longName = entry.shortName = name;
+    entry.attributes = kAttrDirectory;
+    entry.modified = modified;
+    return entry;
+}
+
+// What a search pattern finds: one entry for a plain name, or every entry
+// of its directory whose long or short name matches, after "." and ".."
+// below a drive's root.
+std::vector<DirEntry> Find(const std::string& pattern) {
+    std::vector<DirEntry> found;
+    Machine* machine = CurrentMachine();
+    if (machine == nullptr) return found;
+    size_t cut = pattern.find_last_of("\\/");
+    std::string name = cut == std::string::npos ? pattern.substr(pattern.find(':') + 1) : pattern.substr(cut + 1);
+    if (name.empty()) return found;  // a pattern that ends in a backslash names nothing
+    if (!HasWildcards(name)) {
+        Resolved resolved;
+        if (machine->Resolve(pattern, NameMatch::Win32, &resolved) == kOk && resolved.exists && !resolved.isRoot)
+            found.push_back(resolved.entry);
+        return found;
+    }
+    std::string directoryPath = pattern.substr(0, pattern.size() - name.size());
+    if (directoryPath.empty()) directoryPath = ".";
+    Resolved directory;
+    std::vector<DirEntry> entries;
+    if (machine->Resolve(directoryPath, NameMatch::Win32, &directory) != kOk || !directory.exists ||
+        (!directory.isRoot && (directory.entry.attributes & kAttrDirectory) == 0) ||
+        machine->List(directory, &entries) != kOk)
+        return found;
+    if (!directory.isRoot) {
+        for (const char* dot : {".", ".."}) {
+            if (WildcardMatches(name, dot)) found.push_back(DotEntry(dot, directory.entry.modified));
+        }
+    }
+    for (const DirEntry& entry : entries) {
+        if (WildcardMatches(name, entry.longName) || WildcardMatches(name, entry.shortName)) found.push_back(entry);
+    }
+    return found;
+}
+
+}  // namespace
+
+DWORD RemoveDirectory32(LPCSTR path) {
+    Resolved resolved;
+    return ResolveExisting(path, &resolved) && CurrentMachine()->RemoveDirectory(resolved) == kOk;
+}
+
+DWORD DeleteFile32(LPCSTR path) {
+    Resolved resolved;
+    if (!ResolveExisting(path, &resolved) || (resolved.entry.attributes & kAttrDirectory) != 0) return FALSE;
+    return CurrentMachine()->DeleteFile(resolved) == kOk;
+}
+
+DWORD SetFileAttributes32(LPCSTR path, DWORD attributes) {
+    Resolved resolved;
+    if (!ResolveExisting(path, &resolved)) return FALSE;
+    unsigned kept = attributes == FILE_ATTRIBUTE_NORMAL
+                        ? 0
+                        : attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                        FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    if (resolved.isRoot) return FALSE;
+    kept |= resolved.entry.attributes & kAttrDirectory;
+    return CurrentMachine()->SetAttributes(resolved, kept) == kOk;
+}
+
+DWORD FindFirstFile32(LPCSTR pattern, WIN32_FIND_DATAA* data) {
+    if (pattern == nullptr || data == nullptr) return kInvalidHandle;
+    std::vector<DirEntry> found = Find(pattern);
+    if (found.empty()) return kInvalidHandle;
+    FillFindData(found[0], data);
+    Searches& searches = TheSearches();
+    DWORD handle = searches.nextHandle++;
+    if (searches.nextHandle == kInvalidHandle) searches.nextHandle = 0x100;
+    searches.open[handle] = Search32{std::move(found), 1};
+    return handle;
+}
+
+DWORD FindNextFile32(DWORD handle, WIN32_FIND_DATAA* data) {
+    auto search = TheSearches().open.find(handle);
+    if (search == TheSearches().open.end() || data == nullptr) return FALSE;
+    Search32& state = search->second;
+    if (state.next >= state.entries.size()) return FALSE;
+    FillFindData(state.entries[state.next++], data);
+    return TRUE;
+}
+
+DWORD FindClose32(DWORD handle) {
+    return TheSearches().open.erase(handle) != 0;
+}
+
+size_t OpenSearchCount() { return TheSearches().open.size(); }
+
+void ResetSearches() { TheSearches() = Searches(); }
+
+}  // namespace host::win32

@@ -1,0 +1,99 @@
+// The launcher as a user runs it: options, exit statuses, the listing of
+// the bundled example image.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tests/support/scratch_image.h"
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;  // standard output and standard error together
+};
+
+Result Run(const std::string& arguments, const std::string& input = "") {
+    std::string command = std::string(QUARN_LAUNCHER) + " " + arguments + " 2>&1";
+    if (!input.empty()) command = "printf '" + input + "' | " + command;
+    else command += " </dev/null";
+    Result result;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> chunk;
+    size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.out.append(chunk.data(), got);
+    int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+std::string Example() { return testing_support::SourceDir() + "/examples/machine"; }
+
+TEST(Launcher, MissingOrEmptyPrefixIsAClearError) {
+    testing_support::ScratchImage image;
+    Result missing = Run("--prefix " + image.prefix() + "/nothing --list C:\\A.LOG");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.out.find("nothing"), std::string::npos) << missing.out;
+    Result noDrive = Run("--prefix " + image.HostPath("dosdevices") + " --list C:\\A.LOG");
+    EXPECT_EQ(noDrive.status, 2);
+    EXPECT_NE(noDrive.out.find("drive_c"), std::string::npos) << noDrive.out;
+    EXPECT_EQ(Run("--bogus").status, 2);
+}
+
+TEST(Launcher, ListsTheExampleLog) {
+    Result result = Run("--prefix " + Example() + " --list 'C:\\STARNOTE\\INSTALL.LOG'");
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out.rfind("Title: Starling Notes 1.2\n", 0), 0u) << result.out;
+    for (const char* line : {"PrivateFiles (3)\n", "  C:\\STARNOTE\\DATA\\WELCOME.SNT\n", "SystemFiles (2)\n",
+                             "Directories (1)\n  C:\\STARNOTE\n", "IniFiles (1)\n  C:\\WINDOWS\\STARNOTE.INI\n",
+                             "  C:\\WINDOWS\\WIN.INI: [Starling] Installed=0\n", "NewRegKeys (3)\n",
+                             "  Software\\Starling\\Notes\\1.2 Value Name: Path\n",
+                             "  Software\\Starling\\Shared Value Name: Theme=Classic\n", "Icons (2)\n"})
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+}
+
+TEST(Launcher, ListFailsWithTheLogMessage) {
+    testing_support::ScratchImage image;
+    Result result = Run("--prefix " + image.prefix() + " --list 'C:\\NONE\\INSTALL.LOG'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("Quarn Uninstall: Could not open INSTALL.LOG file."), std::string::npos)
+        << result.out;
+}
+
+TEST(Launcher, NobodyDeclinesTheFileDialogAndSaysSo) {
+    testing_support::ScratchImage image;
+    Result result = Run("--prefix " + image.prefix() + " --ui none");
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.out.find("cancelled"), std::string::npos) << result.out;
+}
+
+TEST(Launcher, AnswersThatDoNotFitAreAnError) {
+    testing_support::ScratchImage image;
+    image.Write("answers.txt", "message-box: yes\n");
+    Result result = Run("--prefix " + image.prefix() + " --answers " + image.HostPath("answers.txt"));
+    EXPECT_EQ(result.status, 4);
+    EXPECT_NE(result.out.find("answers.txt line 1"), std::string::npos) << result.out;
+}
+
+TEST(Launcher, PlainAsksOnTheTerminalLineByLine) {
+    testing_support::ScratchImage image;
+    image.Write("drive_c/APP/INSTALL.LOG", "*** \r\nTitle: Demo\r\n");
+    Result result = Run("--prefix " + image.prefix() + " --ui plain --trace", "APP\\nINSTALL.LOG\\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("[APP]"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("-> C:\\APP\\INSTALL.LOG"), std::string::npos) << result.out;
+}
+
+TEST(Launcher, LinuxLogPathOutsideTheImageIsRefused) {
+    testing_support::ScratchImage image;
+    Result result = Run("--prefix " + image.prefix() + " --list /etc/hostname");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.out.find("outside the machine image"), std::string::npos) << result.out;
+}
+
+}  // namespace
