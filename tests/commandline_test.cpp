@@ -13,6 +13,8 @@ struct CommandLineCase {
     const char* title;  // nullptr: absent
 };
 
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class CommandLineGrammar : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineGrammar, ReadsByPosition) {

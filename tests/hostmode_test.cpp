@@ -21,6 +21,8 @@ struct DetectCase {
     bool advapi32Loaded;
 };
 
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
+
 class DetectHostModeTest : public ProgramTest, public ::testing::WithParamInterface<DetectCase> {};
 
 TEST_P(DetectHostModeTest, ModeAndBridgeFollowTheHost) {

@@ -17,7 +17,7 @@ struct Result {
     std::string out;  // standard output and standard error together
 };
 
-Result Run(const std::string& arguments, const std::string& input = "") {
+Result Launch(const std::string& arguments, const std::string& input = "") {
     std::string command = std::string(QUARN_LAUNCHER) + " " + arguments + " 2>&1";
     if (!input.empty()) command = "printf '" + input + "' | " + command;
     else command += " </dev/null";
@@ -36,17 +36,17 @@ std::string Example() { return testing_support::SourceDir() + "/examples/machine
 
 TEST(Launcher, MissingOrEmptyPrefixIsAClearError) {
     testing_support::ScratchImage image;
-    Result missing = Run("--prefix " + image.prefix() + "/nothing --list C:\\A.LOG");
+    Result missing = Launch("--prefix " + image.prefix() + "/nothing --list C:\\A.LOG");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.out.find("nothing"), std::string::npos) << missing.out;
-    Result noDrive = Run("--prefix " + image.HostPath("dosdevices") + " --list C:\\A.LOG");
+    Result noDrive = Launch("--prefix " + image.HostPath("dosdevices") + " --list C:\\A.LOG");
     EXPECT_EQ(noDrive.status, 2);
     EXPECT_NE(noDrive.out.find("drive_c"), std::string::npos) << noDrive.out;
-    EXPECT_EQ(Run("--bogus").status, 2);
+    EXPECT_EQ(Launch("--bogus").status, 2);
 }
 
 TEST(Launcher, ListsTheExampleLog) {
-    Result result = Run("--prefix " + Example() + " --list 'C:\\STARNOTE\\INSTALL.LOG'");
+    Result result = Launch("--prefix " + Example() + " --list 'C:\\STARNOTE\\INSTALL.LOG'");
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(result.out.rfind("Title: Starling Notes 1.2\n", 0), 0u) << result.out;
     for (const char* line : {"PrivateFiles (3)\n", "  C:\\STARNOTE\\DATA\\WELCOME.SNT\n", "SystemFiles (2)\n",
@@ -59,7 +59,7 @@ TEST(Launcher, ListsTheExampleLog) {
 
 TEST(Launcher, ListFailsWithTheLogMessage) {
     testing_support::ScratchImage image;
-    Result result = Run("--prefix " + image.prefix() + " --list 'C:\\NONE\\INSTALL.LOG'");
+    Result result = Launch("--prefix " + image.prefix() + " --list 'C:\\NONE\\INSTALL.LOG'");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("Quarn Uninstall: Could not open INSTALL.LOG file."), std::string::npos)
         << result.out;
@@ -67,7 +67,7 @@ TEST(Launcher, ListFailsWithTheLogMessage) {
 
 TEST(Launcher, NobodyDeclinesTheFileDialogAndSaysSo) {
     testing_support::ScratchImage image;
-    Result result = Run("--prefix " + image.prefix() + " --ui none");
+    Result result = Launch("--prefix " + image.prefix() + " --ui none");
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.out.find("cancelled"), std::string::npos) << result.out;
 }
@@ -75,7 +75,7 @@ TEST(Launcher, NobodyDeclinesTheFileDialogAndSaysSo) {
 TEST(Launcher, AnswersThatDoNotFitAreAnError) {
     testing_support::ScratchImage image;
     image.Write("answers.txt", "message-box: yes\n");
-    Result result = Run("--prefix " + image.prefix() + " --answers " + image.HostPath("answers.txt"));
+    Result result = Launch("--prefix " + image.prefix() + " --answers " + image.HostPath("answers.txt"));
     EXPECT_EQ(result.status, 4);
     EXPECT_NE(result.out.find("answers.txt line 1"), std::string::npos) << result.out;
 }
@@ -83,7 +83,7 @@ TEST(Launcher, AnswersThatDoNotFitAreAnError) {
 TEST(Launcher, PlainAsksOnTheTerminalLineByLine) {
     testing_support::ScratchImage image;
     image.Write("drive_c/APP/INSTALL.LOG", "*** \r\nTitle: Demo\r\n");
-    Result result = Run("--prefix " + image.prefix() + " --ui plain --trace", "APP\\nINSTALL.LOG\\n");
+    Result result = Launch("--prefix " + image.prefix() + " --ui plain --trace", "APP\\nINSTALL.LOG\\n");
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("[APP]"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("-> C:\\APP\\INSTALL.LOG"), std::string::npos) << result.out;
@@ -91,7 +91,7 @@ TEST(Launcher, PlainAsksOnTheTerminalLineByLine) {
 
 TEST(Launcher, LinuxLogPathOutsideTheImageIsRefused) {
     testing_support::ScratchImage image;
-    Result result = Run("--prefix " + image.prefix() + " --list /etc/hostname");
+    Result result = Launch("--prefix " + image.prefix() + " --list /etc/hostname");
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.out.find("outside the machine image"), std::string::npos) << result.out;
 }

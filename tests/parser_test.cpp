@@ -17,6 +17,8 @@ struct ParseCase {
     std::string listing;                        // after "Title: ..."
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 // Lines joined with CR LF, each ended by one.
 std::string Lines(std::initializer_list<const char*> lines) {
     std::string text;
@@ -29,7 +31,7 @@ class Parser : public ProgramTest, public ::testing::WithParamInterface<ParseCas
 TEST_P(Parser, ListsWhatTheLogAndTheDiskSay) {
     const ParseCase& c = GetParam();
     for (const auto& [path, content] : c.files) image.Write("drive_c/" + path, content);
-    image.Write("drive_c/WINDOWS/INSTALL.LOG", kHead + c.records);
+    image.Write("drive_c/windows/INSTALL.LOG", kHead + c.records);
     std::string listing;
     ASSERT_EQ(RunList("C:\\WINDOWS\\INSTALL.LOG", &listing), 0) << Trace();
     EXPECT_EQ(listing, "Title: Sample Application" + std::string(c.listing.empty() ? "" : "\n") + c.listing);
@@ -37,7 +39,7 @@ TEST_P(Parser, ListsWhatTheLogAndTheDiskSay) {
 
 const ParseCase kParseCases[] = {
     {"SystemAndPrivateFiles",
-     {{"WINDOWS/SYSTEM/X.DLL", "x"}, {"WINDOWS/SYSTEM/SUB/Y.DLL", "y"}, {"WINDOWS/W.INI", "w"},
+     {{"windows/system/X.DLL", "x"}, {"windows/system/SUB/Y.DLL", "y"}, {"windows/W.INI", "w"},
       {"APP/A.EXE", "a"}},
      Lines({"File Copy: C:\\WINDOWS\\SYSTEM\\X.DLL", "File Copy: C:\\WINDOWS\\SYSTEM\\SUB\\Y.DLL",
             "File Copy: c:\\windows\\W.INI", "File Copy: C:\\APP\\A.EXE", "File Copy: C:\\APP\\GONE.EXE",
@@ -50,14 +52,14 @@ const ParseCase kParseCases[] = {
             "INI Val: 1", "INI New: C:\\APP\\NONE.INI"}),
      "IniFiles (1)\n  C:\\APP\\APP.INI"},
     {"IniEditWithAndWithoutOldValue",
-     {{"WINDOWS/WIN.INI", "[Desktop]\r\nWallpaper=new.bmp\r\n[Fonts]\r\nSans=s.fon\r\n"}},
+     {{"windows/WIN.INI", "[Desktop]\r\nWallpaper=new.bmp\r\n[Fonts]\r\nSans=s.fon\r\n"}},
      Lines({"INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Desktop", "INI Item: Wallpaper", "INI Val: new.bmp",
             "INI Old: old.bmp", "INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Fonts", "INI Item: Sans",
             "INI Val: s.fon", "Made Dir: C:\\APP"}),
      "Directories (1)\n  C:\\APP\n"
      "IniEdits (2)\n  C:\\WINDOWS\\WIN.INI: [Desktop] Wallpaper=old.bmp\n  C:\\WINDOWS\\WIN.INI: [Fonts] Sans="},
     {"IniEditWhoseEntryIsGoneIsDropped",
-     {{"WINDOWS/WIN.INI", "[Desktop]\r\nOther=1\r\n"}},
+     {{"windows/WIN.INI", "[Desktop]\r\nOther=1\r\n"}},
      Lines({"INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Desktop", "INI Item: Wallpaper", "INI Val: x",
             "INI Old: y"}),
      ""},
@@ -116,7 +118,7 @@ TEST_F(ParserTitle, TitleRules) {
     };
     for (const Case& c : cases) {
         Boot();
-        image.Write("drive_c/WINDOWS/INSTALL.LOG", std::string("*** \r\n") + c.line + "\r\n");
+        image.Write("drive_c/windows/INSTALL.LOG", std::string("*** \r\n") + c.line + "\r\n");
         std::string listing;
         ASSERT_EQ(RunList("C:\\WINDOWS\\INSTALL.LOG", &listing), 0) << c.line;
         EXPECT_EQ(listing, std::string("Title: ") + c.title) << c.line;
@@ -140,7 +142,7 @@ TEST_F(ParserErrors, HeaderAndTitleDecideValidity) {
     };
     for (const Case& c : cases) {
         Boot();
-        image.Write("drive_c/WINDOWS/INSTALL.LOG", c.content);
+        image.Write("drive_c/windows/INSTALL.LOG", c.content);
         std::string listing;
         int status = RunList("C:\\WINDOWS\\INSTALL.LOG", &listing);
         EXPECT_EQ(status, c.valid ? 0 : 1) << c.content;
@@ -175,9 +177,9 @@ TEST_F(LogDirectory, OwnDirectoryUnlessWindowsSystemOrRoot) {
         Boot();
         image.Write("drive_c/APP/SUB/INSTALL.LOG", kHead);
         image.Write("drive_c/APP/INSTALL.LOG", kHead);
-        image.Write("drive_c/WINDOWS/INSTALL.LOG", kHead);
-        image.Write("drive_c/WINDOWS/SYSTEM/INSTALL.LOG", kHead);
-        image.Write("drive_c/WINDOWS/SYSTEM/SUB/INSTALL.LOG", kHead);
+        image.Write("drive_c/windows/INSTALL.LOG", kHead);
+        image.Write("drive_c/windows/system/INSTALL.LOG", kHead);
+        image.Write("drive_c/windows/system/SUB/INSTALL.LOG", kHead);
         image.Write("drive_c/INSTALL.LOG", kHead);
         std::string listing;
         RunList(c.logPath, &listing);
@@ -196,7 +198,7 @@ class ParserLimits : public ProgramTest {};
 TEST_F(ParserLimits, FullListsIgnoreFurtherRecords) {
     std::string log = kHead;
     for (int i = 0; i < 1030; i++) log += "Icon Group: G\r\nIcon Name: Item " + std::to_string(i) + "\r\nIcon Cmd: X\r\n";
-    image.Write("drive_c/WINDOWS/INSTALL.LOG", log);
+    image.Write("drive_c/windows/INSTALL.LOG", log);
     std::string listing;
     ASSERT_EQ(RunList("C:\\WINDOWS\\INSTALL.LOG", &listing), 0);
     EXPECT_NE(listing.find("Icons (1024)\n"), std::string::npos);
@@ -210,7 +212,7 @@ TEST_F(ParserLimits, OldDataBeyondItsFieldIsCutAtAWholeString) {
     std::string piece(200, 'd');
     for (int i = 0; i < 6; i++) log += "RegDB Old: " + std::to_string(i) + piece + "\r\n";
     log += "Made Dir: C:\\AFTER\r\n";
-    image.Write("drive_c/WINDOWS/INSTALL.LOG", log);
+    image.Write("drive_c/windows/INSTALL.LOG", log);
     std::string listing;
     ASSERT_EQ(RunList("C:\\WINDOWS\\INSTALL.LOG", &listing), 0);
     // Five strings of 202 bytes fit in 1024 with the final NUL; the sixth is
@@ -226,7 +228,7 @@ TEST_F(ParserLimits, DamagedLinesBreakTheirGroupAndNothingElse) {
     log += "Icon Group: G\r\nIcon Name: " + std::string(260, 'n') + "\r\nIcon Cmd: X\r\n";  // breaks the group
     log += "\x01\x02\xff\xfe binary noise \x80\r\n";
     log += "Made Dir: C:\\KEPT\r\n";
-    image.Write("drive_c/WINDOWS/INSTALL.LOG", log);
+    image.Write("drive_c/windows/INSTALL.LOG", log);
     std::string listing;
     ASSERT_EQ(RunList("C:\\WINDOWS\\INSTALL.LOG", &listing), 0);
     EXPECT_EQ(listing, "Title: Sample Application\nDirectories (1)\n  C:\\KEPT");

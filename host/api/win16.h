@@ -184,7 +184,10 @@ UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 UINT GetSystemDirectory(LPSTR buffer, UINT size);
 
 // Profile (INI) files. A file name without a directory lies in the Windows
-// directory.
+// directory; a NULL file is WIN.INI. Reading: a NULL section gives the names
+// of all sections, a NULL key the names of the section's keys, each ended by
+// a NUL, with one NUL more at the end. Writing: a NULL value deletes the key,
+// a NULL key the whole section; a NULL section writes nothing (FALSE).
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                             LPSTR buffer, int size, LPCSTR file);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value,
@@ -475,6 +478,183 @@ DWORD GetSysColor(int index);
 #define IDNO 7
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 
+// More window messages. WM_COMMAND has the 16-bit host's packing: wParam is
+// the command id, LOWORD(lParam) the control's window and HIWORD(lParam)
+// the notification code.
+#define WM_CTLCOLOR 0x0019
+#define WM_SETCURSOR 0x0020
+#define WM_NEXTDLGCTL 0x0028
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
+#define WM_NCPAINT 0x0085
+#define WM_GETDLGCODE 0x0087
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
+#define WM_HSCROLL 0x0114
+#define WM_VSCROLL 0x0115
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDBLCLK 0x0203
+
+// System commands (WM_SYSCOMMAND's wParam).
+#define SC_CLOSE 0xF060
+
+// Virtual keys (WM_KEYDOWN's wParam).
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_F4 0x73
+// Negative (high bit set) while the key is down.
+int GetKeyState(int virtualKey);
+
+// Scroll bar requests (WM_HSCROLL and WM_VSCROLL's wParam).
+#define SB_LINEUP 0
+#define SB_LINEDOWN 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
+#define SB_THUMBPOSITION 4
+#define SB_TOP 6
+#define SB_BOTTOM 7
+#define SB_LINELEFT 0
+#define SB_LINERIGHT 1
+#define SB_PAGELEFT 2
+#define SB_PAGERIGHT 3
+
+// Window geometry and z-order. Rectangles are in pixels; a window's
+// rectangle is in screen coordinates, its client rectangle starts at 0,0.
+#define HWND_TOP ((HWND)0)
+#define HWND_BOTTOM ((HWND)1)
+#define HWND_TOPMOST ((HWND)-1)
+#define HWND_NOTOPMOST ((HWND)-2)
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOREDRAW 0x0008
+#define SWP_NOACTIVATE 0x0010
+#define SWP_SHOWWINDOW 0x0040
+#define SWP_HIDEWINDOW 0x0080
+void GetWindowRect(HWND window, RECT* rect);
+void GetClientRect(HWND window, RECT* rect);
+void ScreenToClient(HWND window, POINT* point);
+void ClientToScreen(HWND window, POINT* point);
+void MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
+                  UINT flags);
+HWND GetParent(HWND window);
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
+HWND SetFocus(HWND window);
+HWND GetFocus(void);
+HWND GetActiveWindow(void);
+HWND SetActiveWindow(HWND window);
+int GetDlgCtrlID(HWND window);
+
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CYCAPTION 4
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+int GetSystemMetrics(int index);
+
+// Painting. The update region of a window collects what needs painting;
+// BeginPaint hands out a context clipped to it and validates it.
+typedef struct tagPAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[16];
+} PAINTSTRUCT, *LPPAINTSTRUCT;
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+void EndPaint(HWND window, const PAINTSTRUCT* paint);
+void InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+void InvalidateRgn(HWND window, HRGN region, BOOL erase);
+void ValidateRect(HWND window, const RECT* rect);
+BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+
+// Timers: WM_TIMER (wParam the id) goes to the window, or the procedure is
+// called, once a period has passed and nothing else is queued.
+UINT SetTimer(HWND window, UINT id, UINT milliseconds, TIMERPROC procedure);
+BOOL KillTimer(HWND window, UINT id);
+// Milliseconds since the session started.
+DWORD GetTickCount(void);
+DWORD GetCurrentTime(void);
+
+// Dialogs from RT_DIALOG templates.
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+// Runs the dialog modally with its owner disabled; the result EndDialog
+// gave, or -1 when the dialog cannot be made.
+int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure);
+HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure);
+void EndDialog(HWND dialog, int result);
+HWND GetDlgItem(HWND dialog, int id);
+void SetDlgItemText(HWND dialog, int id, LPCSTR text);
+int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL IsDialogMessage(HWND dialog, MSG* message);
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Buttons.
+#define BN_CLICKED 0
+#define BM_GETCHECK (WM_USER + 0)
+#define BM_SETCHECK (WM_USER + 1)
+#define BM_GETSTATE (WM_USER + 2)
+#define BM_SETSTATE (WM_USER + 3)
+#define BM_SETSTYLE (WM_USER + 4)
+
+// List boxes. LB_SETSEL's lParam is the line, -1 for every line.
+#define LB_OKAY 0
+#define LB_ERR (-1)
+#define LB_ADDSTRING (WM_USER + 1)
+#define LB_INSERTSTRING (WM_USER + 2)
+#define LB_DELETESTRING (WM_USER + 3)
+#define LB_RESETCONTENT (WM_USER + 5)
+#define LB_SETSEL (WM_USER + 6)
+#define LB_SETCURSEL (WM_USER + 7)
+#define LB_GETSEL (WM_USER + 8)
+#define LB_GETCURSEL (WM_USER + 9)
+#define LB_GETTEXT (WM_USER + 10)
+#define LB_GETTEXTLEN (WM_USER + 11)
+#define LB_GETCOUNT (WM_USER + 12)
+#define LB_GETTOPINDEX (WM_USER + 15)
+#define LB_GETSELCOUNT (WM_USER + 17)
+#define LB_GETHORIZONTALEXTENT (WM_USER + 20)
+#define LB_SETHORIZONTALEXTENT (WM_USER + 21)
+#define LB_SETTOPINDEX (WM_USER + 24)
+#define LB_SETCARETINDEX (WM_USER + 31)
+#define LB_GETCARETINDEX (WM_USER + 32)
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+
 // ---------------------------------------------------------------- GDI
 
 #define WHITE_BRUSH 0
@@ -485,6 +665,40 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 #define NULL_BRUSH 5
 #define SYSTEM_FONT 13
 HGDIOBJ GetStockObject(int object);
+BOOL DeleteObject(HGDIOBJ object);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+HBRUSH CreateSolidBrush(COLORREF colour);
+
+// Device capabilities.
+#define HORZRES 8
+#define VERTRES 10
+#define BITSPIXEL 12
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+int GetDeviceCaps(HDC dc, int index);
+
+// Rectangles and text, in the context's coordinates and clipped to it. The
+// system font is a fixed cell of 8 by 16 pixels.
+typedef struct tagSIZE {
+    int cx;
+    int cy;
+} SIZE, *LPSIZE;
+#define TRANSPARENT 1
+#define OPAQUE 2
+#define ETO_GRAYED 0x0001
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+COLORREF SetBkColor(HDC dc, COLORREF colour);
+COLORREF SetTextColor(HDC dc, COLORREF colour);
+int SetBkMode(HDC dc, int mode);
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                const int* widths);
+BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
+// Low word the width, high word the height.
+DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
+BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size);
 
 // ---------------------------------------------------------------- COMMDLG
 

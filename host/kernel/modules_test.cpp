@@ -42,9 +42,9 @@ TEST_F(Modules, ExportsAreFoundByNameWithoutRegardToCase) {
     EXPECT_EQ(GetProcAddress(kernel, "NoSuchProcedure"), nullptr);
     EXPECT_EQ(GetProcAddress(kernel, nullptr), nullptr);
     EXPECT_EQ(GetProcAddress(0, "GetVersion"), nullptr);
-    // The generic thunks are not there yet.
+    // KERNEL exports the generic thunks (a win31 session takes them away).
     for (const char* thunk : {"LoadLibraryEx32W", "FreeLibrary32W", "GetProcAddress32W", "CallProc32W"}) {
-        EXPECT_EQ(GetProcAddress(kernel, thunk), nullptr) << thunk;
+        EXPECT_NE(GetProcAddress(kernel, thunk), nullptr) << thunk;
     }
 }
 

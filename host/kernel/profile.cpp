@@ -2,6 +2,7 @@
 // over the profiles of profile_store.h. WIN.INI is the profile of the
 // functions without "Private", and of the private ones given no file.
 #include <string>
+#include <vector>
 
 #include "host/api/win16.h"
 #include "host/kernel/profile_buffer.h"
@@ -22,11 +23,13 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     const std::string name = FileName(file);
     if (section == nullptr) return CopyList(Sections(name), buffer, size);
     if (key == nullptr) {
-        // A list that comes out empty, or with an empty first name, gives way
-        // to the default, which is then taken as it is.
-        const int length = CopyList(Keys(name, section), buffer, size);
-        if (buffer[0] != '\0') return length;
-        return CopyValue(defaultValue != nullptr ? defaultValue : "", buffer, size);
+        // A list that would come out empty (no keys, or no room for a
+        // character of the first name) or start with an empty name gives
+        // way to the default, which is then taken as it is.
+        const std::vector<std::string> keys = Keys(name, section);
+        if (keys.empty() || keys.front().empty() || size <= 2)
+            return CopyValue(defaultValue != nullptr ? defaultValue : "", buffer, size);
+        return CopyList(keys, buffer, size);
     }
     if (const auto value = LookUp(name, section, key)) return CopyValue(*value, buffer, size);
     return CopyValue(TrimmedDefault(defaultValue), buffer, size);

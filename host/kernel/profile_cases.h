@@ -11,8 +11,9 @@
 //  - Wine folds only ASCII letters when it matches names; these functions
 //    fold the letters of code page 1252, as the host's lstrcmpi does.
 //
-// Used by the tests on a scratch image and by the run-time comparison with
-// Wine. The file of every row is C:\TEST\P.INI.
+// Used by the tests on a scratch image, where every row's file is
+// C:\TEST\P.INI, and by the run-time comparison with Wine, where each row
+// has a file of its own.
 #ifndef QUARN_HOST_KERNEL_PROFILE_CASES_H
 #define QUARN_HOST_KERNEL_PROFILE_CASES_H
 
@@ -107,7 +108,7 @@ inline constexpr ReadCase kReads[] = {
      "Key\0Spaced\0Tab\0Q1\0Q2\0Q3\0Q4\0Q5\0Q6\0Q7\0Empty\0Eq\0\0\0"sv},
     {"repeated key names", kMixed, "Two", nullptr, "d", 64, 4, "A\0A\0\0"sv},
     {"key names filtered", "[S]\r\nb=1\r\nNoEq\r\n;c=1\r\n ; e = 3\r\n#e=1\r\n a b = c\r\n\"q\"=2\r\n",
-     "S", nullptr, "d", 64, 15, "b\0#e\0a b\0\"q\"\0\0"sv},
+     "S", nullptr, "d", 64, 13, "b\0#e\0a b\0\"q\"\0\0"sv},
     {"empty key name last", "[S]\r\nb=1\r\n=x\r\n", "S", nullptr, "dv", 64, 3, "b\0\0\0"sv},
     {"empty key name first", "[S]\r\n=x\r\nb=1\r\n", "S", nullptr, "dv", 64, 2, "dv\0"sv},
     {"no such section's keys", kMixed, "Missing", nullptr, "x  ", 64, 3, "x  \0"sv},

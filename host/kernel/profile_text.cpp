@@ -48,7 +48,6 @@ struct Section {
     std::string name;
     size_t first = 0;
     size_t last = 0;
-    bool hasHeader = false;
 };
 
 struct Layout {
@@ -96,7 +95,7 @@ Layout Scan(const std::string& text) {
         at = line.next;
         if (line.kind == LineKind::Header) {
             layout.sections.back().last = layout.lines.size();
-            layout.sections.push_back(Section{line.name, layout.lines.size(), 0, true});
+            layout.sections.push_back(Section{line.name, layout.lines.size(), 0});
         }
         layout.lines.push_back(std::move(line));
     }

@@ -48,8 +48,8 @@ bool SetValue(std::string* text, const std::string& section, const std::string& 
 // Removes the line of `key` in `section`; false when there is none.
 bool DeleteKey(std::string* text, const std::string& section, const std::string& key);
 
-// Removes `section`, from its opening line up to the next section; false
-// when there is none.
+// Removes `section`, from its opening line (the top of the text for the
+// nameless one) up to the next section; false when it has no lines.
 bool DeleteSection(std::string* text, const std::string& section);
 
 }  // namespace host::profile

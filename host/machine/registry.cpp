@@ -1,0 +1,368 @@
+#include "host/machine/registry.h"
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include "host/machine/registry_codepage.h"
+#include "host/machine/registry_file.h"
+#include "host/machine/registry_hive.h"
+
+namespace host {
+
+using registry::Hive;
+using registry::Node;
+
+namespace {
+
+enum HiveIndex { kSystem = 0, kUser = 1, kUserDefault = 2, kHiveCount = 3 };
+constexpr const char* kHiveFiles[kHiveCount] = {"system.reg", "user.reg", "userdef.reg"};
+
+// Wine's own user when user.reg does not name one.
+constexpr std::string_view kDefaultUserSid = "S-1-5-21-0-0-0-1000";
+constexpr std::string_view kDefaultUserKey = ".Default";
+constexpr std::string_view kRelativeLine = ";; All keys relative to ";
+
+// The header Wine 8 writes, for a hive the prefix does not have yet.
+std::string StandardHeader(int hive) {
+    std::string relative = "REGISTRY\\\\Machine";
+    if (hive == kUser) relative = "REGISTRY\\\\User\\\\" + std::string(kDefaultUserSid);
+    if (hive == kUserDefault) relative = "REGISTRY\\\\User\\\\" + std::string(kDefaultUserKey);
+    return "WINE REGISTRY Version 2\n" + std::string(kRelativeLine) + relative +
+           "\n\n#arch=win64\n";
+}
+
+// The last component of the header's ";; All keys relative to" path.
+std::string UserSidOf(const std::string& header) {
+    const size_t line = header.find(kRelativeLine);
+    if (line == std::string::npos) return std::string(kDefaultUserSid);
+    const size_t begin = line + kRelativeLine.size();
+    size_t end = header.find_first_of("\r\n", begin);
+    if (end == std::string::npos) end = header.size();
+    const std::string path = header.substr(begin, end - begin);
+    const size_t slash = path.rfind('\\');
+    const std::string sid = slash == std::string::npos ? path : path.substr(slash + 1);
+    return sid.empty() ? std::string(kDefaultUserSid) : sid;
+}
+
+uint64_t RealNow() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return registry::kFileTimeOfUnixEpoch + static_cast<uint64_t>(now.tv_sec) * 10000000ULL +
+           static_cast<uint64_t>(now.tv_nsec) / 100;
+}
+
+bool IsStringType(uint32_t type) {
+    return type == kRegTypeSz || type == kRegTypeExpandSz || type == kRegTypeMultiSz;
+}
+
+std::string AnsiData(const registry::Value& value) {
+    return IsStringType(value.type) ? registry::StoredDataToAnsi(value.data) : value.data;
+}
+
+int SplitPath(std::string_view path, std::vector<std::u16string>* components) {
+    components->clear();
+    if (!path.empty() && path.front() == '\\') return kRegBadPathname;
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '\\') {
+            if (i > start) components->push_back(registry::AnsiToUtf16(path.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    return kRegOk;
+}
+
+}  // namespace
+
+struct Registry::Hives {
+    struct One {
+        explicit One(std::string path) : file(std::move(path)) {}
+        registry::HiveFile file;
+        std::unique_ptr<Hive> model;
+    };
+    std::vector<One> hives;
+    std::string lastFailure;
+    std::function<uint64_t()> now = RealNow;
+
+    int Load(int index) {
+        One& one = hives[static_cast<size_t>(index)];
+        if (one.model) return kRegOk;
+        std::string content;
+        std::string error;
+        bool exists = false;
+        if (!one.file.Read(&content, &exists, &error)) {
+            lastFailure = error;
+            return kRegIoFailed;
+        }
+        // An empty file holds no keys, as a missing one: both read as a
+        // hive with the standard header, and a change writes the file.
+        if (content.empty()) {
+            one.model = Hive::Empty(StandardHeader(index), now());
+            return kRegOk;
+        }
+        one.model = Hive::Parse(content, now(), &error);
+        if (!one.model) {
+            lastFailure = one.file.path() + ": " + error;
+            return kRegCorrupt;
+        }
+        return kRegOk;
+    }
+
+    Hive& Model(int index) { return *hives[static_cast<size_t>(index)].model; }
+
+    int UserSid(std::string* sid) {
+        const int result = Load(kUser);
+        if (result == kRegOk) *sid = UserSidOf(Model(kUser).header());
+        return result;
+    }
+};
+
+// What a key stands for once its hive is loaded.
+struct Registry::Target {
+    int hive = -1;  // -1: HKEY_USERS itself, which holds only the two hives
+    std::shared_ptr<Node> node;
+    bool isRoot = false;  // a root key or the top of a hive: never deleted
+};
+
+Registry::Registry(std::string prefix) : hives_(std::make_unique<Hives>()) {
+    for (const char* file : kHiveFiles) hives_->hives.emplace_back(prefix + "/" + file);
+}
+
+Registry::~Registry() = default;
+
+RegistryKey Registry::Root(RegistryRoot root) {
+    RegistryKey key;
+    key.kind_ = root == RegistryRoot::Users ? RegistryKey::Kind::Users : RegistryKey::Kind::Root;
+    key.root_ = root;
+    return key;
+}
+
+const std::string& Registry::LastFailure() const { return hives_->lastFailure; }
+
+void Registry::SetClock(std::function<uint64_t()> now) { hives_->now = std::move(now); }
+
+int Registry::Resolve(const RegistryKey& key, Target* target) {
+    *target = Target{};
+    switch (key.kind_) {
+        case RegistryKey::Kind::None:
+            return kRegInvalidHandle;
+        case RegistryKey::Kind::Users:
+            target->isRoot = true;
+            return kRegOk;
+        case RegistryKey::Kind::Node:
+            if (key.node_->deleted) return kRegKeyDeleted;
+            target->hive = key.hive_;
+            target->node = key.node_;
+            target->isRoot = key.node_->parent == nullptr;
+            return kRegOk;
+        case RegistryKey::Kind::Root:
+            break;
+    }
+    target->hive = key.root_ == RegistryRoot::CurrentUser ? kUser : kSystem;
+    if (const int result = hives_->Load(target->hive); result != kRegOk) return result;
+    Hive& hive = hives_->Model(target->hive);
+    target->node = key.root_ == RegistryRoot::ClassesRoot ? hive.Ensure({u"Software", u"Classes"})
+                                                          : hive.root();
+    target->isRoot = true;
+    return kRegOk;
+}
+
+int Registry::Save(int index) {
+    Hives::One& one = hives_->hives[static_cast<size_t>(index)];
+    std::string error;
+    if (one.file.Replace(one.model->Text(), &error) == registry::HiveFile::Result::Ok) {
+        one.model->Commit();
+        return kRegOk;
+    }
+    one.model->Rollback();
+    hives_->lastFailure = error;
+    return kRegIoFailed;
+}
+
+int Registry::Walk(const RegistryKey& base, std::string_view path, bool create, RegistryKey* key,
+                   bool* created) {
+    if (created != nullptr) *created = false;
+    std::vector<std::u16string> components;
+    if (const int result = SplitPath(path, &components); result != kRegOk) return result;
+    Target target;
+    if (const int result = Resolve(base, &target); result != kRegOk) return result;
+    if (target.hive < 0) {
+        if (components.empty()) {
+            *key = Root(RegistryRoot::Users);
+            return kRegOk;
+        }
+        std::string sid;
+        if (const int result = hives_->UserSid(&sid); result != kRegOk) return result;
+        if (registry::SameName(components[0], registry::AnsiToUtf16(kDefaultUserKey))) {
+            target.hive = kUserDefault;
+        } else if (registry::SameName(components[0], registry::AnsiToUtf16(sid))) {
+            target.hive = kUser;
+        } else {
+            // Nothing below HKEY_USERS but the two hives could be kept.
+            return create ? kRegAccessDenied : kRegFileNotFound;
+        }
+        if (const int result = hives_->Load(target.hive); result != kRegOk) return result;
+        target.node = hives_->Model(target.hive).root();
+        components.erase(components.begin());
+    }
+    Hive& hive = hives_->Model(target.hive);
+    std::shared_ptr<Node> node;
+    if (create) {
+        bool made = false;
+        node = hive.CreateKey(target.node, components, hives_->now(), &made);
+        if (made) {
+            if (const int result = Save(target.hive); result != kRegOk) return result;
+        }
+        if (created != nullptr) *created = made;
+    } else {
+        node = Hive::Find(target.node, components);
+        if (!node) return kRegFileNotFound;
+    }
+    key->kind_ = RegistryKey::Kind::Node;
+    key->root_ = base.root_;
+    key->hive_ = target.hive;
+    key->node_ = node;
+    return kRegOk;
+}
+
+int Registry::OpenKey(const RegistryKey& base, std::string_view path, RegistryKey* key) {
+    return Walk(base, path, false, key, nullptr);
+}
+
+int Registry::CreateKey(const RegistryKey& base, std::string_view path, RegistryKey* key,
+                        bool* created) {
+    return Walk(base, path, true, key, created);
+}
+
+int Registry::Delete(const RegistryKey& base, std::string_view path, bool tree) {
+    RegistryKey doomed;
+    if (const int result = OpenKey(base, path, &doomed); result != kRegOk) return result;
+    Target target;
+    if (const int result = Resolve(doomed, &target); result != kRegOk) return result;
+    // The roots stay, HKEY_CLASSES_ROOT among them although it is a key of
+    // HKEY_LOCAL_MACHINE.
+    const bool rootItself = base.kind_ != RegistryKey::Kind::Node && path.empty();
+    if (target.isRoot || rootItself) return kRegAccessDenied;
+    Hive& hive = hives_->Model(target.hive);
+    const uint64_t now = hives_->now();
+    if (tree) {
+        std::function<void(Node*)> deleteBelow = [&](Node* node) {
+            const auto children = node->children;
+            for (const auto& child : children) {
+                deleteBelow(child.get());
+                hive.DeleteKey(child.get(), now);
+            }
+        };
+        deleteBelow(target.node.get());
+    }
+    if (!hive.DeleteKey(target.node.get(), now)) {
+        hive.Rollback();
+        return kRegAccessDenied;
+    }
+    return Save(target.hive);
+}
+
+int Registry::DeleteKey(const RegistryKey& base, std::string_view path) {
+    return Delete(base, path, false);
+}
+
+int Registry::DeleteTree(const RegistryKey& base, std::string_view path) {
+    return Delete(base, path, true);
+}
+
+int Registry::EnumKey(const RegistryKey& key, uint32_t index, std::string* name) {
+    Target target;
+    if (const int result = Resolve(key, &target); result != kRegOk) return result;
+    if (target.hive < 0) {
+        std::string sid;
+        if (const int result = hives_->UserSid(&sid); result != kRegOk) return result;
+        if (index > 1) return kRegNoMoreItems;
+        *name = index == 0 ? std::string(kDefaultUserKey) : sid;
+        return kRegOk;
+    }
+    if (index >= target.node->children.size()) return kRegNoMoreItems;
+    *name = registry::Utf16ToAnsi(target.node->children[index]->name);
+    return kRegOk;
+}
+
+int Registry::EnumValue(const RegistryKey& key, uint32_t index, std::string* name, uint32_t* type,
+                        std::string* data) {
+    Target target;
+    if (const int result = Resolve(key, &target); result != kRegOk) return result;
+    if (target.hive < 0 || index >= target.node->values.size()) return kRegNoMoreItems;
+    const registry::Value& value = target.node->values[index];
+    if (name != nullptr) *name = registry::Utf16ToAnsi(value.name);
+    if (type != nullptr) *type = value.type;
+    if (data != nullptr) *data = AnsiData(value);
+    return kRegOk;
+}
+
+int Registry::QueryValue(const RegistryKey& key, std::string_view name, uint32_t* type,
+                         std::string* data) {
+    Target target;
+    if (const int result = Resolve(key, &target); result != kRegOk) return result;
+    if (target.hive < 0) return kRegFileNotFound;
+    const registry::Value* value = target.node->FindValue(registry::AnsiToUtf16(name));
+    if (value == nullptr) return kRegFileNotFound;
+    if (type != nullptr) *type = value->type;
+    if (data != nullptr) *data = AnsiData(*value);
+    return kRegOk;
+}
+
+int Registry::SetValue(const RegistryKey& key, std::string_view name, uint32_t type,
+                       std::string_view data) {
+    Target target;
+    if (const int result = Resolve(key, &target); result != kRegOk) return result;
+    if (target.hive < 0) return kRegAccessDenied;
+    registry::Value value;
+    value.name = registry::AnsiToUtf16(name);
+    value.type = type;
+    value.data = IsStringType(type) ? registry::AnsiDataToStored(data) : std::string(data);
+    if (!hives_->Model(target.hive).SetValue(target.node.get(), value, hives_->now())) {
+        return kRegOk;
+    }
+    return Save(target.hive);
+}
+
+int Registry::DeleteValue(const RegistryKey& key, std::string_view name) {
+    Target target;
+    if (const int result = Resolve(key, &target); result != kRegOk) return result;
+    if (target.hive < 0) return kRegFileNotFound;
+    if (!hives_->Model(target.hive).DeleteValue(target.node.get(), registry::AnsiToUtf16(name),
+                                                hives_->now())) {
+        return kRegFileNotFound;
+    }
+    return Save(target.hive);
+}
+
+int Registry::QueryInfo(const RegistryKey& key, RegistryKeyInfo* info) {
+    Target target;
+    if (const int result = Resolve(key, &target); result != kRegOk) return result;
+    *info = RegistryKeyInfo{};
+    if (target.hive < 0) {
+        std::string sid;
+        if (const int result = hives_->UserSid(&sid); result != kRegOk) return result;
+        info->subkeys = 2;
+        info->longestSubkeyName =
+            static_cast<uint32_t>(std::max(sid.size(), kDefaultUserKey.size()));
+        return kRegOk;
+    }
+    const Node& node = *target.node;
+    info->subkeys = static_cast<uint32_t>(node.children.size());
+    for (const auto& child : node.children) {
+        info->longestSubkeyName =
+            std::max(info->longestSubkeyName, static_cast<uint32_t>(child->name.size()));
+    }
+    info->values = static_cast<uint32_t>(node.values.size());
+    for (const registry::Value& value : node.values) {
+        info->longestValueName =
+            std::max(info->longestValueName, static_cast<uint32_t>(value.name.size()));
+        info->longestData =
+            std::max(info->longestData, static_cast<uint32_t>(AnsiData(value).size()));
+    }
+    info->lastWriteTime = node.modified;
+    return kRegOk;
+}
+
+}  // namespace host

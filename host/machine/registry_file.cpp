@@ -1,0 +1,200 @@
+#include "host/machine/registry_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace host::registry {
+
+namespace {
+
+std::string Describe(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool ReadAll(int fd, std::string* content) {
+    content->clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        content->append(buffer, static_cast<size_t>(got));
+    }
+}
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t put = write(fd, content.data(), content.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        content.remove_prefix(static_cast<size_t>(put));
+    }
+    return true;
+}
+
+// Extended attributes (user.DOSATTRIB among them) go with the file; a file
+// system without them has none to keep.
+void CopyExtendedAttributes(const std::string& from, int to) {
+    const ssize_t size = listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0) return;
+    std::vector<char> names(static_cast<size_t>(size));
+    const ssize_t listed = listxattr(from.c_str(), names.data(), names.size());
+    if (listed <= 0) return;
+    for (size_t at = 0; at < static_cast<size_t>(listed); at += std::strlen(&names[at]) + 1) {
+        const char* name = &names[at];
+        const ssize_t length = getxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0) continue;
+        std::vector<char> value(static_cast<size_t>(length));
+        if (getxattr(from.c_str(), name, value.data(), value.size()) == length) {
+            fsetxattr(to, name, value.data(), value.size(), 0);
+        }
+    }
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// A link to the hive is kept: its target is what gets replaced.
+std::string TargetOf(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            std::string target = real;
+            std::free(real);
+            return target;
+        }
+    }
+    return path;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+HiveFile::HiveFile(std::string path) : path_(std::move(path)) {}
+
+bool HiveFile::Look(Seen* seen, std::string* content, std::string* error) const {
+    *seen = Seen{};
+    content->clear();
+    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        *error = Describe("cannot open", path_);
+        return false;
+    }
+    struct stat status {};
+    const bool ok = fstat(fd, &status) == 0 && ReadAll(fd, content);
+    if (!ok) *error = Describe("cannot read", path_);
+    close(fd);
+    if (!ok) return false;
+    seen->exists = true;
+    seen->device = status.st_dev;
+    seen->inode = status.st_ino;
+    seen->size = status.st_size;
+    seen->modified = status.st_mtim;
+    seen->hash = std::hash<std::string>{}(*content);
+    return true;
+}
+
+bool HiveFile::Read(std::string* content, bool* exists, std::string* error) {
+    Seen seen;
+    if (!Look(&seen, content, error)) return false;
+    seen_ = seen;
+    *exists = seen.exists;
+    return true;
+}
+
+bool HiveFile::Unchanged(std::string* error) const {
+    Seen now;
+    std::string content;
+    if (!Look(&now, &content, error)) return false;
+    const bool same = now.exists == seen_.exists &&
+                      (!now.exists ||
+                       (now.device == seen_.device && now.inode == seen_.inode &&
+                        now.size == seen_.size && now.modified.tv_sec == seen_.modified.tv_sec &&
+                        now.modified.tv_nsec == seen_.modified.tv_nsec && now.hash == seen_.hash));
+    if (!same) {
+        *error = path_ + " changed on the disk since it was read (is a Wine server running on "
+                         "this prefix?); not overwritten";
+    }
+    return same;
+}
+
+HiveFile::Result HiveFile::Replace(const std::string& content, std::string* error) {
+    if (!Unchanged(error)) return Result::Conflict;
+    const std::string target = TargetOf(path_);
+    const std::string directory = DirectoryOf(target);
+    std::string temporary = directory + "/." + target.substr(target.rfind('/') + 1) + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = Describe("cannot create a temporary file in", directory);
+        return Result::Failed;
+    }
+    struct stat old {};
+    bool ok;
+    if (stat(target.c_str(), &old) == 0) {
+        ok = fchmod(fd, old.st_mode & 07777) == 0;
+        if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not ours to give away (we are not root): the file keeps our owner.
+        }
+        CopyExtendedAttributes(target, fd);
+    } else {
+        ok = fchmod(fd, NewFileMode()) == 0;
+    }
+    ok = ok && WriteAll(fd, content) && fsync(fd) == 0;
+    if (!ok) *error = Describe("cannot write", temporary);
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        *error = Describe("cannot write", temporary);
+    }
+    // Looked at once more right before the rename, to keep the window in
+    // which another writer could slip in as small as it can be.
+    if (ok && !Unchanged(error)) {
+        unlink(temporary.c_str());
+        return Result::Conflict;
+    }
+    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        *error = Describe("cannot replace", target);
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        return Result::Failed;
+    }
+    const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    // Should the new file not be found again, the next change meets a
+    // conflict rather than a guess.
+    struct stat now {};
+    if (stat(target.c_str(), &now) != 0) now = {};
+    seen_.exists = true;
+    seen_.device = now.st_dev;
+    seen_.inode = now.st_ino;
+    seen_.size = now.st_size;
+    seen_.modified = now.st_mtim;
+    seen_.hash = std::hash<std::string>{}(content);
+    return Result::Ok;
+}
+
+}  // namespace host::registry

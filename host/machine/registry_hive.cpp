@@ -1,0 +1,412 @@
+#include "host/machine/registry_hive.h"
+
+#include <algorithm>
+
+#include "host/machine/registry_codepage.h"
+
+namespace host::registry {
+
+namespace {
+
+constexpr std::string_view kFirstLine = "WINE REGISTRY Version 2";
+
+struct Line {
+    size_t begin = 0;  // offset of its first character
+    size_t next = 0;   // offset of the line after it
+    std::string_view content;  // without the line end ("\n" or "\r\n")
+};
+
+std::vector<Line> SplitLines(std::string_view text) {
+    std::vector<Line> lines;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = text.find('\n', begin);
+        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view content = text.substr(begin, end - begin);
+        if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+        lines.push_back({begin, next, content});
+        begin = next;
+    }
+    return lines;
+}
+
+bool IsBlank(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string Quote(std::string_view line) {
+    constexpr size_t kShown = 60;
+    return "\"" + std::string(line.substr(0, kShown)) + (line.size() > kShown ? "...\"" : "\"");
+}
+
+bool ParseFileTime(std::string_view digits, uint64_t* fileTime) {
+    if (digits.empty() || digits.size() > 16) return false;
+    uint64_t value = 0;
+    for (char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) return false;
+        value = (value << 4) | static_cast<uint64_t>(digit);
+    }
+    *fileTime = value;
+    return true;
+}
+
+// Where a child of this name is, or belongs, among the children.
+size_t ChildIndex(const Node& parent, std::u16string_view name) {
+    auto slot = std::lower_bound(parent.children.begin(), parent.children.end(), name,
+                                 [](const std::shared_ptr<Node>& child, std::u16string_view wanted) {
+                                     return CompareNames(child->name, wanted) < 0;
+                                 });
+    return static_cast<size_t>(slot - parent.children.begin());
+}
+
+// The first block of a key at or below `node`, in the order of the file.
+std::optional<BlockList::iterator> FirstBlockIn(const Node& node) {
+    if (!node.blocks.empty()) return node.blocks.front();
+    for (const auto& child : node.children) {
+        if (auto block = FirstBlockIn(*child)) return block;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<Node> Node::FindChild(std::u16string_view childName) const {
+    const size_t index = ChildIndex(*this, childName);
+    if (index < children.size() && SameName(children[index]->name, childName)) {
+        return children[index];
+    }
+    return nullptr;
+}
+
+const Value* Node::FindValue(std::u16string_view valueName) const {
+    for (const Value& value : values) {
+        if (SameName(value.name, valueName)) return &value;
+    }
+    return nullptr;
+}
+
+std::vector<std::u16string> PathOf(const Node& node) {
+    std::vector<std::u16string> path;
+    for (const Node* n = &node; n->parent != nullptr; n = n->parent) path.push_back(n->name);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+Hive::Hive() : root_(std::make_shared<Node>()) {}
+
+Hive::~Hive() = default;
+
+std::unique_ptr<Hive> Hive::Empty(std::string header, uint64_t loadTime) {
+    std::unique_ptr<Hive> hive(new Hive());
+    hive->header_ = std::move(header);
+    hive->loadTime_ = loadTime;
+    hive->root_->modified = loadTime;
+    return hive;
+}
+
+std::unique_ptr<Hive> Hive::Parse(std::string_view text, uint64_t loadTime, std::string* error) {
+    const std::vector<Line> lines = SplitLines(text);
+    if (lines.empty() || lines[0].content != kFirstLine) {
+        *error = "not a registry file (the first line is not \"WINE REGISTRY Version 2\")";
+        return nullptr;
+    }
+    // A key's block starts at the blank lines before its key line.
+    std::vector<size_t> blockStarts;
+    size_t previousKeyLine = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (!StartsWith(lines[i].content, "[")) continue;
+        size_t start = i;
+        while (start - 1 > previousKeyLine && IsBlank(lines[start - 1].content)) --start;
+        blockStarts.push_back(lines[start].begin);
+        previousKeyLine = i;
+    }
+    std::unique_ptr<Hive> hive = Empty(
+        std::string(text.substr(0, blockStarts.empty() ? text.size() : blockStarts[0])), loadTime);
+    for (size_t b = 0; b < blockStarts.size(); ++b) {
+        const size_t end = b + 1 < blockStarts.size() ? blockStarts[b + 1] : text.size();
+        const std::string_view blockText = text.substr(blockStarts[b], end - blockStarts[b]);
+        auto block = hive->blocks_.insert(hive->blocks_.end(), Block{std::string(blockText)});
+        if (!hive->ParseBlock(blockText, block, error)) return nullptr;
+    }
+    return hive;
+}
+
+bool Hive::ParseBlock(std::string_view text, BlockList::iterator block, std::string* error) {
+    const std::vector<Line> lines = SplitLines(text);
+    size_t i = 0;
+    while (IsBlank(lines[i].content)) ++i;
+    std::vector<std::u16string> path;
+    std::optional<int64_t> seconds;
+    if (!ParseKeyLine(lines[i].content, &path, &seconds)) {
+        *error = "malformed key line " + Quote(lines[i].content);
+        return false;
+    }
+    Node* node = root_.get();
+    for (const std::u16string& name : path) node = EnsureChild(node, name, loadTime_, false).get();
+    node->blocks.push_back(block);
+    node->modified = seconds ? UnixSecondsToFileTime(*seconds) : loadTime_;
+    for (++i; i < lines.size(); ++i) {
+        std::string_view line = lines[i].content;
+        if (IsBlank(line) || StartsWith(line, ";")) continue;
+        if (StartsWith(line, "#time=")) {
+            if (!ParseFileTime(line.substr(6), &node->modified)) {
+                *error = "malformed time " + Quote(line);
+                return false;
+            }
+        } else if (StartsWith(line, "#class=")) {
+            size_t pos = 8;
+            std::u16string className;
+            if (line.size() < pos || line[7] != '"' || !ReadEscaped(line, &pos, '"', &className)) {
+                *error = "malformed class " + Quote(line);
+                return false;
+            }
+            node->className = std::move(className);
+        } else if (line == "#link") {
+            node->isLink = true;
+        } else if (StartsWith(line, "#")) {
+            node->otherOptions.emplace_back(line);
+        } else {
+            std::string joined(line);
+            while (!joined.empty() && joined.back() == '\\' && i + 1 < lines.size()) {
+                joined.pop_back();
+                std::string_view more = lines[++i].content;
+                joined.append(more.substr(std::min(more.find_first_not_of(" \t"), more.size())));
+            }
+            Value value;
+            if (!ParseValue(joined, &value)) {
+                *error = "malformed value " + Quote(joined);
+                return false;
+            }
+            auto same = std::find_if(node->values.begin(), node->values.end(),
+                                     [&](const Value& v) { return SameName(v.name, value.name); });
+            if (same != node->values.end()) {
+                same->type = value.type;
+                same->data = std::move(value.data);
+            } else {
+                node->values.push_back(std::move(value));
+            }
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<Node> Hive::EnsureChild(Node* parent, const std::u16string& name, uint64_t time,
+                                        bool logged) {
+    const size_t index = ChildIndex(*parent, name);
+    if (index < parent->children.size() && SameName(parent->children[index]->name, name)) {
+        return parent->children[index];
+    }
+    auto child = std::make_shared<Node>();
+    child->name = name;
+    child->parent = parent;
+    child->modified = time;
+    parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(index), child);
+    if (logged) {
+        undo_.push_back([parent, child] {
+            auto& siblings = parent->children;
+            siblings.erase(std::find(siblings.begin(), siblings.end(), child));
+            child->parent = nullptr;
+            child->deleted = true;
+        });
+    }
+    return child;
+}
+
+std::string Hive::Text() const {
+    size_t size = header_.size();
+    for (const Block& block : blocks_) size += block.text.size();
+    std::string text;
+    text.reserve(size);
+    text += header_;
+    for (const Block& block : blocks_) text += block.text;
+    return text;
+}
+
+std::string Hive::RenderedText() const {
+    std::string text = header_;
+    std::function<void(const Node&)> visit = [&](const Node& node) {
+        if (IsWritten(node)) text += Render(node);
+        for (const auto& child : node.children) visit(*child);
+    };
+    visit(*root_);
+    return text;
+}
+
+std::string Hive::Render(const Node& node) const {
+    std::string text = "\n" + RenderKeyLine(PathOf(node), FileTimeToUnixSeconds(node.modified)) +
+                       "\n" + RenderTimeLine(node.modified) + "\n";
+    if (node.className) text += "#class=\"" + EscapeText(*node.className, Quoting::String) + "\"\n";
+    if (node.isLink) text += "#link\n";
+    for (const std::string& option : node.otherOptions) text += option + "\n";
+    for (const Value& value : node.values) text += RenderValue(value);
+    return text;
+}
+
+// Wine leaves out a key that is only the parent of others: its existence
+// follows from theirs. The root is written only for values of its own.
+bool Hive::IsWritten(const Node& node) const {
+    if (&node == root_.get()) return !node.values.empty();
+    return !node.values.empty() || node.children.empty() || node.className || node.isLink;
+}
+
+std::shared_ptr<Node> Hive::Find(const std::shared_ptr<Node>& base,
+                                 const std::vector<std::u16string>& path) {
+    std::shared_ptr<Node> node = base;
+    for (const std::u16string& name : path) {
+        node = node->FindChild(name);
+        if (!node) return nullptr;
+    }
+    return node;
+}
+
+std::shared_ptr<Node> Hive::Ensure(const std::vector<std::u16string>& path) {
+    std::shared_ptr<Node> node = root_;
+    for (const std::u16string& name : path) node = EnsureChild(node.get(), name, loadTime_, false);
+    return node;
+}
+
+void Hive::Touch(Node* node, uint64_t now) {
+    undo_.push_back([node, old = node->modified] { node->modified = old; });
+    node->modified = now;
+}
+
+BlockList::iterator Hive::BlockAfter(const Node* node) {
+    for (const auto& child : node->children) {
+        if (auto block = FirstBlockIn(*child)) return *block;
+    }
+    for (const Node* n = node; n->parent != nullptr; n = n->parent) {
+        const auto& siblings = n->parent->children;
+        for (size_t i = ChildIndex(*n->parent, n->name) + 1; i < siblings.size(); ++i) {
+            if (auto block = FirstBlockIn(*siblings[i])) return *block;
+        }
+    }
+    return blocks_.end();
+}
+
+// Writes a changed key's block afresh, or gives it one where Wine would
+// write it, or empties it when the key is no longer written.
+void Hive::Refresh(Node* node) {
+    const bool written = IsWritten(*node);
+    if (node->blocks.empty()) {
+        if (!written) return;
+        auto block = blocks_.insert(BlockAfter(node), Block{Render(*node)});
+        node->blocks.push_back(block);
+        undo_.push_back([this, node, block] {
+            node->blocks.pop_back();
+            blocks_.erase(block);
+        });
+        return;
+    }
+    for (size_t i = 0; i < node->blocks.size(); ++i) {
+        std::string& text = node->blocks[i]->text;
+        undo_.push_back([&text, old = text] { text = old; });
+        text = (i == 0 && written) ? Render(*node) : std::string();
+    }
+}
+
+std::shared_ptr<Node> Hive::CreateKey(const std::shared_ptr<Node>& base,
+                                      const std::vector<std::u16string>& path, uint64_t now,
+                                      bool* created) {
+    std::shared_ptr<Node> node = base;
+    std::vector<Node*> changed;
+    for (const std::u16string& name : path) {
+        std::shared_ptr<Node> child = node->FindChild(name);
+        if (!child) {
+            Touch(node.get(), now);
+            changed.push_back(node.get());
+            child = EnsureChild(node.get(), name, now, true);
+        }
+        node = child;
+    }
+    if (created != nullptr) *created = !changed.empty();
+    if (!changed.empty()) {
+        changed.push_back(node.get());
+        for (Node* n : changed) Refresh(n);
+    }
+    return node;
+}
+
+bool Hive::SetValue(Node* key, const Value& value, uint64_t now) {
+    auto same = std::find_if(key->values.begin(), key->values.end(),
+                             [&](const Value& v) { return SameName(v.name, value.name); });
+    if (same != key->values.end() && same->type == value.type && same->data == value.data) {
+        return false;
+    }
+    undo_.push_back([key, old = key->values] { key->values = old; });
+    if (same != key->values.end()) {
+        same->type = value.type;
+        same->data = value.data;
+    } else {
+        auto slot = std::find_if(key->values.begin(), key->values.end(), [&](const Value& v) {
+            return CompareNames(v.name, value.name) > 0;
+        });
+        key->values.insert(slot, value);
+    }
+    Touch(key, now);
+    Refresh(key);
+    return true;
+}
+
+bool Hive::DeleteValue(Node* key, std::u16string_view name, uint64_t now) {
+    auto same = std::find_if(key->values.begin(), key->values.end(),
+                             [&](const Value& v) { return SameName(v.name, name); });
+    if (same == key->values.end()) return false;
+    undo_.push_back([key, old = key->values] { key->values = old; });
+    key->values.erase(same);
+    Touch(key, now);
+    Refresh(key);
+    return true;
+}
+
+bool Hive::DeleteKey(Node* key, uint64_t now) {
+    if (key == root_.get() || !key->children.empty()) return false;
+    Node* parent = key->parent;
+    auto& siblings = parent->children;
+    auto self = std::find_if(siblings.begin(), siblings.end(),
+                             [key](const std::shared_ptr<Node>& child) { return child.get() == key; });
+    const auto index = self - siblings.begin();
+    std::shared_ptr<Node> kept = *self;
+    siblings.erase(self);
+    for (BlockList::iterator block : key->blocks) {
+        const BlockList::iterator next = std::next(block);
+        removed_.splice(removed_.end(), blocks_, block);
+        undo_.push_back([this, block, next] { blocks_.splice(next, removed_, block); });
+    }
+    undo_.push_back([parent, kept, index, blocks = key->blocks] {
+        parent->children.insert(parent->children.begin() + index, kept);
+        kept->parent = parent;
+        kept->deleted = false;
+        kept->blocks = blocks;
+    });
+    key->blocks.clear();
+    key->parent = nullptr;
+    key->deleted = true;
+    Touch(parent, now);
+    Refresh(parent);
+    return true;
+}
+
+void Hive::Commit() {
+    undo_.clear();
+    removed_.clear();
+}
+
+void Hive::Rollback() {
+    while (!undo_.empty()) {
+        auto step = std::move(undo_.back());
+        undo_.pop_back();
+        step();
+    }
+    removed_.clear();
+}
+
+}  // namespace host::registry

@@ -1,0 +1,121 @@
+#include "host/screen/framebuffer.h"
+
+#include <algorithm>
+#include <map>
+
+namespace host {
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    PixelRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+    if (r.Empty()) return PixelRect{};
+    return r;
+}
+
+namespace {
+bool Overlap(const PixelRect& a, const PixelRect& b) { return !Intersect(a, b).Empty(); }
+}  // namespace
+
+Framebuffer::Framebuffer(int width, int height) : width_(0), height_(0) { Resize(width, height); }
+
+void Framebuffer::Resize(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+    cells_.assign(static_cast<size_t>(columns()) * rows(), {});
+    generation_++;
+}
+
+std::vector<Glyph>& Framebuffer::Cell(int column, int row) {
+    return cells_[static_cast<size_t>(row) * columns() + column];
+}
+
+const std::vector<Glyph>& Framebuffer::GlyphsIn(int column, int row) const {
+    static const std::vector<Glyph> none;
+    if (column < 0 || row < 0 || column >= columns() || row >= rows()) return none;
+    return cells_[static_cast<size_t>(row) * columns() + column];
+}
+
+void Framebuffer::ForgetGlyphs(const PixelRect& rect) {
+    // A glyph's visible part lies within the cells its box touches, and the
+    // box is one cell in size, so only the cells next to the rectangle count.
+    int firstColumn = std::max((rect.left - kCellWidth) / kCellWidth, 0);
+    int lastColumn = std::min((rect.right + kCellWidth) / kCellWidth, columns() - 1);
+    int firstRow = std::max((rect.top - kCellHeight) / kCellHeight, 0);
+    int lastRow = std::min((rect.bottom + kCellHeight) / kCellHeight, rows() - 1);
+    for (int row = firstRow; row <= lastRow; row++) {
+        for (int column = firstColumn; column <= lastColumn; column++) {
+            auto& glyphs = Cell(column, row);
+            std::erase_if(glyphs, [&](const Glyph& glyph) { return Overlap(glyph.visible, rect); });
+        }
+    }
+}
+
+void Framebuffer::Fill(const PixelRect& rect, Colour colour) {
+    PixelRect clipped = Intersect(rect, PixelRect{0, 0, width_, height_});
+    if (clipped.Empty()) return;
+    for (int y = clipped.top; y < clipped.bottom; y++) {
+        std::fill_n(pixels_.begin() + static_cast<long>(y) * width_ + clipped.left,
+                    clipped.right - clipped.left, colour);
+    }
+    ForgetGlyphs(clipped);
+    generation_++;
+}
+
+void Framebuffer::DrawGlyph(char character, int x, int y, const PixelRect& visible, Colour foreground,
+                            Colour background, bool opaque) {
+    PixelRect part = Intersect(Intersect(visible, PixelRect{x, y, x + kCellWidth, y + kCellHeight}),
+                               PixelRect{0, 0, width_, height_});
+    if (part.Empty()) return;
+    if (opaque) {
+        Fill(part, background);
+    } else {
+        background = Pixel((part.left + part.right) / 2, (part.top + part.bottom) / 2);
+        ForgetGlyphs(part);
+    }
+    int column = ((part.left + part.right) / 2) / kCellWidth;
+    int row = ((part.top + part.bottom) / 2) / kCellHeight;
+    Cell(column, row).push_back(Glyph{character, foreground, background, x, y, part});
+    generation_++;
+}
+
+Colour Framebuffer::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return pixels_[static_cast<size_t>(y) * width_ + x];
+}
+
+const Glyph* Framebuffer::GlyphAt(int column, int row) const {
+    const Glyph* best = nullptr;
+    for (const Glyph& glyph : GlyphsIn(column, row)) {
+        if (best == nullptr || glyph.visible.Area() > best->visible.Area()) best = &glyph;
+    }
+    return best;
+}
+
+std::string Framebuffer::TextIn(const PixelRect& rect) const {
+    // Glyphs are gathered by the box they were drawn in, so that the two
+    // halves of one glyph cut by a clip count once; one line per glyph top.
+    std::map<int, std::map<int, char>> lines;  // y -> x -> character
+    for (const auto& glyphs : cells_) {
+        for (const Glyph& glyph : glyphs) {
+            int cx = glyph.x + kCellWidth / 2, cy = glyph.y + kCellHeight / 2;
+            if (cx >= rect.left && cx < rect.right && cy >= rect.top && cy < rect.bottom)
+                lines[glyph.y][glyph.x] = glyph.character;
+        }
+    }
+    std::string text;
+    for (const auto& [y, line] : lines) {
+        if (!text.empty()) text += '\n';
+        for (const auto& [x, character] : line) text += character;
+    }
+    return text;
+}
+
+Framebuffer& TheFramebuffer() {
+    static Framebuffer framebuffer(640, 480);
+    return framebuffer;
+}
+
+void ResetFramebuffer() { TheFramebuffer().Resize(640, 480); }
+
+}  // namespace host

@@ -1,0 +1,89 @@
+// The screen: W×H pixels of 24-bit colour, and beside them a text layer that
+// remembers which character each glyph of the fixed 8×16 system font drew,
+// so that a presenter can show characters where the pixels only hold the
+// background. A cell is one 8×16 area; a glyph belongs to the cell its
+// visible part is centred in.
+#ifndef QUARN_HOST_SCREEN_FRAMEBUFFER_H
+#define QUARN_HOST_SCREEN_FRAMEBUFFER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+
+// 0x00BBGGRR, as COLORREF.
+using Colour = uint32_t;
+
+struct PixelRect {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    bool Empty() const { return right <= left || bottom <= top; }
+    int Area() const { return Empty() ? 0 : (right - left) * (bottom - top); }
+};
+PixelRect Intersect(const PixelRect& a, const PixelRect& b);
+
+// One character drawn into the text layer.
+struct Glyph {
+    char character = ' ';
+    Colour foreground = 0;
+    Colour background = 0;
+    int x = 0, y = 0;   // top-left of the whole 8×16 glyph box
+    PixelRect visible;  // the part of the box that was drawn
+};
+
+class Framebuffer {
+public:
+    Framebuffer(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int columns() const { return (width_ + kCellWidth - 1) / kCellWidth; }
+    int rows() const { return (height_ + kCellHeight - 1) / kCellHeight; }
+
+    // A new size clears the screen to black.
+    void Resize(int width, int height);
+
+    // Paints a rectangle (clipped to the screen) and forgets the glyphs it
+    // covers.
+    void Fill(const PixelRect& rect, Colour colour);
+    // Records a glyph whose box part `visible` (already clipped) was drawn;
+    // the background of that part is painted first. Transparent glyphs keep
+    // the pixels and take their background from the pixel under the centre.
+    void DrawGlyph(char character, int x, int y, const PixelRect& visible, Colour foreground,
+                   Colour background, bool opaque);
+
+    Colour Pixel(int x, int y) const;
+    // The glyph that shows in a cell (the one with the largest visible part),
+    // or null.
+    const Glyph* GlyphAt(int column, int row) const;
+    // Every glyph of a cell (usually none or one).
+    const std::vector<Glyph>& GlyphsIn(int column, int row) const;
+    // The characters whose glyph boxes are centred in a pixel rectangle: one
+    // line for each glyph top, from the top, left to right, joined by '\n'.
+    std::string TextIn(const PixelRect& rect) const;
+
+    // Counts every change, so a presenter can tell when to redraw.
+    uint64_t generation() const { return generation_; }
+    const std::vector<Colour>& pixels() const { return pixels_; }
+
+private:
+    void ForgetGlyphs(const PixelRect& rect);
+    std::vector<Glyph>& Cell(int column, int row);
+
+    int width_;
+    int height_;
+    std::vector<Colour> pixels_;
+    std::vector<std::vector<Glyph>> cells_;
+    uint64_t generation_ = 0;
+};
+
+// The session's screen (640×480 until a presenter sets its size).
+Framebuffer& TheFramebuffer();
+void ResetFramebuffer();
+
+}  // namespace host
+
+#endif
