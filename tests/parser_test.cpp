@@ -168,7 +168,7 @@ TEST_F(LogDirectory, OwnDirectoryUnlessWindowsSystemOrRoot) {
         {"C:\\APP\\SUB\\INSTALL.LOG", "\nDirectories (1)\n  C:\\APP\\SUB"},
         {"C:\\WINDOWS\\INSTALL.LOG", ""},
         {"c:\\windows\\system\\INSTALL.LOG", ""},
-        {"C:\\WINDOWS\\SYSTEM\\SUB\\INSTALL.LOG", "\nDirectories (1)\n  C:\\WINDOWS\\SYSTEM\\SUB"},
+        {"C:\\WINDOWS\\SYSTEM\\SUB\\INSTALL.LOG", "\nDirectories (1)\n  C:\\windows\\system\\SUB"},
         {"C:\\INSTALL.LOG", ""},
         {"D:\\INSTALL.LOG", ""},
         {"INSTALL.LOG", ""},

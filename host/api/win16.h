@@ -323,6 +323,43 @@ typedef struct tagWIN32_FIND_DATAA {
 } WIN32_FIND_DATAA;
 #pragma pack(pop)
 
+// ---------------------------------------------------------------- registry
+
+// Registry keys are 32-bit values; the roots have the same values on the
+// 16-bit and the 32-bit side (SHELL also takes Windows 3.1's 1 for the
+// classes root).
+typedef DWORD HKEY;
+#define HKEY_CLASSES_ROOT ((HKEY)0x80000000)
+#define HKEY_CURRENT_USER ((HKEY)0x80000001)
+#define HKEY_LOCAL_MACHINE ((HKEY)0x80000002)
+#define HKEY_USERS ((HKEY)0x80000003)
+#define KEY_ALL_ACCESS 0x000F003F
+#define REG_NONE 0
+#define REG_SZ 1
+#define REG_EXPAND_SZ 2
+#define REG_BINARY 3
+#define REG_DWORD 4
+#define REG_MULTI_SZ 7
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_INVALID_HANDLE 6
+#define ERROR_MORE_DATA 234
+#define ERROR_NO_MORE_ITEMS 259
+
+// SHELL's 16-bit registration database: one unnamed text value per key,
+// below HKEY_CLASSES_ROOT. Results are the database's own codes.
+#define ERROR_BADDB 1
+#define ERROR_BADKEY 2
+#define ERROR_CANTOPEN 3
+#define ERROR_CANTREAD 4
+#define ERROR_CANTWRITE 5
+#define ERROR_OUTOFMEMORY 6
+#define ERROR_INVALID_PARAMETER 7
+LONG RegDeleteKey(HKEY key, LPCSTR subKey);
+LONG RegSetValue(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD dataSize);
+LONG RegQueryValue(HKEY key, LPCSTR subKey, LPSTR data, LONG* dataSize);
+
 // ---------------------------------------------------------------- USER
 
 // Window messages.

@@ -67,6 +67,11 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
 }
 
 const std::string& Machine::prefix() const { return state_->prefix; }
+
+Registry& Machine::registry() const {
+    if (!state_->registry) state_->registry = std::make_unique<Registry>(state_->prefix);
+    return *state_->registry;
+}
 Profile Machine::profile() const { return state_->profile; }
 
 void Machine::MapDrive(char letter, const std::string& hostDir) {

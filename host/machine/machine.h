@@ -74,6 +74,8 @@ struct Resolved {
     bool isRoot = false;       // the root directory of a drive
 };
 
+class Registry;
+
 class Machine {
 public:
     // Opens the image at `prefix`: drive C: is prefix/drive_c, other drives come
@@ -147,6 +149,10 @@ public:
     // The Windows path of a Linux path inside one of the drives; false when
     // it lies outside them.
     bool WindowsPathOf(const std::string& linuxPath, std::string* windowsPath) const;
+
+    // The registry kept in the image's hives (system.reg, user.reg,
+    // userdef.reg); each hive is read when first used.
+    Registry& registry() const;
 
     ~Machine();
 

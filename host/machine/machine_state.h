@@ -3,9 +3,11 @@
 #define QUARN_HOST_MACHINE_MACHINE_STATE_H
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "host/machine/machine.h"
+#include "host/machine/registry.h"
 
 namespace host {
 
@@ -15,6 +17,7 @@ struct Machine::State {
     std::map<char, std::string> drives;   // letter -> host directory (real path)
     char currentDrive = 'C';
     std::map<char, std::string> currentDirectories;  // letter -> "C:\APP"
+    std::unique_ptr<Registry> registry;   // read when first used
 };
 
 }  // namespace host

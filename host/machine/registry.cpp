@@ -66,7 +66,9 @@ int SplitPath(std::string_view path, std::vector<std::u16string>* components) {
     size_t start = 0;
     for (size_t i = 0; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '\\') {
-            if (i > start) components->push_back(registry::AnsiToUtf16(path.substr(start, i - start)));
+            if (i > start) {
+                components->push_back(registry::AnsiToUtf16(path.substr(start, i - start)));
+            }
             start = i + 1;
         }
     }

@@ -61,10 +61,10 @@ bool ParseFileTime(std::string_view digits, uint64_t* fileTime) {
 
 // Where a child of this name is, or belongs, among the children.
 size_t ChildIndex(const Node& parent, std::u16string_view name) {
-    auto slot = std::lower_bound(parent.children.begin(), parent.children.end(), name,
-                                 [](const std::shared_ptr<Node>& child, std::u16string_view wanted) {
-                                     return CompareNames(child->name, wanted) < 0;
-                                 });
+    auto before = [](const std::shared_ptr<Node>& child, std::u16string_view wanted) {
+        return CompareNames(child->name, wanted) < 0;
+    };
+    auto slot = std::lower_bound(parent.children.begin(), parent.children.end(), name, before);
     return static_cast<size_t>(slot - parent.children.begin());
 }
 
@@ -372,7 +372,9 @@ bool Hive::DeleteKey(Node* key, uint64_t now) {
     Node* parent = key->parent;
     auto& siblings = parent->children;
     auto self = std::find_if(siblings.begin(), siblings.end(),
-                             [key](const std::shared_ptr<Node>& child) { return child.get() == key; });
+                             [key](const std::shared_ptr<Node>& child) {
+                                 return child.get() == key;
+                             });
     const auto index = self - siblings.begin();
     std::shared_ptr<Node> kept = *self;
     siblings.erase(self);

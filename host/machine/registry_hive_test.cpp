@@ -57,8 +57,8 @@ TEST_P(RegistryHiveFixture, RoundTripsByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Wine80Prefix, RegistryHiveFixture,
                          testing::Values("system.reg", "user.reg", "userdef.reg"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
                              return name.substr(0, name.find('.'));
                          });
 
@@ -94,11 +94,33 @@ TEST(RegistryHive, ReadsTheFixturesConstructs) {
     const Value* multi = fonts->FindValue(u"Meiryo");
     ASSERT_NE(multi, nullptr);
     EXPECT_EQ(multi->type, kRegMultiSz);
-    EXPECT_EQ(StoredDataToAnsi(multi->data).substr(0, 26), std::string("SEGOEUI.TTF,Segoe UI\0YUGO", 26));
+    EXPECT_EQ(StoredDataToAnsi(multi->data).substr(0, 25), std::string("SEGOEUI.TTF,Segoe UI\0YUGO", 25));
 
     auto globe = Hive::Find(user->root(), Path({u"Control Panel", u"International",
                                                 u"\xd83c\xdf0e\xd83c\xdf0f\xd83c\xdf0d"}));
     EXPECT_TRUE(globe);
+}
+
+// Blocks Wine 8.0 wrote for a value set on HKEY_CURRENT_USER itself and for
+// a key created with a class (RegCreateKeyExA), which the fixture lacks.
+TEST(RegistryHive, RendersTheRootAndClassesAsWine) {
+    const std::string text = std::string(kHeader) +
+                             "\n[] 1797949004\n#time=1dd921f12b9aca6\n\"RootValue\"=\"r\"\n"
+                             "\n[Software\\\\QuarnProbe2\\\\WithClass] 1797948614\n"
+                             "#time=1dd921e2a2a65de\n#class=\"My \\\"Class\\\"\"\n";
+    std::unique_ptr<Hive> hive = ParseOrFail(text);
+    ASSERT_TRUE(hive);
+    EXPECT_EQ(hive->RenderedText(), text);
+    auto key = Hive::Find(hive->root(), Path({u"Software", u"QuarnProbe2", u"WithClass"}));
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->className, u"My \"Class\"");
+    // Without values the root is not written, although it has no block
+    // of a subkey to stand for it either.
+    ASSERT_TRUE(hive->DeleteValue(hive->root().get(), u"rootvalue", kNow));
+    hive->Commit();
+    EXPECT_EQ(hive->Text(), std::string(kHeader) +
+                                "\n[Software\\\\QuarnProbe2\\\\WithClass] 1797948614\n"
+                                "#time=1dd921e2a2a65de\n#class=\"My \\\"Class\\\"\"\n");
 }
 
 TEST(RegistryHive, RefusesWhatIsNotAHive) {

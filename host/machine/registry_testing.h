@@ -1,4 +1,4 @@
-// Helpers shared by the registry's tests.
+// What the registry's tests share: the Wine fixture hives, and line diffs.
 #ifndef QUARN_HOST_MACHINE_REGISTRY_TESTING_H
 #define QUARN_HOST_MACHINE_REGISTRY_TESTING_H
 

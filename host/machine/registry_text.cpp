@@ -199,7 +199,8 @@ bool ReadEscaped(std::string_view line, size_t* pos, char end, std::u16string* t
 }
 
 std::string RenderValue(const Value& value) {
-    std::string line = value.name.empty() ? "@=" : "\"" + EscapeText(value.name, Quoting::String) + "\"=";
+    std::string line =
+        value.name.empty() ? "@=" : "\"" + EscapeText(value.name, Quoting::String) + "\"=";
     const std::string& data = value.data;
     const bool stringType =
         value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz;

@@ -1,11 +1,232 @@
-// The registry entries of ADVAPI32.DLL.
+// The registry entries of ADVAPI32.DLL, on the machine image's hives, with
+// their Win32 results.
+#include "host/win32/registry32.h"
+
+#include <cstring>
+#include <map>
+
+#include "host/machine/machine.h"
+#include "host/machine/registry.h"
 #include "host/win32/bridge32.h"
 
 namespace host::win32 {
 
+namespace {
+
+struct KeyHandles {
+    std::map<HKEY, RegistryKey> open;
+    HKEY next = 0x100;
+};
+
+KeyHandles& Handles() {
+    static KeyHandles handles;
+    return handles;
+}
+
+Registry* TheRegistry() {
+    Machine* machine = CurrentMachine();
+    return machine != nullptr ? &machine->registry() : nullptr;
+}
+
+// The key of a handle: one of the roots, or one opened before.
+bool KeyOf(HKEY handle, RegistryKey* key) {
+    switch (handle) {
+    case HKEY_CLASSES_ROOT: *key = Registry::Root(RegistryRoot::ClassesRoot); return true;
+    case HKEY_CURRENT_USER: *key = Registry::Root(RegistryRoot::CurrentUser); return true;
+    case HKEY_LOCAL_MACHINE: *key = Registry::Root(RegistryRoot::LocalMachine); return true;
+    case HKEY_USERS: *key = Registry::Root(RegistryRoot::Users); return true;
+    default: break;
+    }
+    auto found = Handles().open.find(handle);
+    if (found == Handles().open.end()) return false;
+    *key = found->second;
+    return true;
+}
+
+const char* TextOrEmpty(LPCSTR text) { return text != nullptr ? text : ""; }
+
+// Copies a name into a caller's buffer of *size characters, the terminator
+// included; ERROR_MORE_DATA when it does not fit.
+LONG GiveName(const std::string& name, LPSTR buffer, DWORD* size) {
+    if (buffer == nullptr || size == nullptr) return ERROR_INVALID_PARAMETER;
+    if (name.size() + 1 > *size) return ERROR_MORE_DATA;
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    *size = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
+
+// Copies data into a caller's buffer of *size bytes; with no buffer only the
+// size is told; ERROR_MORE_DATA, with the size needed, when it does not fit.
+LONG GiveData(const std::string& data, BYTE* buffer, DWORD* size) {
+    if (size == nullptr) return buffer == nullptr ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+    DWORD needed = static_cast<DWORD>(data.size());
+    if (buffer != nullptr && needed > *size) {
+        *size = needed;
+        return ERROR_MORE_DATA;
+    }
+    if (buffer != nullptr) std::memcpy(buffer, data.data(), data.size());
+    *size = needed;
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LONG RegOpenKeyEx32(HKEY handle, LPCSTR subKey, DWORD, DWORD, HKEY* result) {
+    Registry* registry = TheRegistry();
+    RegistryKey base;
+    if (result == nullptr) return ERROR_INVALID_PARAMETER;
+    if (registry == nullptr || !KeyOf(handle, &base)) return ERROR_INVALID_HANDLE;
+    RegistryKey key;
+    int status = registry->OpenKey(base, TextOrEmpty(subKey), &key);
+    if (status != kRegOk) return status;
+    HKEY opened = Handles().next++;
+    Handles().open[opened] = key;
+    *result = opened;
+    return ERROR_SUCCESS;
+}
+
+LONG RegSetValueEx32(HKEY handle, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
+    Registry* registry = TheRegistry();
+    RegistryKey key;
+    if (registry == nullptr || !KeyOf(handle, &key)) return ERROR_INVALID_HANDLE;
+    if (data == nullptr && size != 0) return ERROR_INVALID_PARAMETER;
+    std::string bytes(reinterpret_cast<const char*>(data), data != nullptr ? size : 0);
+    return registry->SetValue(key, TextOrEmpty(name), type, bytes);
+}
+
+LONG RegCloseKey32(HKEY handle) {
+    if (handle >= HKEY_CLASSES_ROOT && handle <= HKEY_USERS) return ERROR_SUCCESS;
+    return Handles().open.erase(handle) != 0 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LONG RegDeleteKey32(HKEY handle, LPCSTR subKey) {
+    Registry* registry = TheRegistry();
+    RegistryKey base;
+    if (registry == nullptr || !KeyOf(handle, &base)) return ERROR_INVALID_HANDLE;
+    // Windows 95 deletes a key with its subkeys; Windows NT refuses a key
+    // that still has subkeys.
+    bool windows95 = CurrentMachine()->profile() == Profile::Win95;
+    return windows95 ? registry->DeleteTree(base, TextOrEmpty(subKey))
+                     : registry->DeleteKey(base, TextOrEmpty(subKey));
+}
+
+LONG RegEnumValue32(HKEY handle, DWORD index, LPSTR name, DWORD* nameSize, DWORD*, DWORD* type, BYTE* data,
+                    DWORD* dataSize) {
+    Registry* registry = TheRegistry();
+    RegistryKey key;
+    if (registry == nullptr || !KeyOf(handle, &key)) return ERROR_INVALID_HANDLE;
+    std::string valueName, valueData;
+    uint32_t valueType = 0;
+    int status = registry->EnumValue(key, index, &valueName, &valueType, &valueData);
+    if (status != kRegOk) return status;
+    LONG result = GiveName(valueName, name, nameSize);
+    if (result != ERROR_SUCCESS) return result;
+    if (type != nullptr) *type = valueType;
+    return GiveData(valueData, data, dataSize);
+}
+
+LONG RegDeleteValue32(HKEY handle, LPCSTR name) {
+    Registry* registry = TheRegistry();
+    RegistryKey key;
+    if (registry == nullptr || !KeyOf(handle, &key)) return ERROR_INVALID_HANDLE;
+    return registry->DeleteValue(key, TextOrEmpty(name));
+}
+
+LONG RegEnumKeyEx32(HKEY handle, DWORD index, LPSTR name, DWORD* nameSize, DWORD*, LPSTR keyClass,
+                    DWORD* classSize, FILETIME* lastWrite) {
+    Registry* registry = TheRegistry();
+    RegistryKey key;
+    if (registry == nullptr || !KeyOf(handle, &key)) return ERROR_INVALID_HANDLE;
+    std::string subkeyName;
+    int status = registry->EnumKey(key, index, &subkeyName);
+    if (status != kRegOk) return status;
+    LONG result = GiveName(subkeyName, name, nameSize);
+    if (result != ERROR_SUCCESS) return result;
+    // Classes are not kept; the name is all there is.
+    if (keyClass != nullptr && classSize != nullptr && *classSize > 0) keyClass[0] = '\0';
+    if (classSize != nullptr) *classSize = 0;
+    if (lastWrite != nullptr) {
+        RegistryKey subkey;
+        RegistryKeyInfo info;
+        if (registry->OpenKey(key, subkeyName, &subkey) == kRegOk && registry->QueryInfo(subkey, &info) == kRegOk) {
+            lastWrite->dwLowDateTime = static_cast<DWORD>(info.lastWriteTime & 0xFFFFFFFF);
+            lastWrite->dwHighDateTime = static_cast<DWORD>(info.lastWriteTime >> 32);
+        }
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueEx32(HKEY handle, LPCSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
+    Registry* registry = TheRegistry();
+    RegistryKey key;
+    if (registry == nullptr || !KeyOf(handle, &key)) return ERROR_INVALID_HANDLE;
+    std::string valueData;
+    uint32_t valueType = 0;
+    int status = registry->QueryValue(key, TextOrEmpty(name), &valueType, &valueData);
+    if (status != kRegOk) return status;
+    if (type != nullptr) *type = valueType;
+    return GiveData(valueData, data, dataSize);
+}
+
+int OpenKeyCount() { return static_cast<int>(Handles().open.size()); }
+
+void ResetKeyHandles() { Handles() = KeyHandles(); }
+
+namespace {
+
+template <typename T>
+T AddressOf(DWORD_PTR value) {
+    return reinterpret_cast<T>(value);
+}
+
+DWORD Result(LONG value) { return static_cast<DWORD>(value); }
+
+DWORD CallRegOpenKeyEx(const DWORD_PTR* p) {
+    return Result(RegOpenKeyEx32(static_cast<HKEY>(p[0]), AddressOf<LPCSTR>(p[1]), static_cast<DWORD>(p[2]),
+                                 static_cast<DWORD>(p[3]), AddressOf<HKEY*>(p[4])));
+}
+DWORD CallRegSetValueEx(const DWORD_PTR* p) {
+    return Result(RegSetValueEx32(static_cast<HKEY>(p[0]), AddressOf<LPCSTR>(p[1]), static_cast<DWORD>(p[2]),
+                                  static_cast<DWORD>(p[3]), AddressOf<const BYTE*>(p[4]), static_cast<DWORD>(p[5])));
+}
+DWORD CallRegCloseKey(const DWORD_PTR* p) { return Result(RegCloseKey32(static_cast<HKEY>(p[0]))); }
+DWORD CallRegDeleteKey(const DWORD_PTR* p) {
+    return Result(RegDeleteKey32(static_cast<HKEY>(p[0]), AddressOf<LPCSTR>(p[1])));
+}
+DWORD CallRegEnumValue(const DWORD_PTR* p) {
+    return Result(RegEnumValue32(static_cast<HKEY>(p[0]), static_cast<DWORD>(p[1]), AddressOf<LPSTR>(p[2]),
+                                 AddressOf<DWORD*>(p[3]), AddressOf<DWORD*>(p[4]), AddressOf<DWORD*>(p[5]),
+                                 AddressOf<BYTE*>(p[6]), AddressOf<DWORD*>(p[7])));
+}
+DWORD CallRegDeleteValue(const DWORD_PTR* p) {
+    return Result(RegDeleteValue32(static_cast<HKEY>(p[0]), AddressOf<LPCSTR>(p[1])));
+}
+DWORD CallRegEnumKeyEx(const DWORD_PTR* p) {
+    return Result(RegEnumKeyEx32(static_cast<HKEY>(p[0]), static_cast<DWORD>(p[1]), AddressOf<LPSTR>(p[2]),
+                                 AddressOf<DWORD*>(p[3]), AddressOf<DWORD*>(p[4]), AddressOf<LPSTR>(p[5]),
+                                 AddressOf<DWORD*>(p[6]), AddressOf<FILETIME*>(p[7])));
+}
+DWORD CallRegQueryValueEx(const DWORD_PTR* p) {
+    return Result(RegQueryValueEx32(static_cast<HKEY>(p[0]), AddressOf<LPCSTR>(p[1]), AddressOf<DWORD*>(p[2]),
+                                    AddressOf<DWORD*>(p[3]), AddressOf<BYTE*>(p[4]), AddressOf<DWORD*>(p[5])));
+}
+
+const Entry32 kAdvapi32[] = {
+    {"ADVAPI32.DLL", "RegOpenKeyExA", 5, 0x09, CallRegOpenKeyEx},
+    {"ADVAPI32.DLL", "RegSetValueExA", 6, 0x12, CallRegSetValueEx},
+    {"ADVAPI32.DLL", "RegCloseKey", 1, 0x00, CallRegCloseKey},
+    {"ADVAPI32.DLL", "RegDeleteKeyA", 2, 0x01, CallRegDeleteKey},
+    {"ADVAPI32.DLL", "RegEnumValueA", 8, 0x3F, CallRegEnumValue},
+    {"ADVAPI32.DLL", "RegDeleteValueA", 2, 0x01, CallRegDeleteValue},
+    {"ADVAPI32.DLL", "RegEnumKeyExA", 8, 0x3F, CallRegEnumKeyEx},
+    {"ADVAPI32.DLL", "RegQueryValueExA", 6, 0x1F, CallRegQueryValueEx},
+};
+
+}  // namespace
+
 const Entry32* AdvapiEntries(int* count) {
-    *count = 0;
-    return nullptr;
+    *count = static_cast<int>(sizeof kAdvapi32 / sizeof kAdvapi32[0]);
+    return kAdvapi32;
 }
 
 }  // namespace host::win32

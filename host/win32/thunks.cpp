@@ -7,6 +7,7 @@
 
 #include "host/machine/names.h"
 #include "host/win32/bridge32.h"
+#include "host/win32/registry32.h"
 
 namespace host::win32 {
 
@@ -94,7 +95,10 @@ int ModuleLoadCount(const std::string& module) {
     return found == State().loadCounts.end() ? 0 : found->second;
 }
 
-void ResetBridge() { State() = BridgeState(); }
+void ResetBridge() {
+    State() = BridgeState();
+    ResetKeyHandles();
+}
 
 }  // namespace host::win32
 

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "host/session/session.h"
+#include "host/win32/registry32.h"
+#include "tests/support/scratch_image.h"
+
+namespace {
+
+using namespace host::win32;
+
+class Registry32 : public ::testing::Test {
+protected:
+    void Start(host::Profile profile) {
+        image.Install(profile);
+        host::ResetPlatform();
+    }
+    HKEY Open(HKEY root, const char* path) {
+        HKEY key = 0;
+        EXPECT_EQ(RegOpenKeyEx32(root, path, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS) << path;
+        return key;
+    }
+    void Set(HKEY key, const char* name, const std::string& text) {
+        EXPECT_EQ(RegSetValueEx32(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                  static_cast<DWORD>(text.size() + 1)),
+                  ERROR_SUCCESS);
+    }
+    testing_support::ScratchImage image;
+};
+
+TEST_F(Registry32, ValuesAreReadWrittenAndOnDiskAtOnce) {
+    image.Write("system.reg", image.Read("system.reg") +
+                                  "\n[Software\\\\Classes\\\\.snt] 1700000000\n#time=1d9\n@=\"Notes.Document\"\n");
+    Start(host::Profile::Win95);
+    HKEY classes = Open(HKEY_CLASSES_ROOT, ".SNT");
+    BYTE data[64];
+    DWORD type = 0, size = sizeof(data);
+    ASSERT_EQ(RegQueryValueEx32(classes, "", nullptr, &type, data, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), std::string("Notes.Document\0", 15));
+
+    // Too small a buffer: the size needed, and nothing claimed as copied.
+    size = 4;
+    EXPECT_EQ(RegQueryValueEx32(classes, "", nullptr, &type, data, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 15u);
+    size = 0;
+    EXPECT_EQ(RegQueryValueEx32(classes, "", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 15u);
+
+    Set(classes, "Extra", "x");
+    EXPECT_NE(image.Read("system.reg").find("\"Extra\"=\"x\""), std::string::npos);
+    EXPECT_EQ(RegDeleteValue32(classes, "Extra"), ERROR_SUCCESS);
+    EXPECT_EQ(image.Read("system.reg").find("\"Extra\""), std::string::npos);
+    EXPECT_EQ(RegDeleteValue32(classes, "Extra"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCloseKey32(classes), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey32(classes), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(OpenKeyCount(), 0);
+}
+
+TEST_F(Registry32, EnumerationProbesAndEnds) {
+    image.Write("user.reg", image.Read("user.reg") +
+                                "\n[Software\\\\App] 1700000000\n#time=1d9\n\"Only\"=dword:00000002\n"
+                                "\n[Software\\\\App\\\\Sub] 1700000000\n#time=1d9\n");
+    Start(host::Profile::WinNT);
+    HKEY key = Open(HKEY_CURRENT_USER, "Software\\App");
+    char name[256];
+    DWORD nameSize = sizeof(name);
+    EXPECT_EQ(RegEnumValue32(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Only");
+    EXPECT_EQ(nameSize, 4u);
+    nameSize = sizeof(name);
+    EXPECT_EQ(RegEnumValue32(key, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    nameSize = sizeof(name);
+    EXPECT_EQ(RegEnumKeyEx32(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Sub");
+    nameSize = 2;
+    EXPECT_EQ(RegEnumKeyEx32(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    RegCloseKey32(key);
+}
+
+TEST_F(Registry32, DeletingAKeyWithSubkeysFollowsTheHost) {
+    const std::string tree = "\n[Software\\\\Tree] 1700000000\n#time=1d9\n"
+                             "\n[Software\\\\Tree\\\\Leaf] 1700000000\n#time=1d9\n";
+    for (host::Profile profile : {host::Profile::WinNT, host::Profile::Win95}) {
+        testing_support::ScratchImage fresh;
+        fresh.Write("system.reg", fresh.Read("system.reg") + tree);
+        fresh.Install(profile);
+        host::ResetPlatform();
+        LONG result = RegDeleteKey32(HKEY_LOCAL_MACHINE, "Software\\Tree");
+        HKEY key = 0;
+        if (profile == host::Profile::WinNT) {
+            EXPECT_EQ(result, ERROR_ACCESS_DENIED);
+            EXPECT_EQ(RegOpenKeyEx32(HKEY_LOCAL_MACHINE, "Software\\Tree\\Leaf", 0, KEY_ALL_ACCESS, &key),
+                      ERROR_SUCCESS);
+        } else {
+            EXPECT_EQ(result, ERROR_SUCCESS);
+            EXPECT_EQ(RegOpenKeyEx32(HKEY_LOCAL_MACHINE, "Software\\Tree", 0, KEY_ALL_ACCESS, &key),
+                      ERROR_FILE_NOT_FOUND);
+        }
+    }
+}
+
+TEST_F(Registry32, MissingKeysAndBadHandles) {
+    Start(host::Profile::Win95);
+    HKEY key = 0;
+    EXPECT_EQ(RegOpenKeyEx32(HKEY_LOCAL_MACHINE, "Software\\Nothing", 0, KEY_ALL_ACCESS, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyEx32(0x1234, "x", 0, KEY_ALL_ACCESS, &key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegDeleteKey32(HKEY_LOCAL_MACHINE, "Software\\Nothing"), ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
