@@ -63,9 +63,9 @@ bool FindEntry(const std::string& directory, const std::string& name, NameMatch 
 
     std::vector<std::string> candidates;
     if (!disk::ReadNames(directory, &candidates)) return false;
-    std::sort(candidates.begin(), candidates.end(), names::ListsBefore);
     // Generated short names always hold a tilde; without one, only a legal
-    // 8.3 name (its own short name) can match.
+    // 8.3 name (its own short name) can match. One pass, no sort, so that a
+    // lookup costs time in proportion to the directory's size.
     const bool mayBeGenerated = name.find('~') != std::string::npos;
     const std::string* best = nullptr;
     int bestRank = 2;
@@ -78,10 +78,9 @@ bool FindEntry(const std::string& directory, const std::string& name, NameMatch 
         } else if (mayBeGenerated && names::EqualsIgnoringCase(ShortNameOf(candidate), name)) {
             rank = 1;
         }
-        if (rank < bestRank) {
+        if (rank < bestRank || (rank == bestRank && rank < 2 && names::ListsBefore(candidate, *best))) {
             best = &candidate;
             bestRank = rank;
-            if (rank == 0) break;
         }
     }
     return best != nullptr && disk::ReadEntry(directory, *best, entry);
