@@ -5,7 +5,9 @@
 #include "app/startup.h"
 #include "installlog/appstate.h"
 #include "installlog/parser.h"
+#include "removal/removal.h"
 #include "resources/resource_ids.h"
+#include "system/filesys.h"
 #include "system/hostmode.h"
 
 typedef BOOL (*CTL3DPROC)(HINSTANCE);
@@ -79,13 +81,27 @@ static void StopCtl3d(HINSTANCE instance)
         FreeLibrary(ctl3d.module);
 }
 
-// Reads the log; what follows the parse is the uninstall itself.
+// How to uninstall: /A or /S chose the automatic way. Without them nothing
+// is removed: the run ends after the log has been read.
+static int ChooseUninstallType(void)
+{
+    return commandLine.automatic ? Automatic : Cancel;
+}
+
+// Reads the log and undoes it.
 static void RunMainFlow(void)
 {
     if (appState.logPath[0] == '\0')
         return;
     if (ParseInstallLog(appState.logPath) != 0)
         return;
+    int type = ChooseUninstallType();
+    if (type != Automatic)
+        return;
+    // The log goes first, whatever else the pass then manages to undo.
+    SysDeleteFile(appState.logPath);
+    _dos_chdir("\\");
+    RunRemoval(type);
 }
 
 static int Teardown(HINSTANCE instance)

@@ -10,6 +10,14 @@
 #define MESSAGE_SIZE 512
 #define READER_BUFFER_SIZE 1024
 
+// How the user chose to uninstall: the command ids of the uninstall-type
+// dialog. Cancel ends the run before anything is removed.
+enum UninstallType {
+    Cancel = 2,
+    Automatic = 1000,
+    Custom = 1001
+};
+
 struct AppState {
     HINSTANCE instance;
     HWND mainWindow;

@@ -4,6 +4,7 @@
 #include "host/screen/person.h"
 #include "host/screen/trace.h"
 #include "host/session/session.h"
+#include "host/user/clock.h"
 #include "installlog/appstate.h"
 #include "resources/resources.h"
 #include "system/hostmode.h"
@@ -36,6 +37,8 @@ void ProgramTest::TearDown() {
 void ProgramTest::Boot(host::Profile profile) {
     image.Install(profile);
     host::ResetPlatform();
+    // Waits for timers take no time, and the trace's times are exact.
+    host::UseClock(host::ClockKind::Virtual);
     ResetProgramState();
     host::SetPerson(host::MakeNobody(stderr));
     instance = host::LoadProgram("UNINST", ProgramResources);

@@ -183,6 +183,15 @@ int LibraryLoadCount(const char* moduleName) {
 
 UINT CurrentErrorMode() { return Table().errorMode; }
 
+namespace {
+LibraryFileProvider& TheLibraryFileProvider() {
+    static LibraryFileProvider provider = nullptr;
+    return provider;
+}
+}  // namespace
+
+void SetLibraryFileProvider(LibraryFileProvider provider) { TheLibraryFileProvider() = provider; }
+
 }  // namespace host
 
 extern "C" {
@@ -198,7 +207,11 @@ UINT SetErrorMode(UINT mode) {
 // those tests make loadable) exist; every other name is a file not found.
 HINSTANCE LoadLibrary(LPCSTR name) {
     if (name == nullptr || IS_INTRESOURCE(name)) return DOSERR_FILE_NOT_FOUND;
-    host::Module* module = host::FindByName(host::ModuleNameOf(name));
+    std::string moduleName = host::ModuleNameOf(name);
+    host::Module* module = host::FindByName(moduleName);
+    if (module == nullptr && host::TheLibraryFileProvider() != nullptr &&
+        host::TheLibraryFileProvider()(moduleName.c_str()))
+        module = host::FindByName(moduleName);
     if (module == nullptr || !module->loadable) return DOSERR_FILE_NOT_FOUND;
     ++module->loadCount;
     return module->handle;

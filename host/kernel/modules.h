@@ -38,6 +38,12 @@ void SetLibraryLoadable(const char* moduleName, bool loadable);
 void SetExport(const char* moduleName, const char* procName, FARPROC proc);
 void RemoveExport(const char* moduleName, const char* procName);
 
+// Libraries that stand for files on the machine (the 3-D control library):
+// LoadLibrary asks the provider about a name that no module answers, and
+// finds the module when the provider made it (with SetExport).
+using LibraryFileProvider = bool (*)(const char* moduleName);
+void SetLibraryFileProvider(LibraryFileProvider provider);
+
 // LoadLibrary calls of a library not yet matched by FreeLibrary; 0 for an
 // unknown library.
 int LibraryLoadCount(const char* moduleName);

@@ -41,8 +41,7 @@ TEST(RegistryFile, ReplacesAtomicallyKeepingWhatTheDiskKnows) {
     Scratch scratch;
     const std::vector<std::string> before = scratch.Entries();
     ASSERT_EQ(chmod(scratch.path.c_str(), 0640), 0);
-    const bool hasAttributes =
-        setxattr(scratch.path.c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
+    const bool hasAttributes = setxattr(scratch.path.c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
     const ino_t oldInode = InodeOf(scratch.path);
 
     HiveFile file(scratch.path);
@@ -135,7 +134,8 @@ TEST(RegistryFile, RefusesToOverwriteAChangedHive) {
         std::string error;
         ASSERT_TRUE(file.Read(&content, &exists, &error)) << error;
         change.apply(scratch);
-        const std::string onDisk = scratch.image.Exists("user.reg") ? scratch.image.Read("user.reg") : "";
+        const std::string onDisk =
+            scratch.image.Exists("user.reg") ? scratch.image.Read("user.reg") : "";
         const std::vector<std::string> entries = scratch.Entries();
         EXPECT_EQ(file.Replace("ours\n", &error), HiveFile::Result::Conflict) << change.what;
         EXPECT_NE(error.find("changed on the disk"), std::string::npos) << error;

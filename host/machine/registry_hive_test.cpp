@@ -50,9 +50,9 @@ TEST_P(RegistryHiveFixture, RoundTripsByteForByte) {
     EXPECT_TRUE(hive->Text() == original) << "the kept text differs";
     const std::string rendered = hive->RenderedText();
     const LineDiff diff = DiffLines(original, rendered);
-    EXPECT_TRUE(rendered == original) << "rendering differs first at\n  "
-                                      << (diff.removed.empty() ? "" : diff.removed[0]) << "\nvs\n  "
-                                      << (diff.added.empty() ? "" : diff.added[0]);
+    EXPECT_TRUE(rendered == original)
+        << "rendering differs first at\n  " << (diff.removed.empty() ? "" : diff.removed[0])
+        << "\nvs\n  " << (diff.added.empty() ? "" : diff.added[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine80Prefix, RegistryHiveFixture,
@@ -69,7 +69,8 @@ TEST(RegistryHive, ReadsTheFixturesConstructs) {
     std::unique_ptr<Hive> user = ParseOrFail(registry_testing::ReadWhole(dir + "/user.reg"));
     ASSERT_TRUE(system && user);
 
-    auto link = Hive::Find(system->root(), Path({u"Software", u"Classes", u"Wow6432Node", u"AppId"}));
+    auto link =
+        Hive::Find(system->root(), Path({u"Software", u"Classes", u"Wow6432Node", u"AppId"}));
     ASSERT_TRUE(link);
     EXPECT_TRUE(link->isLink);
     const Value* target = link->FindValue(u"SymbolicLinkValue");
@@ -77,8 +78,9 @@ TEST(RegistryHive, ReadsTheFixturesConstructs) {
     EXPECT_EQ(target->type, 6u);
     EXPECT_EQ(BytesToUtf16(target->data).substr(0, 18), u"\\Registry\\Machine\\");
 
-    auto shared = Hive::Find(system->root(), Path({u"software", u"microsoft", u"windows",
-                                                   u"currentversion", u"shareddlls"}));
+    auto shared =
+        Hive::Find(system->root(),
+                   Path({u"software", u"microsoft", u"windows", u"currentversion", u"shareddlls"}));
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->name, u"SharedDLLs");
     const Value* count = shared->FindValue(u"c:\\windows\\system\\x.dll");
@@ -87,14 +89,14 @@ TEST(RegistryHive, ReadsTheFixturesConstructs) {
     EXPECT_EQ(count->data, std::string("\3\0\0\0", 4));
     EXPECT_EQ(shared->modified, 0x1dd9215a3987496ULL);
 
-    auto fonts = Hive::Find(system->root(),
-                            Path({u"Software", u"Microsoft", u"Windows NT", u"CurrentVersion",
-                                  u"FontLink", u"SystemLink"}));
+    auto fonts = Hive::Find(system->root(), Path({u"Software", u"Microsoft", u"Windows NT",
+                                                  u"CurrentVersion", u"FontLink", u"SystemLink"}));
     ASSERT_TRUE(fonts);
     const Value* multi = fonts->FindValue(u"Meiryo");
     ASSERT_NE(multi, nullptr);
     EXPECT_EQ(multi->type, kRegMultiSz);
-    EXPECT_EQ(StoredDataToAnsi(multi->data).substr(0, 25), std::string("SEGOEUI.TTF,Segoe UI\0YUGO", 25));
+    EXPECT_EQ(StoredDataToAnsi(multi->data).substr(0, 25),
+              std::string("SEGOEUI.TTF,Segoe UI\0YUGO", 25));
 
     auto globe = Hive::Find(user->root(), Path({u"Control Panel", u"International",
                                                 u"\xd83c\xdf0e\xd83c\xdf0f\xd83c\xdf0d"}));
@@ -141,9 +143,11 @@ TEST(RegistryHive, RefusesWhatIsNotAHive) {
 TEST(RegistryHive, NamesMatchWithoutCaseAndKeepTheirs) {
     std::unique_ptr<Hive> hive = Hive::Empty(kHeader, kLoadTime);
     bool created = false;
-    auto key = hive->CreateKey(hive->root(), Path({u"Software", u"\xc9t\xc9 Mixed"}), kNow, &created);
+    auto key =
+        hive->CreateKey(hive->root(), Path({u"Software", u"\xc9t\xc9 Mixed"}), kNow, &created);
     EXPECT_TRUE(created);
-    auto again = hive->CreateKey(hive->root(), Path({u"SOFTWARE", u"\xe9T\xe9 mIXED"}), kNow, &created);
+    auto again =
+        hive->CreateKey(hive->root(), Path({u"SOFTWARE", u"\xe9T\xe9 mIXED"}), kNow, &created);
     EXPECT_FALSE(created);
     EXPECT_EQ(again, key);
     EXPECT_EQ(key->name, u"\xc9t\xc9 Mixed");
@@ -168,9 +172,9 @@ TEST(RegistryHive, KeepsWinesOrder) {
     }
     std::vector<std::u16string> keys;
     for (const auto& child : hive->root()->children) keys.push_back(child->name);
-    EXPECT_EQ(keys, (std::vector<std::u16string>{u"_", u"A", u"a1", u"b", u"Br[ack]et",
-                                                 u"Mixed Case", u"Quo\"te", u"Z", u"\xe9t\xe9",
-                                                 u"\xc9T\xc9z"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::u16string>{u"_", u"A", u"a1", u"b", u"Br[ack]et", u"Mixed Case",
+                                           u"Quo\"te", u"Z", u"\xe9t\xe9", u"\xc9T\xc9z"}));
     for (const char16_t* name : {u"B_order", u"a_order", u"_order", u"Z_order", u"", u"bin"}) {
         hive->SetValue(hive->root()->children[0].get(), StringValue(name, "x"), kNow);
     }
@@ -203,8 +207,9 @@ TEST(RegistryHive, AChangeRewritesOnlyItsKey) {
     // Only B's lines, now in Wine's form.
     EXPECT_EQ(diff.removed, (std::vector<std::string>{"[B] 1797944949", "#time=1dd9215a16cba06",
                                                       "\"Unusual\"  =  dword:2a"}));
-    EXPECT_EQ(diff.added, (std::vector<std::string>{"[B] 1797948540", "#time=1dd921dfe576b00",
-                                                    "\"new\"=\"x\"", "\"Unusual\"=dword:0000002a"}));
+    EXPECT_EQ(diff.added,
+              (std::vector<std::string>{"[B] 1797948540", "#time=1dd921dfe576b00", "\"new\"=\"x\"",
+                                        "\"Unusual\"=dword:0000002a"}));
     // Setting the same data again is no change at all.
     EXPECT_FALSE(hive->SetValue(b.get(), StringValue(u"NEW", "x"), kNow + 1));
     EXPECT_FALSE(hive->HasPendingChanges());
@@ -245,7 +250,8 @@ TEST(RegistryHive, DeletesOnlyKeysWithoutSubkeys) {
     // The parent, a key of its own now without subkeys, is written, with the
     // time of the deletion, as Wine 8.0 wrote "Emptied" after deleting
     // "Emptied\Only".
-    EXPECT_EQ(hive->Text(), std::string(kHeader) + "\n[Emptied] 1797948540\n#time=1dd921dfe576b00\n");
+    EXPECT_EQ(hive->Text(),
+              std::string(kHeader) + "\n[Emptied] 1797948540\n#time=1dd921dfe576b00\n");
 }
 
 TEST(RegistryHive, RollbackRestoresTextAndTree) {

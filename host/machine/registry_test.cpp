@@ -96,7 +96,8 @@ TEST(Registry, WritesValuesAsWineDoesAndReadsThemBack) {
         "#time=1dd921dfe576b00\n"
         "@=\"default\"\n"
         "\"_order\"=\"x\"\n"
-        "\"A_long_value_name_to_see_where_the_hex_lines_wrap_xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"=hex:00,\\\n"
+        "\"A_long_value_name_to_see_where_the_hex_lines_wrap_"
+        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"=hex:00,\\\n"
         "  01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,\\\n"
         "  1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27\n"
         "\"a_order\"=\"x\"\n"
@@ -258,7 +259,9 @@ TEST(Registry, AMissingHiveReadsEmptyAndIsCreatedByAChange) {
 
 TEST(Registry, AChangeRewritesOnlyItsKeyInARealHive) {
     testing_support::ScratchImage image;
-    if (!CopyFixture(image)) GTEST_SKIP() << "the Wine 8.0 fixture hives are not beside the source tree";
+    if (!CopyFixture(image)) {
+        GTEST_SKIP() << "the Wine 8.0 fixture hives are not beside the source tree";
+    }
     const std::string original = image.Read("system.reg");
     auto registry = OpenRegistry(image);
     RegistryKey shared;
@@ -271,17 +274,18 @@ TEST(Registry, AChangeRewritesOnlyItsKeyInARealHive) {
     EXPECT_EQ(type, kRegTypeDword);
     EXPECT_EQ(count, S("\3\0\0\0", 4));
 
-    ASSERT_EQ(registry->SetValue(shared, "C:\\WINDOWS\\SYSTEM\\X.DLL", kRegTypeDword, S("\2\0\0\0", 4)),
-              kRegOk);
+    ASSERT_EQ(
+        registry->SetValue(shared, "C:\\WINDOWS\\SYSTEM\\X.DLL", kRegTypeDword, S("\2\0\0\0", 4)),
+        kRegOk);
     LineDiff diff = DiffLines(original, image.Read("system.reg"));
-    EXPECT_EQ(diff.removed, (std::vector<std::string>{
-                                "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\SharedDLLs] 1797944952",
-                                "#time=1dd9215a3987496",
-                                "\"C:\\\\WINDOWS\\\\SYSTEM\\\\X.DLL\"=dword:00000003"}));
-    EXPECT_EQ(diff.added, (std::vector<std::string>{
-                              "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\SharedDLLs] 1797948540",
-                              "#time=1dd921dfe576b00",
-                              "\"C:\\\\WINDOWS\\\\SYSTEM\\\\X.DLL\"=dword:00000002"}));
+    EXPECT_EQ(diff.removed,
+              (std::vector<std::string>{
+                  "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\SharedDLLs] 1797944952",
+                  "#time=1dd9215a3987496", "\"C:\\\\WINDOWS\\\\SYSTEM\\\\X.DLL\"=dword:00000003"}));
+    EXPECT_EQ(diff.added,
+              (std::vector<std::string>{
+                  "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\SharedDLLs] 1797948540",
+                  "#time=1dd921dfe576b00", "\"C:\\\\WINDOWS\\\\SYSTEM\\\\X.DLL\"=dword:00000002"}));
 
     // A key with subkeys stays, and the file is not touched.
     const std::string before = image.Read("system.reg");
@@ -296,9 +300,10 @@ TEST(Registry, AChangeRewritesOnlyItsKeyInARealHive) {
     ASSERT_EQ(registry->SetValue(command, "", kRegTypeSz, S("quarn.exe %1", 13)), kRegOk);
     diff = DiffLines(before, image.Read("system.reg"));
     EXPECT_TRUE(diff.removed.empty());
-    EXPECT_EQ(diff.added, (std::vector<std::string>{
-                              "[Software\\\\Classes\\\\QuarnFile\\\\shell\\\\open\\\\command] 1797948540",
-                              "#time=1dd921dfe576b00", "@=\"quarn.exe %1\"", ""}));
+    EXPECT_EQ(diff.added,
+              (std::vector<std::string>{
+                  "[Software\\\\Classes\\\\QuarnFile\\\\shell\\\\open\\\\command] 1797948540",
+                  "#time=1dd921dfe576b00", "@=\"quarn.exe %1\"", ""}));
     // The other hives were never written.
     EXPECT_EQ(image.Read("user.reg"),
               registry_testing::ReadWhole(registry_testing::WineFixtureDir() + "/user.reg"));
@@ -386,7 +391,8 @@ TEST(Registry, RefusesToOverwriteAHiveChangedOnTheDisk) {
     ASSERT_EQ(registry->CreateKey(kHKCU, "Software\\Quarn", &key), kRegOk);
     ASSERT_EQ(registry->SetValue(key, "v", kRegTypeSz, S("ours", 5)), kRegOk);
     // As a Wine server would: its own save of the hive.
-    const std::string theirs = image.Read("user.reg") + "\n[Theirs] 1797948541\n#time=1dd921dfe576b01\n";
+    const std::string theirs =
+        image.Read("user.reg") + "\n[Theirs] 1797948541\n#time=1dd921dfe576b01\n";
     image.Write("user.reg", theirs);
 
     EXPECT_EQ(registry->SetValue(key, "v", kRegTypeSz, S("new", 4)), kRegIoFailed);
@@ -451,7 +457,8 @@ TEST(Registry, LeavesNoTemporaryFiles) {
     auto registry = OpenRegistry(image);
     RegistryKey key;
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(registry->CreateKey(kHKLM, "Software\\Quarn\\" + std::to_string(i), &key), kRegOk);
+        const std::string path = "Software\\Quarn\\" + std::to_string(i);
+        ASSERT_EQ(registry->CreateKey(kHKLM, path, &key), kRegOk);
     }
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(image.prefix())) {

@@ -90,8 +90,9 @@ TEST(RegistryText, WritesValuesAsWineDoesAndReadsThemBack) {
         // A string without its terminating null is no text: it is a byte
         // list, the odd byte included.
         {{u"odd", kRegSz, Bytes({0x61, 0x00, 0x62})}, "\"odd\"=hex(1):61,00,62\n"},
-        {{u"ctl", kRegSz, AnsiDataToStored("\a\b\x1b\f\v|\x01" "5|\x01" "8|" + std::string(1, '\0') +
-                                           "1|" + std::string(1, '\0') + "9|\xe9" "F|\xe9" "g|")},
+        {{u"ctl", kRegSz,
+          AnsiDataToStored("\a\b\x1b\f\v|\x01" "5|\x01" "8|" + std::string(1, '\0') + "1|" +
+                           std::string(1, '\0') + "9|\xe9" "F|\xe9" "g|")},
          "\"ctl\"=hex(1):07,00,08,00,1b,00,0c,00,0b,00,7c,00,01,00,35,00,7c,00,01,00,38,00,\\\n"
          "  7c,00,00,00,31,00,7c,00,00,00,39,00,7c,00,e9,00,46,00,7c,00,e9,00,67,00,7c,\\\n"
          "  00\n"},
@@ -109,7 +110,8 @@ TEST(RegistryText, WritesValuesAsWineDoesAndReadsThemBack) {
          "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"=hex:00,\\\n"
          "  01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,\\\n"
          "  1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27\n"},
-        {{u"name\"quote", kRegSz, AnsiDataToStored(std::string("x", 2))}, "\"name\\\"quote\"=\"x\"\n"},
+        {{u"name\"quote", kRegSz, AnsiDataToStored(std::string("x", 2))},
+         "\"name\\\"quote\"=\"x\"\n"},
         {{u"device", 0xffff0012u, Bytes({0x5c, 0x00})}, "\"device\"=hex(ffff0012):5c,00\n"},
     };
     for (const ValueCase& c : cases) {
@@ -136,7 +138,8 @@ TEST(RegistryText, KeyLines) {
     std::vector<std::u16string> path;
     std::optional<int64_t> seconds;
     // A key of the fixture's user.reg whose name lies outside every code page.
-    const std::string line = "[Control Panel\\\\International\\\\\\xd83c\\xdf0e\\xd83c\\xdf0f] 1797944949";
+    const std::string line =
+        "[Control Panel\\\\International\\\\\\xd83c\\xdf0e\\xd83c\\xdf0f] 1797944949";
     ASSERT_TRUE(ParseKeyLine(line, &path, &seconds));
     EXPECT_EQ(path, (std::vector<std::u16string>{u"Control Panel", u"International",
                                                  u"\xd83c\xdf0e\xd83c\xdf0f"}));

@@ -25,6 +25,15 @@ public:
         return false;
     }
 
+    DialogAnswer AnswerDialog(const DialogQuestion& question) override {
+        std::fprintf(out_, "quarn-uninstall: no one to answer the dialog \"%s\"; cancelled\n",
+                     question.caption.c_str());
+        NoteDeclinedDecision();
+        DialogAnswer answer;
+        answer.declined = true;
+        return answer;
+    }
+
 private:
     std::FILE* out_;
 };

@@ -17,6 +17,14 @@ std::unique_ptr<Person>& ThePerson() {
 }
 }  // namespace
 
+DialogAnswer Person::AnswerDialog(const DialogQuestion&) {
+    DialogAnswer answer;
+    answer.declined = true;
+    return answer;
+}
+
+StepAction Person::DuringStep(int, const std::string&) { return StepAction::None; }
+
 Person& CurrentPerson() {
     if (!ThePerson()) ThePerson() = MakeNobody(stderr);
     return *ThePerson();

@@ -31,6 +31,54 @@ struct FileQuestion {
     std::function<Result(const std::string& typed, std::string* detail)> enter;
 };
 
+// A dialog that waits for the person: its caption and its controls in
+// template order.
+struct DialogQuestion {
+    struct Control {
+        enum class Kind { Text, Button, DefaultButton, Group, List };
+        Kind kind = Kind::Text;
+        int id = -1;
+        std::string text;                // list boxes: none
+        std::vector<std::string> lines;  // list boxes: the lines
+        std::vector<bool> selected;      // list boxes: which are selected
+    };
+    std::string caption;
+    std::vector<Control> controls;
+};
+
+// What the person does in a dialog: optionally sets which lines of its list
+// box are selected (indexes from 0), then presses a button. `declined`: no
+// one could decide; the dialog is cancelled.
+struct DialogAnswer {
+    bool declined = false;
+    bool selectLines = false;
+    std::vector<int> lines;
+    int button = 0;
+};
+
+// What the person does while the program paces its work (at a timer tick).
+enum class StepAction { None, Cancel, CloseMainWindow };
+
+// What a person did at a full screen.
+struct InputEvent {
+    enum class Kind { Key, MouseDown, MouseUp, MouseMove, WheelUp, WheelDown, Resize };
+    Kind kind = Kind::Key;
+    int virtualKey = 0;   // keys: VK_*, or the upper-case letter or digit
+    char character = 0;   // keys: the character typed, 0 for none
+    bool shift = false, control = false, alt = false;
+    int x = 0, y = 0;     // mouse: screen pixels
+};
+
+// A screen the person looks at and types into (the full-screen terminal).
+class InteractiveScreen {
+public:
+    virtual ~InteractiveScreen() = default;
+    // Shows the framebuffer as it stands.
+    virtual void Present() = 0;
+    // Waits at most `milliseconds` (-1: as long as it takes) for input.
+    virtual std::vector<InputEvent> WaitForInput(int milliseconds) = 0;
+};
+
 class Person {
 public:
     virtual ~Person() = default;
@@ -38,6 +86,14 @@ public:
     virtual int AnswerMessageBox(const MessageBoxQuestion& question) = 0;
     // True with the chosen file's full path; false when cancelled.
     virtual bool ChooseFile(const FileQuestion& question, std::string* path) = 0;
+    // A dialog waits. The default declines.
+    virtual DialogAnswer AnswerDialog(const DialogQuestion& question);
+    // The program's pacing reached tick `step` (from 1); `line` is what the
+    // screen shows then. The default does nothing.
+    virtual StepAction DuringStep(int step, const std::string& line);
+    // The screen this person uses, or null: then dialogs are answered
+    // through AnswerDialog and AnswerMessageBox.
+    virtual InteractiveScreen* screen() { return nullptr; }
 };
 
 // Asks nobody: boxes with only OK go to `out` as "CAPTION: TEXT"; anything

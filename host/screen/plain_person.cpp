@@ -70,7 +70,108 @@ public:
         }
     }
 
+    DialogAnswer AnswerDialog(const DialogQuestion& question) override {
+        using Kind = DialogQuestion::Control::Kind;
+        std::fprintf(out_, "\n%s\n", question.caption.c_str());
+        std::vector<const DialogQuestion::Control*> buttons;
+        const DialogQuestion::Control* list = nullptr;
+        for (const DialogQuestion::Control& control : question.controls) {
+            switch (control.kind) {
+            case Kind::Text:
+                std::fprintf(out_, "%s\n", control.text.c_str());
+                break;
+            case Kind::Group:
+                if (!control.text.empty()) std::fprintf(out_, "-- %s --\n", control.text.c_str());
+                break;
+            case Kind::List:
+                if (list == nullptr) list = &control;
+                for (size_t i = 0; i < control.lines.size(); i++)
+                    std::fprintf(out_, "  %zu. %s%s\n", i + 1, control.lines[i].c_str(),
+                                 control.selected[i] ? "  (selected)" : "");
+                break;
+            case Kind::Button:
+            case Kind::DefaultButton:
+                buttons.push_back(&control);
+                break;
+            }
+        }
+        DialogAnswer answer;
+        if (list != nullptr && !list->lines.empty()) {
+            for (;;) {
+                std::fprintf(out_, "Lines to select (numbers, \"all\" or \"none\"; Enter keeps them): ");
+                std::fflush(out_);
+                std::string typed;
+                if (!ReadLine(&typed)) return Declined();
+                typed = LowerAscii(TrimBlanks(typed));
+                if (typed.empty()) break;
+                if (Lines(typed, list->lines.size(), &answer.lines)) {
+                    answer.selectLines = true;
+                    break;
+                }
+                std::fprintf(out_, "Not lines of the list.\n");
+            }
+        }
+        for (;;) {
+            for (size_t i = 0; i < buttons.size(); i++)
+                std::fprintf(out_, "%s[%zu] %s", i == 0 ? "" : "  ", i + 1, Label(buttons[i]->text).c_str());
+            std::fprintf(out_, "\nPress which button? ");
+            std::fflush(out_);
+            std::string typed;
+            if (!ReadLine(&typed)) return Declined();
+            typed = LowerAscii(TrimBlanks(typed));
+            for (size_t i = 0; i < buttons.size(); i++) {
+                if (typed == std::to_string(i + 1) || typed == LowerAscii(Label(buttons[i]->text))) {
+                    answer.button = buttons[i]->id;
+                    return answer;
+                }
+            }
+        }
+    }
+
+    StepAction DuringStep(int, const std::string& line) override {
+        std::fprintf(out_, "%s\n", line.c_str());
+        std::fflush(out_);
+        return StepAction::None;
+    }
+
 private:
+    static DialogAnswer Declined() {
+        NoteDeclinedDecision();
+        DialogAnswer answer;
+        answer.declined = true;
+        return answer;
+    }
+
+    static std::string Label(const std::string& text) {
+        std::string label;
+        for (char c : text) {
+            if (c != '&') label += c;
+        }
+        return label;
+    }
+
+    static bool Lines(const std::string& typed, size_t count, std::vector<int>* lines) {
+        lines->clear();
+        if (typed == "none") return true;
+        if (typed == "all") {
+            for (size_t i = 0; i < count; i++) lines->push_back(static_cast<int>(i));
+            return true;
+        }
+        size_t start = 0;
+        while (start < typed.size()) {
+            size_t end = typed.find_first_of(" ,", start);
+            if (end == std::string::npos) end = typed.size();
+            std::string number = typed.substr(start, end - start);
+            start = end + 1;
+            if (number.empty()) continue;
+            if (number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos) return false;
+            int line = std::stoi(number);
+            if (line < 1 || static_cast<size_t>(line) > count) return false;
+            lines->push_back(line - 1);
+        }
+        return true;
+    }
+
     bool ReadLine(std::string* line) {
         line->clear();
         int c;

@@ -1,11 +1,16 @@
 #include "host/session/session.h"
 
+#include "host/ctl3d/ctl3d.h"
+#include "host/gdi/device_context.h"
 #include "host/kernel/modules.h"
 #include "host/machine/machine.h"
 #include "host/win32/bridge32.h"
 #include "host/win32/files32.h"
+#include "host/screen/framebuffer.h"
 #include "host/screen/person.h"
+#include "host/screen/snapshot.h"
 #include "host/screen/trace.h"
+#include "host/user/clock.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_table.h"
 
@@ -14,7 +19,12 @@ namespace host {
 void ResetPlatform() {
     ResetWindows();
     ResetMessageQueue();
+    ResetGdi();
+    ResetFramebuffer();
+    SetSnapshotDirectory("");
+    UseClock(ClockKind::Real);
     ResetModules();
+    OfferCtl3dLibrary();
     win32::ResetBridge();
     win32::ResetSearches();
     // Windows 3.1's KERNEL has no generic thunks.

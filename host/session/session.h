@@ -7,8 +7,10 @@
 
 namespace host {
 
-// Forgets every window, class, message, loaded module, trace line and
-// person, as at the start of a process. The machine is left installed.
+// Forgets every window, class, message, timer, GDI object, loaded module,
+// trace line, picture directory and person, as at the start of a process:
+// the screen is 640×480 and black, the clock real and at 0. The machine is
+// left installed.
 void ResetPlatform();
 
 // Registers a program's resources and returns the instance to hand to WinMain.

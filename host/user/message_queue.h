@@ -1,15 +1,40 @@
-// The program's message queue.
+// The program's message queue, its timers and the person's input.
+// Internal to the platform.
 #ifndef QUARN_HOST_USER_MESSAGE_QUEUE_H
 #define QUARN_HOST_USER_MESSAGE_QUEUE_H
 
+#include <string>
+#include <vector>
+
+#include "host/screen/person.h"
 #include "win16.h"
 
 namespace host {
 
-// Drops the queued messages of a window that is being destroyed.
-void ForgetWindowMessages(HWND window);
-// Empties the queue and forgets a posted quit (tests).
+// Drops the queued messages and the timers of a window being destroyed.
+void ForgetWindow(HWND window);
+// Empties the queue, forgets a posted quit and every timer (tests).
 void ResetMessageQueue();
+
+// Turns what the person did at the screen into input messages.
+void RouteInput(const InputEvent& event);
+// The window that receives every mouse message until it lets go (a
+// pressed button), or 0.
+void CaptureMouse(HWND window);
+HWND MouseCapture();
+
+// Queues one input message (behind other input, before paint and timers).
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The modifier keys held with the last key, for GetKeyState.
+void SetModifiers(bool shift, bool control, bool alt);
+
+// Timer ticks dispatched so far: each is one moment a person sees the
+// pacing of the program (the trace calls it a progress step).
+int TimerTicks();
+
+// The screen is complete for now: the presenters show it, and a requested
+// picture is taken.
+void ScreenSettled();
 
 }  // namespace host
 

@@ -1,8 +1,13 @@
-#include "host/screen/person.h"
+// Message boxes: a dialog made on the spot with the text and the buttons of
+// the style, centred on the screen, run modally with the owner disabled.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/screen/framebuffer.h"
 #include "host/screen/trace.h"
 #include "host/user/window_table.h"
 #include "win16.h"
-#include <string>
 
 namespace {
 
@@ -34,31 +39,85 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
+std::vector<int> Buttons(unsigned style) {
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    default: return {IDOK};
+    }
+}
+
+BOOL BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        RECT r;
+        GetWindowRect(box, &r);
+        int width = r.right - r.left, height = r.bottom - r.top;
+        MoveWindow(box, (host::TheFramebuffer().width() - width) / 2, (host::TheFramebuffer().height() - height) / 2,
+                   width, height, FALSE);
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        int id = static_cast<int>(wParam);
+        bool hasCancel = GetDlgItem(box, IDCANCEL) != 0;
+        bool onlyOk = GetDlgItem(box, IDOK) != 0 && !hasCancel;
+        // Escape (IDCANCEL) closes a box that has Cancel, or only OK.
+        if (id == IDCANCEL && onlyOk) id = IDOK;
+        if (GetDlgItem(box, id) != 0) EndDialog(box, id);
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
 }  // namespace
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
-    host::MessageBoxQuestion question;
-    question.caption = caption != nullptr ? caption : "Error";
-    question.text = text != nullptr ? text : "";
-    question.style = style;
-    // The owner is disabled while the box is up; with no window manager yet
-    // there is nothing else the owner could do meanwhile.
-    (void)owner;
-    int answer = host::CurrentPerson().AnswerMessageBox(question);
-    host::TraceEvent("message box \"" + question.caption + "\": " + OneLine(question.text) + " " +
-                     ButtonsName(style) + " -> " + AnswerName(answer));
-    return answer;
-}
-
-DWORD GetSysColor(int index) {
-    // The standard colours of the host's default scheme.
-    switch (index) {
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNFACE: return RGB(192, 192, 192);
-    case COLOR_BTNSHADOW: return RGB(128, 128, 128);
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-    default: return RGB(192, 192, 192);
+    std::string boxCaption = caption != nullptr ? caption : "Error";
+    std::string boxText = text != nullptr ? text : "";
+    // Lines of at most 60 characters; the box is sized in dialog units of
+    // 2×2 pixels around the text and a row of 50-unit buttons.
+    size_t longest = boxCaption.size() + 4;
+    int lines = 1;
+    size_t run = 0;
+    for (char c : boxText) {
+        if (c == '\n') {
+            lines++;
+            run = 0;
+        } else if (c != '\r') {
+            longest = std::max(longest, ++run);
+        }
     }
+    std::vector<int> ids = Buttons(style);
+    int textUnits = static_cast<int>(std::min<size_t>(longest, 60)) * 4;
+    int wrapped = lines + static_cast<int>(longest / 60);
+    int buttonsUnits = static_cast<int>(ids.size()) * 58 - 8;
+    int width = std::max(textUnits, buttonsUnits) + 24;
+    int textHeight = wrapped * 8;
+    int height = textHeight + 14 + 26;
+
+    std::vector<DIALOG_ITEM> items;
+    items.push_back(DIALOG_ITEM{"STATIC", boxText.c_str(), -1, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | SS_LEFT), 12, 8,
+                                static_cast<short>(width - 24), static_cast<short>(textHeight)});
+    int x = (width - buttonsUnits) / 2;
+    for (size_t i = 0; i < ids.size(); i++) {
+        DWORD kind = i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        items.push_back(DIALOG_ITEM{"BUTTON", AnswerName(ids[i]), ids[i],
+                                    static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind),
+                                    static_cast<short>(x + static_cast<int>(i) * 58),
+                                    static_cast<short>(textHeight + 16), 50, 14});
+    }
+    DIALOG_TEMPLATE box{static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME), 0, 0,
+                        static_cast<short>(width), static_cast<short>(height), boxCaption.c_str(), 8,
+                        "System", static_cast<int>(items.size()), items.data()};
+    host::DialogState state;
+    state.messageBox = true;
+    state.boxText = boxText;
+    state.boxStyle = style;
+    int answer = host::RunModalDialog(0, &box, owner, BoxProc, &state);
+    if (answer == -1) answer = ids.back() == IDNO ? IDNO : ids.back();
+    host::TraceEvent("message box \"" + boxCaption + "\": " + OneLine(boxText) + " " + ButtonsName(style) + " -> " +
+                     AnswerName(answer));
+    return answer;
 }

@@ -1,9 +1,14 @@
-// The windows and window classes of the session.
+// The windows and window classes of the session, and what the window
+// manager's parts (windows, painting, the queue, dialogs, controls) share.
+// Internal to the platform.
 #ifndef QUARN_HOST_USER_WINDOW_TABLE_H
 #define QUARN_HOST_USER_WINDOW_TABLE_H
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "host/gdi/region.h"
 #include "win16.h"
 
 namespace host {
@@ -11,6 +16,27 @@ namespace host {
 struct WindowClassRecord {
     WNDCLASS info;
     std::string name;
+    bool system = false;  // BUTTON, STATIC, LISTBOX and the dialog class
+};
+
+struct ListBoxState {
+    std::vector<std::string> lines;
+    std::vector<bool> selected;
+    int top = 0;               // first line shown
+    int caret = 0;             // line with the focus mark
+    int horizontalExtent = 0;  // pixels the lines may reach (LB_SETHORIZONTALEXTENT)
+    int horizontalOffset = 0;  // pixels scrolled to the left
+};
+
+struct DialogState {
+    DLGPROC procedure = nullptr;
+    bool ended = false;
+    int result = 0;
+    HWND lastFocus = 0;   // the control to give the focus back to
+    bool messageBox = false;
+    bool modal = false;
+    std::string boxText;  // message boxes: the text and MB_* style
+    UINT boxStyle = 0;
 };
 
 struct WindowRecord {
@@ -19,17 +45,101 @@ struct WindowRecord {
     WNDPROC procedure = nullptr;
     std::string text;
     DWORD style = 0;
-    HWND owner = 0;
+    HWND parent = 0;  // child windows: the window they live in
+    HWND owner = 0;   // top-level windows: the window they belong to
+    int id = 0;       // child windows: the control id
     HINSTANCE instance = 0;
-    RECT rect = {0, 0, 0, 0};
+    RECT rect = {0, 0, 0, 0};  // in the parent's client coordinates (top-level: the screen)
+    RECT restored = {0, 0, 0, 0};
     bool visible = false;
+    bool enabled = true;
     bool maximised = false;
+    bool topmost = false;
+    std::vector<HWND> children;  // z-order, top first
+
+    Region update;  // client coordinates
+    bool erasePending = false;
+    bool framePending = false;
+    std::vector<std::string> paintedTexts;  // what the last paint wrote
+
+    bool pushed = false;   // buttons: drawn pressed in
+    bool tracking = false; // buttons: the mouse went down on it
+    std::unique_ptr<ListBoxState> listBox;
+    std::unique_ptr<DialogState> dialog;
 };
 
 // The window of a handle, or null for none or a destroyed one.
 WindowRecord* FindWindowRecord(HWND window);
 // Forgets every window and class (tests).
 void ResetWindows();
+
+// Top-level windows, top of the z-order first.
+const std::vector<HWND>& TopLevelWindows();
+// A window and every ancestor visible.
+bool ReallyVisible(const WindowRecord& record);
+// The top-level window a window lives in.
+WindowRecord* TopLevelOf(WindowRecord* record);
+
+// Geometry in screen pixels.
+PixelRect WindowScreenRect(const WindowRecord& record);
+PixelRect ClientScreenRect(const WindowRecord& record);
+// Pixel widths of the frame and caption that the style gives.
+int FrameWidth(const WindowRecord& record);
+int CaptionHeight(const WindowRecord& record);
+
+// Painting (paint.cpp).
+// What of the client area (or the whole window) shows on screen.
+Region VisibleRegion(const WindowRecord& record, bool wholeWindow);
+void InvalidateWhole(WindowRecord& record, bool withChildren);
+// The screen area is uncovered: every window under it repaints it, and the
+// desktop shows where no window is.
+void ExposeScreen(const Region& area);
+// The next window with something to paint (parents before children), or 0;
+// frames are painted on the way.
+HWND NextWindowToPaint(HWND filter);
+void PaintFrame(WindowRecord& record);
+void PaintDesktop(const Region& area);
+// Follows a new screen size: maximised windows grow or shrink with it.
+void FollowScreenSize();
+
+// Activation and focus (window.cpp).
+void ActivateWindow(HWND window);
+void BringToTop(HWND window);
+
+// Dialogs (dialog.cpp).
+// The dialog class's window procedure.
+LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// A window's dialog, if it is one.
+bool IsDialogWindow(const WindowRecord& record);
+// The first modal dialog waiting for the person, top first, or 0.
+HWND WaitingDialog();
+// Describes a dialog for a trace line or a question.
+std::string DescribeDialog(HWND dialog);
+// Lets the person answer a dialog that waits (scripted, plain or nobody).
+void AskPersonAbout(HWND dialog);
+// What a tick of the pacing shows: ": <texts of the topmost modeless
+// dialog> | <what its last paint wrote>", or "" without such a dialog.
+std::string DescribeProgress();
+// The person presses Cancel in the topmost modeless dialog.
+void PressProgressCancel();
+// Presses a button of a dialog as a click would (the click is queued);
+// false when there is no such button that can be pressed.
+bool PressDialogButton(HWND dialog, int id);
+// Makes a dialog from a template (dialog units of 2×2 pixels) and runs it
+// modally with its owner disabled; -1 when it cannot be made.
+int RunModalDialog(HINSTANCE instance, const DIALOG_TEMPLATE* dialogTemplate, HWND owner,
+                   DLGPROC procedure, DialogState* extra);
+HWND MakeDialog(HINSTANCE instance, const DIALOG_TEMPLATE* dialogTemplate, HWND owner, DLGPROC procedure,
+                const DialogState* extra);
+
+// Controls (controls.cpp).
+LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The 3-D look of dialogs and their controls (set by the 3-D control library).
+bool ThreeDimensionalLook();
+void SetThreeDimensionalLook(bool on);
 
 }  // namespace host
 

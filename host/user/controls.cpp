@@ -1,0 +1,664 @@
+// The standard controls the dialogs use: push buttons, default push buttons
+// and group boxes; left and centred static text and black rectangles; list
+// boxes with single or multiple selection, a horizontal extent and scrolling.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/screen/framebuffer.h"
+#include "host/user/message_queue.h"
+#include "host/user/window_table.h"
+
+namespace host {
+
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kHighlight = RGB(0, 0, 128);
+constexpr COLORREF kGrayText = RGB(128, 128, 128);
+constexpr int kLineHeight = kCellHeight;
+constexpr int kScrollBar = 16;
+
+COLORREF DialogColour() { return ThreeDimensionalLook() ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_WINDOW); }
+
+void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT r{left, top, right, bottom};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+void Frame(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FrameRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+// Lines raised (highlight above and left, shadow below and right) or sunk.
+void Bevel(HDC dc, const RECT& r, COLORREF light, COLORREF dark) {
+    Fill(dc, r.left, r.top, r.right, r.top + 1, light);
+    Fill(dc, r.left, r.top, r.left + 1, r.bottom, light);
+    Fill(dc, r.left, r.bottom - 1, r.right, r.bottom, dark);
+    Fill(dc, r.right - 1, r.top, r.right, r.bottom, dark);
+}
+
+// A dotted focus rectangle.
+void FocusMark(HDC dc, const RECT& r) {
+    for (int x = r.left; x < r.right; x += 2) {
+        Fill(dc, x, r.top, x + 1, r.top + 1, kBlack);
+        Fill(dc, x, r.bottom - 1, x + 1, r.bottom, kBlack);
+    }
+    for (int y = r.top; y < r.bottom; y += 2) {
+        Fill(dc, r.left, y, r.left + 1, y + 1, kBlack);
+        Fill(dc, r.right - 1, y, r.right, y + 1, kBlack);
+    }
+}
+
+void Text(HDC dc, int x, int y, const std::string& text, COLORREF fg, COLORREF bg, const RECT* clip) {
+    SetTextColor(dc, fg);
+    SetBkColor(dc, bg);
+    ExtTextOut(dc, x, y, clip != nullptr ? ETO_CLIPPED : 0, clip, text.c_str(), static_cast<UINT>(text.size()),
+               nullptr);
+}
+
+// Text without the '&' marks of mnemonics ("&&" is one '&').
+std::string Label(const std::string& text) {
+    std::string label;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '&' && i + 1 < text.size()) i++;
+        label += text[i];
+    }
+    return label;
+}
+
+// Breaks text into lines of at most `columns` characters at spaces; a word
+// longer than a line is cut. Line feeds break too.
+std::vector<std::string> Wrap(const std::string& text, int columns) {
+    std::vector<std::string> lines;
+    columns = std::max(columns, 1);
+    std::string line;
+    size_t i = 0;
+    auto flush = [&] {
+        lines.push_back(line);
+        line.clear();
+    };
+    while (i <= text.size()) {
+        if (i == text.size()) {
+            if (!line.empty()) flush();
+            break;
+        }
+        char c = text[i];
+        if (c == '\r') { i++; continue; }
+        if (c == '\n') { flush(); i++; continue; }
+        if (c == ' ') {
+            if (!line.empty() && static_cast<int>(line.size()) < columns) line += ' ';
+            i++;
+            continue;
+        }
+        size_t end = text.find_first_of(" \r\n", i);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(i, end - i);
+        if (static_cast<int>(line.size() + word.size()) > columns && !line.empty()) {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            flush();
+        }
+        while (static_cast<int>(word.size()) > columns) {
+            lines.push_back(word.substr(0, static_cast<size_t>(columns)));
+            word.erase(0, static_cast<size_t>(columns));
+        }
+        line += word;
+        i = end;
+    }
+    return lines;
+}
+
+RECT ClientOf(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    return r;
+}
+
+void Notify(WindowRecord& record, int code) {
+    SendMessage(record.parent, WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(record.id)),
+                MAKELONG(record.handle, code));
+}
+
+// ---------------------------------------------------------------- buttons
+
+bool IsPush(const WindowRecord& record) {
+    DWORD kind = record.style & 0x0F;
+    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
+}
+
+// The button Enter would press: the focused push button, else the default.
+bool LooksDefault(const WindowRecord& record) {
+    WindowRecord* focus = FindWindowRecord(GetFocus());
+    bool focusOnPush = focus != nullptr && focus->parent == record.parent &&
+                       focus->windowClass == record.windowClass && IsPush(*focus);
+    if (focusOnPush) return focus == &record;
+    return (record.style & 0x0F) == BS_DEFPUSHBUTTON;
+}
+
+void InvalidateSiblingButtons(WindowRecord& record) {
+    if (WindowRecord* parent = FindWindowRecord(record.parent)) {
+        for (HWND child : parent->children) {
+            WindowRecord* other = FindWindowRecord(child);
+            if (other != nullptr && other->windowClass == record.windowClass && IsPush(*other))
+                InvalidateRect(child, nullptr, FALSE);
+        }
+    }
+}
+
+void PaintPushButton(HDC dc, WindowRecord& record, const RECT& r) {
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    int border = LooksDefault(record) ? 2 : 1;
+    Fill(dc, r.left, r.top, r.right, r.bottom, face);
+    for (int i = 0; i < border; i++) Frame(dc, RECT{r.left + i, r.top + i, r.right - i, r.bottom - i}, kBlack);
+    RECT inner{r.left + border, r.top + border, r.right - border, r.bottom - border};
+    if (record.pushed) {
+        Fill(dc, inner.left, inner.top, inner.right, inner.top + 1, shadow);
+        Fill(dc, inner.left, inner.top, inner.left + 1, inner.bottom, shadow);
+    } else {
+        Bevel(dc, inner, kWhite, shadow);
+        Bevel(dc, RECT{inner.left, inner.top, inner.right - 1, inner.bottom - 1}, kWhite, shadow);
+    }
+    std::string label = Label(record.text);
+    int width = static_cast<int>(label.size()) * kCellWidth;
+    int x = (r.right - width) / 2 + (record.pushed ? 1 : 0);
+    int y = (r.bottom - kCellHeight) / 2 + (record.pushed ? 1 : 0);
+    RECT clip{inner.left + 1, inner.top + 1, inner.right - 2, inner.bottom - 2};
+    Text(dc, x, y, label, record.enabled ? GetSysColor(COLOR_BTNTEXT) : kGrayText, face, &clip);
+    if (GetFocus() == record.handle)
+        FocusMark(dc, RECT{std::max(x - 2, clip.left), std::max(y, clip.top), std::min(x + width + 2, clip.right),
+                           std::min(y + kCellHeight, clip.bottom)});
+}
+
+void PaintGroupBox(HDC dc, WindowRecord& record, const RECT& r) {
+    int line = kCellHeight / 2;
+    if (ThreeDimensionalLook()) {
+        Frame(dc, RECT{r.left, r.top + line, r.right - 1, r.bottom - 1}, GetSysColor(COLOR_BTNSHADOW));
+        Frame(dc, RECT{r.left + 1, r.top + line + 1, r.right, r.bottom}, kWhite);
+    } else {
+        Frame(dc, RECT{r.left, r.top + line, r.right, r.bottom}, kBlack);
+    }
+    std::string label = Label(record.text);
+    if (!label.empty()) Text(dc, r.left + kCellWidth, r.top, label, kBlack, DialogColour(), &r);
+}
+
+void Click(WindowRecord& record) {
+    record.pushed = false;
+    InvalidateRect(record.handle, nullptr, FALSE);
+    Notify(record, BN_CLICKED);
+}
+
+// ---------------------------------------------------------------- list boxes
+
+struct ListLayout {
+    RECT lines;  // where lines show
+    bool vertical = false, horizontal = false;
+    int rows = 1;
+};
+
+ListLayout Layout(const WindowRecord& record) {
+    ListLayout layout;
+    RECT r = ClientOf(record.handle);
+    const ListBoxState& list = *record.listBox;
+    int width = r.right, height = r.bottom;
+    for (int pass = 0; pass < 2; pass++) {
+        int usableWidth = width - (layout.vertical ? kScrollBar : 0);
+        int usableHeight = height - (layout.horizontal ? kScrollBar : 0);
+        layout.rows = std::max(usableHeight / kLineHeight, 1);
+        layout.vertical = (record.style & WS_VSCROLL) != 0 && static_cast<int>(list.lines.size()) > layout.rows;
+        layout.horizontal = (record.style & WS_HSCROLL) != 0 && list.horizontalExtent > usableWidth;
+    }
+    layout.lines = RECT{0, 0, width - (layout.vertical ? kScrollBar : 0), height - (layout.horizontal ? kScrollBar : 0)};
+    layout.rows = std::max((layout.lines.bottom - layout.lines.top) / kLineHeight, 1);
+    return layout;
+}
+
+void Clamp(WindowRecord& record) {
+    ListBoxState& list = *record.listBox;
+    ListLayout layout = Layout(record);
+    int count = static_cast<int>(list.lines.size());
+    list.top = std::clamp(list.top, 0, std::max(count - layout.rows, 0));
+    int room = layout.lines.right - layout.lines.left;
+    list.horizontalOffset = std::clamp(list.horizontalOffset, 0, std::max(list.horizontalExtent - room, 0));
+    list.caret = std::clamp(list.caret, 0, std::max(count - 1, 0));
+}
+
+void ShowCaret(WindowRecord& record) {
+    ListBoxState& list = *record.listBox;
+    ListLayout layout = Layout(record);
+    if (list.caret < list.top) list.top = list.caret;
+    if (list.caret >= list.top + layout.rows) list.top = list.caret - layout.rows + 1;
+    Clamp(record);
+}
+
+void PaintScrollBar(HDC dc, const RECT& r, bool vertical, int position, int range, int page) {
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    Fill(dc, r.left, r.top, r.right, r.bottom, RGB(224, 224, 224));
+    Frame(dc, r, kBlack);
+    RECT first = vertical ? RECT{r.left, r.top, r.right, r.top + kScrollBar}
+                          : RECT{r.left, r.top, r.left + kScrollBar, r.bottom};
+    RECT last = vertical ? RECT{r.left, r.bottom - kScrollBar, r.right, r.bottom}
+                         : RECT{r.right - kScrollBar, r.top, r.right, r.bottom};
+    for (const RECT& arrow : {first, last}) {
+        Fill(dc, arrow.left, arrow.top, arrow.right, arrow.bottom, face);
+        Frame(dc, arrow, kBlack);
+    }
+    Text(dc, first.left + 4, first.top, vertical ? "^" : "<", kBlack, face, &first);
+    Text(dc, last.left + 4, last.top, vertical ? "v" : ">", kBlack, face, &last);
+    int track = vertical ? (last.top - first.bottom) : (last.left - first.right);
+    if (range <= 0 || track <= 4) return;
+    int thumb = std::clamp(track * page / (range + page), 8, track);
+    int offset = (track - thumb) * position / range;
+    RECT box = vertical ? RECT{r.left, first.bottom + offset, r.right, first.bottom + offset + thumb}
+                        : RECT{first.right + offset, r.top, first.right + offset + thumb, r.bottom};
+    Fill(dc, box.left, box.top, box.right, box.bottom, face);
+    Frame(dc, box, kBlack);
+}
+
+void PaintList(HDC dc, WindowRecord& record) {
+    ListBoxState& list = *record.listBox;
+    ListLayout layout = Layout(record);
+    RECT area = layout.lines;
+    Fill(dc, area.left, area.top, area.right, area.bottom, GetSysColor(COLOR_WINDOW));
+    int count = static_cast<int>(list.lines.size());
+    for (int row = 0; row < layout.rows && list.top + row < count; row++) {
+        int index = list.top + row;
+        RECT line{area.left, area.top + row * kLineHeight, area.right, area.top + (row + 1) * kLineHeight};
+        bool selected = list.selected[static_cast<size_t>(index)];
+        COLORREF bg = selected ? kHighlight : GetSysColor(COLOR_WINDOW);
+        Fill(dc, line.left, line.top, line.right, line.bottom, bg);
+        Text(dc, 2 - list.horizontalOffset, line.top, list.lines[static_cast<size_t>(index)],
+             selected ? kWhite : GetSysColor(COLOR_WINDOWTEXT), bg, &line);
+        if (GetFocus() == record.handle && index == list.caret) FocusMark(dc, line);
+    }
+    RECT client = ClientOf(record.handle);
+    if (layout.vertical)
+        PaintScrollBar(dc, RECT{area.right, 0, client.right, area.bottom}, true, list.top,
+                       std::max(count - layout.rows, 0), layout.rows);
+    if (layout.horizontal)
+        PaintScrollBar(dc, RECT{0, area.bottom, area.right, client.bottom}, false, list.horizontalOffset,
+                       std::max(list.horizontalExtent - (area.right - area.left), 0), area.right - area.left);
+    if (layout.vertical && layout.horizontal)
+        Fill(dc, area.right, area.bottom, client.right, client.bottom, GetSysColor(COLOR_BTNFACE));
+}
+
+void Scroll(WindowRecord& record, bool vertical, int request) {
+    ListBoxState& list = *record.listBox;
+    ListLayout layout = Layout(record);
+    int page = vertical ? layout.rows : std::max(layout.lines.right - layout.lines.left - kCellWidth, kCellWidth);
+    int step = vertical ? 1 : kCellWidth;
+    int& position = vertical ? list.top : list.horizontalOffset;
+    switch (request) {
+    case SB_LINEUP: position -= step; break;
+    case SB_LINEDOWN: position += step; break;
+    case SB_PAGEUP: position -= page; break;
+    case SB_PAGEDOWN: position += page; break;
+    case SB_TOP: position = 0; break;
+    case SB_BOTTOM: position = 1 << 20; break;
+    default: break;
+    }
+    Clamp(record);
+    InvalidateRect(record.handle, nullptr, FALSE);
+}
+
+bool Multiple(const WindowRecord& record) { return (record.style & LBS_MULTIPLESEL) != 0; }
+
+void Choose(WindowRecord& record, int index, bool toggle) {
+    ListBoxState& list = *record.listBox;
+    if (index < 0 || index >= static_cast<int>(list.lines.size())) return;
+    list.caret = index;
+    if (Multiple(record)) {
+        if (toggle) list.selected[static_cast<size_t>(index)] = !list.selected[static_cast<size_t>(index)];
+    } else {
+        std::fill(list.selected.begin(), list.selected.end(), false);
+        list.selected[static_cast<size_t>(index)] = true;
+    }
+    ShowCaret(record);
+    InvalidateRect(record.handle, nullptr, FALSE);
+    if ((record.style & LBS_NOTIFY) != 0 && (toggle || !Multiple(record))) Notify(record, LBN_SELCHANGE);
+}
+
+LRESULT ListMessage(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam) {
+    ListBoxState& list = *record.listBox;
+    int count = static_cast<int>(list.lines.size());
+    auto repaint = [&] {
+        Clamp(record);
+        InvalidateRect(record.handle, nullptr, FALSE);
+    };
+    switch (message) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        std::string line = text != nullptr ? text : "";
+        int at = count;
+        if (message == LB_INSERTSTRING) {
+            int asked = static_cast<int>(static_cast<short>(wParam));
+            at = asked < 0 || asked > count ? count : asked;
+        } else if ((record.style & 0x0002L /* LBS_SORT */) != 0) {
+            at = 0;
+            while (at < count && lstrcmpi(list.lines[static_cast<size_t>(at)].c_str(), line.c_str()) <= 0) at++;
+        }
+        list.lines.insert(list.lines.begin() + at, line);
+        list.selected.insert(list.selected.begin() + at, false);
+        repaint();
+        return at;
+    }
+    case LB_DELETESTRING: {
+        int index = static_cast<int>(static_cast<short>(wParam));
+        if (index < 0 || index >= count) return LB_ERR;
+        list.lines.erase(list.lines.begin() + index);
+        list.selected.erase(list.selected.begin() + index);
+        repaint();
+        return count - 1;
+    }
+    case LB_RESETCONTENT:
+        list.lines.clear();
+        list.selected.clear();
+        list.top = list.caret = 0;
+        repaint();
+        return 0;
+    case LB_SETSEL: {
+        if (!Multiple(record)) return LB_ERR;
+        int index = static_cast<int>(static_cast<short>(LOWORD(lParam)));
+        bool on = wParam != 0;
+        if (index == -1) std::fill(list.selected.begin(), list.selected.end(), on);
+        else if (index >= 0 && index < count) list.selected[static_cast<size_t>(index)] = on;
+        else return LB_ERR;
+        repaint();
+        return 0;
+    }
+    case LB_GETSEL: {
+        int index = static_cast<int>(static_cast<short>(wParam));
+        if (index < 0 || index >= count) return LB_ERR;
+        return list.selected[static_cast<size_t>(index)] ? 1 : 0;
+    }
+    case LB_SETCURSEL: {
+        if (Multiple(record)) return LB_ERR;
+        int index = static_cast<int>(static_cast<short>(wParam));
+        std::fill(list.selected.begin(), list.selected.end(), false);
+        if (index < 0 || index >= count) {
+            repaint();
+            return LB_ERR;
+        }
+        list.selected[static_cast<size_t>(index)] = true;
+        list.caret = index;
+        ShowCaret(record);
+        repaint();
+        return index;
+    }
+    case LB_GETCURSEL:
+        if (Multiple(record)) return list.caret;
+        for (int i = 0; i < count; i++) {
+            if (list.selected[static_cast<size_t>(i)]) return i;
+        }
+        return LB_ERR;
+    case LB_GETTEXT: {
+        int index = static_cast<int>(static_cast<short>(wParam));
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (index < 0 || index >= count || buffer == nullptr) return LB_ERR;
+        lstrcpy(buffer, list.lines[static_cast<size_t>(index)].c_str());
+        return static_cast<LRESULT>(list.lines[static_cast<size_t>(index)].size());
+    }
+    case LB_GETTEXTLEN: {
+        int index = static_cast<int>(static_cast<short>(wParam));
+        if (index < 0 || index >= count) return LB_ERR;
+        return static_cast<LRESULT>(list.lines[static_cast<size_t>(index)].size());
+    }
+    case LB_GETCOUNT:
+        return count;
+    case LB_GETTOPINDEX:
+        return list.top;
+    case LB_SETTOPINDEX:
+        list.top = static_cast<int>(static_cast<short>(wParam));
+        repaint();
+        return 0;
+    case LB_GETSELCOUNT:
+        if (!Multiple(record)) return LB_ERR;
+        return static_cast<LRESULT>(std::count(list.selected.begin(), list.selected.end(), true));
+    case LB_SETHORIZONTALEXTENT:
+        list.horizontalExtent = static_cast<int>(static_cast<WORD>(wParam));
+        repaint();
+        return 0;
+    case LB_GETHORIZONTALEXTENT:
+        return list.horizontalExtent;
+    case LB_SETCARETINDEX:
+        list.caret = static_cast<int>(static_cast<short>(wParam));
+        ShowCaret(record);
+        repaint();
+        return 0;
+    case LB_GETCARETINDEX:
+        return list.caret;
+    default:
+        return -2;  // not a list box message
+    }
+}
+
+void ListClick(WindowRecord& record, int x, int y) {
+    ListLayout layout = Layout(record);
+    RECT client = ClientOf(record.handle);
+    if (layout.vertical && x >= layout.lines.right && y < layout.lines.bottom) {
+        int request = y < kScrollBar ? SB_LINEUP
+                      : y >= layout.lines.bottom - kScrollBar ? SB_LINEDOWN
+                      : y < layout.lines.bottom / 2           ? SB_PAGEUP
+                                                              : SB_PAGEDOWN;
+        Scroll(record, true, request);
+        return;
+    }
+    if (layout.horizontal && y >= layout.lines.bottom && x < layout.lines.right) {
+        int request = x < kScrollBar ? SB_LINELEFT
+                      : x >= layout.lines.right - kScrollBar ? SB_LINERIGHT
+                      : x < layout.lines.right / 2           ? SB_PAGELEFT
+                                                             : SB_PAGERIGHT;
+        Scroll(record, false, request);
+        return;
+    }
+    if (x >= client.right || y >= layout.lines.bottom) return;
+    Choose(record, record.listBox->top + y / kLineHeight, true);
+}
+
+}  // namespace
+
+LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) return 0;
+    bool group = (record->style & 0x0F) == BS_GROUPBOX;
+    switch (message) {
+    case WM_GETDLGCODE:
+        if (group) return DLGC_STATIC;
+        return DLGC_BUTTON | ((record->style & 0x0F) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT r = ClientOf(window);
+        if (group) PaintGroupBox(dc, *record, r);
+        else PaintPushButton(dc, *record, r);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        if (group) return 0;
+        SetFocus(window);
+        CaptureMouse(window);
+        record->tracking = true;
+        record->pushed = true;
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (record->tracking) {
+            RECT r = ClientOf(window);
+            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+            bool inside = x >= 0 && y >= 0 && x < r.right && y < r.bottom;
+            if (inside != record->pushed) {
+                record->pushed = inside;
+                InvalidateRect(window, nullptr, FALSE);
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (!record->tracking) return 0;
+        record->tracking = false;
+        CaptureMouse(0);
+        {
+            RECT r = ClientOf(window);
+            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+            if (x >= 0 && y >= 0 && x < r.right && y < r.bottom) Click(*record);
+            else if (record->pushed) {
+                record->pushed = false;
+                InvalidateRect(window, nullptr, FALSE);
+            }
+        }
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && !group) {
+            record->pushed = true;
+            InvalidateRect(window, nullptr, FALSE);
+        }
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE && record->pushed && !group) Click(*record);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateSiblingButtons(*record);
+        return 0;
+    case WM_ENABLE:
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_SETTEXT:
+        DefWindowProc(window, message, wParam, lParam);
+        InvalidateRect(window, nullptr, FALSE);
+        return TRUE;
+    case BM_SETSTATE:
+        record->pushed = wParam != 0;
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case BM_GETSTATE:
+        return (record->pushed ? 4 : 0) | (GetFocus() == window ? 8 : 0);
+    case BM_SETSTYLE:
+        record->style = (record->style & ~0x0FUL) | (wParam & 0x0F);
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) return 0;
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT r = ClientOf(window);
+        DWORD kind = record->style & 0x0F;
+        if (kind == SS_BLACKRECT) {
+            if (ThreeDimensionalLook()) {
+                // The 3-D look draws it sunk into the face.
+                Fill(dc, r.left, r.top, r.right, r.bottom, GetSysColor(COLOR_BTNSHADOW));
+                Bevel(dc, r, GetSysColor(COLOR_BTNSHADOW), kWhite);
+            } else {
+                Fill(dc, r.left, r.top, r.right, r.bottom, kBlack);
+            }
+        } else {
+            COLORREF bg = DialogColour();
+            Fill(dc, r.left, r.top, r.right, r.bottom, bg);
+            std::vector<std::string> lines = Wrap(Label(record->text), r.right / kCellWidth);
+            for (size_t i = 0; i < lines.size(); i++) {
+                int width = static_cast<int>(lines[i].size()) * kCellWidth;
+                int x = kind == SS_CENTER ? (r.right - width) / 2 : 0;
+                Text(dc, x, static_cast<int>(i) * kCellHeight, lines[i], record->enabled ? kBlack : kGrayText, bg, &r);
+            }
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_SETTEXT:
+        DefWindowProc(window, message, wParam, lParam);
+        InvalidateRect(window, nullptr, TRUE);
+        return TRUE;
+    case WM_ENABLE:
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+LRESULT ListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) return 0;
+    if (!record->listBox) record->listBox = std::make_unique<ListBoxState>();
+    LRESULT listResult = ListMessage(*record, message, wParam, lParam);
+    if (listResult != -2) return listResult;
+    ListBoxState& list = *record->listBox;
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        PaintList(dc, *record);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        SetFocus(window);
+        ListClick(*record, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scroll(*record, message == WM_VSCROLL, static_cast<int>(wParam));
+        return 0;
+    case WM_KEYDOWN: {
+        ListLayout layout = Layout(*record);
+        int count = static_cast<int>(list.lines.size());
+        int caret = list.caret;
+        switch (wParam) {
+        case VK_UP: caret--; break;
+        case VK_DOWN: caret++; break;
+        case VK_PRIOR: caret -= layout.rows; break;
+        case VK_NEXT: caret += layout.rows; break;
+        case VK_HOME: caret = 0; break;
+        case VK_END: caret = count - 1; break;
+        case VK_LEFT: Scroll(*record, false, SB_LINELEFT); return 0;
+        case VK_RIGHT: Scroll(*record, false, SB_LINERIGHT); return 0;
+        case VK_SPACE:
+            if (Multiple(*record)) Choose(*record, list.caret, true);
+            return 0;
+        default: return 0;
+        }
+        if (count == 0) return 0;
+        caret = std::clamp(caret, 0, count - 1);
+        if (Multiple(*record)) {
+            list.caret = caret;
+            ShowCaret(*record);
+            InvalidateRect(window, nullptr, FALSE);
+        } else {
+            Choose(*record, caret, false);
+        }
+        return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace host

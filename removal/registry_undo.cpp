@@ -1,0 +1,166 @@
+#include "installlog/appstate.h"
+#include "installlog/inventory.h"
+#include "installlog/textutil.h"
+#include "removal/pass_state.h"
+#include "resources/resource_ids.h"
+#include "system/hostmode.h"
+
+#define REGISTRY_TABLE_SIZE 4
+#define SHOWN_KEY_LENGTH 32
+#define SHOWN_KEY_CUT 29
+#define PROBE_NAME_SIZE 256
+
+static const HKEY registryRoots[REGISTRY_TABLE_SIZE] = {
+    HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
+};
+
+static const DWORD registryTypes[REGISTRY_TABLE_SIZE] = {
+    REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD,
+};
+
+// A root or type number outside the tables names nothing: such an entry
+// changes nothing.
+static BOOL InTable(short number)
+{
+    return number >= 0 && number < REGISTRY_TABLE_SIZE;
+}
+
+static BOOL UsesWin32Registry(void)
+{
+    return hostMode != Win16 && Win32BridgeComplete();
+}
+
+static DWORD OpenKey(HKEY root, LPCSTR path, HKEY* key)
+{
+    return CallWin32(win32Bridge.entries[EntryRegOpenKeyEx], 9, 5, (DWORD_PTR)root, (DWORD_PTR)path, (DWORD_PTR)0,
+                     (DWORD_PTR)KEY_ALL_ACCESS, (DWORD_PTR)key);
+}
+
+static void CloseKey(HKEY key)
+{
+    CallWin32(win32Bridge.entries[EntryRegCloseKey], 0, 1, (DWORD_PTR)key);
+}
+
+// A probe of index 0 with a name buffer; any failure counts as finding nothing.
+static BOOL ProbeFinds(int entry, HKEY key)
+{
+    char name[PROBE_NAME_SIZE];
+    DWORD size = PROBE_NAME_SIZE;
+    return CallWin32(win32Bridge.entries[entry], 0x3F, 8, (DWORD_PTR)key, (DWORD_PTR)0, (DWORD_PTR)name,
+                     (DWORD_PTR)&size, (DWORD_PTR)0, (DWORD_PTR)0, (DWORD_PTR)0, (DWORD_PTR)0) == 0;
+}
+
+// The key part of phase 6's message holds at most 32 characters.
+static void ShowNewKeyStep(const RemovalPass* pass, LPCSTR key)
+{
+    char shown[SHOWN_KEY_LENGTH + 1];
+    if (lstrlen(key) > SHOWN_KEY_LENGTH) {
+        lstrcpyn(shown, key, SHOWN_KEY_CUT + 1);
+        lstrcat(shown, "...");
+    } else {
+        lstrcpy(shown, key);
+    }
+    ShowStepWithText(pass, IDS_REMOVING_REG_KEY, shown);
+}
+
+static void RemoveNewKey(const NewRegKeyEntry* entry)
+{
+    if (!UsesWin32Registry()) {
+        // The registration database has one root and one unnamed value per key.
+        if (entry->valueName[0] == '\0' && entry->root == 0)
+            RegDeleteKey(HKEY_CLASSES_ROOT, entry->key);
+        return;
+    }
+    if (!InTable(entry->root))
+        return;
+    HKEY root = registryRoots[entry->root];
+    HKEY key = 0;
+    if (OpenKey(root, entry->key, &key) != 0)
+        return;
+    CallWin32(win32Bridge.entries[EntryRegDeleteValue], 1, 2, (DWORD_PTR)key, (DWORD_PTR)entry->valueName);
+    if (ProbeFinds(EntryRegEnumValue, key)) {
+        CloseKey(key);
+        return;
+    }
+    BOOL hasSubkey = ProbeFinds(EntryRegEnumKeyEx, key);
+    CloseKey(key);
+    if (!hasSubkey)
+        CallWin32(win32Bridge.entries[EntryRegDeleteKey], 1, 2, (DWORD_PTR)root, (DWORD_PTR)entry->key);
+}
+
+void RemoveNewRegistryKeys(const RemovalPass* pass)
+{
+    for (int i = 0; i < ListCount(NewRegKeys); i++) {
+        if (appState.abortRequested)
+            return;
+        NewRegKeyEntry* entry = NewRegKeyAt(i);
+        if (EntryHandled(pass, entry->selected)) {
+            ShowNewKeyStep(pass, entry->key);
+            RemoveNewKey(entry);
+        }
+        appState.progressDone++;
+    }
+}
+
+// The size of REG_MULTI_SZ old data: each string with its terminator, and
+// the final terminator.
+static DWORD MultiStringSize(LPCSTR data)
+{
+    DWORD size = 0;
+    while (size < OLD_DATA_SIZE - 1 && data[size] != '\0')
+        size += (DWORD)lstrlen(data + size) + 1;
+    return size + 1;
+}
+
+static void RestoreChangedKey(const ChangedRegKeyEntry* entry)
+{
+    if (!UsesWin32Registry()) {
+        if (entry->valueName[0] == '\0' && entry->root == 0)
+            RegSetValue(HKEY_CLASSES_ROOT, entry->key, REG_SZ, entry->oldData, 0);
+        return;
+    }
+    if (!InTable(entry->root) || !InTable(entry->type))
+        return;
+    HKEY key = 0;
+    // A key that has gone since the installation is not made again.
+    if (OpenKey(registryRoots[entry->root], entry->key, &key) != 0)
+        return;
+    BYTE number[4];
+    const BYTE* data = (const BYTE*)entry->oldData;
+    DWORD size;
+    switch (registryTypes[entry->type]) {
+    case REG_DWORD: {
+        DWORD value = (DWORD)ParseDecimal(entry->oldData);
+        number[0] = (BYTE)value;
+        number[1] = (BYTE)(value >> 8);
+        number[2] = (BYTE)(value >> 16);
+        number[3] = (BYTE)(value >> 24);
+        data = number;
+        size = 4;
+        break;
+    }
+    case REG_MULTI_SZ:
+        size = MultiStringSize(entry->oldData);
+        break;
+    default:
+        size = (DWORD)lstrlen(entry->oldData) + 1;
+        break;
+    }
+    CallWin32(win32Bridge.entries[EntryRegSetValueEx], 0x12, 6, (DWORD_PTR)key, (DWORD_PTR)entry->valueName,
+              (DWORD_PTR)0, (DWORD_PTR)registryTypes[entry->type], (DWORD_PTR)data, (DWORD_PTR)size);
+    CloseKey(key);
+}
+
+void RestoreChangedRegistryKeys(const RemovalPass* pass)
+{
+    for (int i = 0; i < ListCount(ChangedRegKeys); i++) {
+        if (appState.abortRequested)
+            return;
+        ChangedRegKeyEntry* entry = ChangedRegKeyAt(i);
+        if (EntryHandled(pass, entry->selected)) {
+            ShowStepWithText(pass, IDS_EDITING_REG_KEY, entry->key);
+            RestoreChangedKey(entry);
+        }
+        appState.progressDone++;
+    }
+}

@@ -1,0 +1,18 @@
+// The removal pass: undoes the inventory in eight fixed phases.
+#ifndef QUARN_REMOVAL_REMOVAL_H
+#define QUARN_REMOVAL_REMOVAL_H
+
+#include "installlog/appstate.h"
+
+// Runs the whole pass for Automatic or Custom; any other type removes nothing.
+void RunRemoval(int type);
+
+// Removes one installed file, releasing its shared-file count on Win95
+// hosts; 1 when it went on to delete the file, 0 when it kept it.
+int RemoveInstalledFile(HWND dialog, LPCSTR path, int allowDelete);
+
+// Empties and removes a directory (given without its trailing backslash),
+// deleting its files only when deleteFiles is set.
+void RemoveTree(LPCSTR dir, BOOL deleteFiles);
+
+#endif

@@ -1,0 +1,44 @@
+#include "removal/removal.h"
+#include "system/filesys.h"
+
+// The pattern "\*.*" needs four characters after the directory.
+#define MAX_TREE_DIR_LENGTH (SYS_PATH_SIZE - 5)
+
+// dir, a backslash and the name; FALSE when that would not fit, so that the
+// entry is passed over rather than cut into the name of another one.
+static BOOL BuildEntryPath(LPSTR path, LPCSTR dir, LPCSTR name)
+{
+    if (lstrlen(dir) + 1 + lstrlen(name) >= SYS_PATH_SIZE)
+        return FALSE;
+    lstrcpy(path, dir);
+    lstrcat(path, "\\");
+    lstrcat(path, name);
+    return TRUE;
+}
+
+void RemoveTree(LPCSTR dir, BOOL deleteFiles)
+{
+    char path[SYS_PATH_SIZE];
+    FindRecord record;
+    if (lstrlen(dir) > MAX_TREE_DIR_LENGTH)
+        return;
+    lstrcpy(path, dir);
+    lstrcat(path, "\\*.*");
+
+    for (WORD result = SysFindFirst(path, SEARCH_ATTRIBUTES, &record); result == 0;
+         result = SysFindNext(&record)) {
+        if (record.attributes & ATTRIBUTE_DIRECTORY) {
+            // "." and "..", and any directory whose name begins with a dot,
+            // are passed over.
+            if (record.name[0] == '.')
+                continue;
+            if (BuildEntryPath(path, dir, record.name))
+                RemoveTree(path, deleteFiles);
+        } else if (deleteFiles && BuildEntryPath(path, dir, record.name)) {
+            SysSetAttributes(path, 0);
+            SysDeleteFile(path);
+        }
+    }
+    SysFindClose(&record);
+    SysRemoveDir(dir);
+}
