@@ -7,32 +7,30 @@
 
 void AbbreviatePath(LPSTR message, LPCSTR path)
 {
-    // A path longer than the work buffer is cut to its 255 characters; the
-    // cut one is shortened like any other.
-    char work[WORK_SIZE];
-    lstrcpyn(work, path != NULL ? path : "", WORK_SIZE);
-    int length = lstrlen(work);
-
+    if (path == NULL)
+        path = "";
+    // The rule looks at the whole path, so that one longer than the work
+    // buffer (inventory paths hold up to 259 characters) still keeps its
+    // tail when it is shortened; unshortened, it is cut to 255 characters.
+    int length = lstrlen(path);
     int first = -1;
     for (int i = 0; i < length; i++) {
-        if (work[i] == '\\') {
+        if (path[i] == '\\') {
             first = i;
             break;
         }
     }
+    char work[WORK_SIZE];
+    lstrcpyn(work, path, WORK_SIZE);
     if (length > SHORT_PATH_LIMIT && first >= 0) {
         for (int j = first + 1; j < length; j++) {
-            if (work[j] != '\\')
-                continue;
-            if (length - j + first + 4 > SHORT_PATH_LIMIT)
+            if (path[j] != '\\' || length - j + first + 4 > SHORT_PATH_LIMIT)
                 continue;
             // Up to the first backslash, then "...", then the tail from this
             // backslash: the longest tail of whole components that fits.
-            char shortened[WORK_SIZE];
-            lstrcpyn(shortened, work, first + 2);
-            lstrcatn(shortened, "...", WORK_SIZE);
-            lstrcatn(shortened, work + j, WORK_SIZE);
-            lstrcpyn(work, shortened, WORK_SIZE);
+            lstrcpyn(work, path, first + 2);
+            lstrcatn(work, "...", WORK_SIZE);
+            lstrcatn(work, path + j, WORK_SIZE);
             break;
         }
     }
