@@ -10,6 +10,8 @@ namespace testing_support {
 
 void DesktopTest::ShowBackdrop(int width, int height) {
     host::TheFramebuffer().Resize(width, height);
+    // As start-up leaves it without the 3-D control library.
+    appState.buttonFaceColor = RGB(255, 255, 255);
     ASSERT_TRUE(RegisterMainWindowClass(instance));
     ASSERT_EQ(CreateMainWindow(instance), 1);
     Settle();

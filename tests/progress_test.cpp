@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/mainwindow.h"
 #include "host/screen/framebuffer.h"
 #include "installlog/appstate.h"
 #include "resources/resource_ids.h"
@@ -125,8 +126,8 @@ TEST_F(Progress, StepShowsItsTextAndLastsOneTimerPeriod) {
     auto steps = TraceWith("progress step");
     ASSERT_EQ(steps.size(), 2u) << Trace();
     EXPECT_EQ(steps[0],
-              "progress step 1 at 250 ms: dialog \"Uninstalling\": \"Removing File:\\nC:\\\\APP\\\\A.TXT\" "
-              "<Cancel> painted \" 25%\" \" 25%\"");
+              "progress step 1 at 250 ms: dialog \"Uninstalling\": <Cancel> \"Removing File:\\nC:\\APP\\A.TXT\" "
+              "painted \" 25%\" \" 25%\"");
     EXPECT_NE(steps[1].find("at 500 ms"), std::string::npos) << steps[1];
     EXPECT_NE(steps[1].find("\" 50%\""), std::string::npos) << steps[1];
 }

@@ -239,3 +239,32 @@ TEST_F(Removal, StepsArePacedAndTheBarReachesTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+class RemovalFailures : public Removal {};
+
+TEST_F(RemovalFailures, AHiveThatCannotBeWrittenStopsNothingElseAndStaysWhole) {
+    SetRegValue(RegistryRoot::LocalMachine, "Software\\Sample", "Path", Sz("C:\\APP"));
+    SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "Theme", Sz("new"));
+    image.Write("drive_c/APP/A.EXE", "a");
+    image.Write("drive_c/windows/SAMPLE.INI", "[S]\r\nK=new\r\n");
+    WriteLog(Lines({"File Copy: C:\\APP\\A.EXE", "INI File: C:\\WINDOWS\\SAMPLE.INI", "INI Sect: S", "INI Item: K",
+                    "INI Val: new", "INI Old: old", "RegDB Key: Software\\Sample", "RegDB Val: v",
+                    "RegDB Name: Path", "RegDB Root: 2", "RegDB Key: Software\\Missing", "RegDB Val: v",
+                    "RegDB Root: 2", "RegDB Key: Software\\Sample", "RegDB Val: new", "RegDB Name: Theme",
+                    "RegDB Root: 1", "RegDB Old: old"}));
+    // Someone else rewrites system.reg after it was read: every change to
+    // it must now be refused rather than written over theirs.
+    std::string theirs = image.Read("system.reg") + "\n[Software\\\\Theirs] 1700000000\n#time=1d9\n";
+    image.Write("system.reg", theirs);
+
+    EXPECT_EQ(Uninstall(), 0);
+    EXPECT_EQ(image.Read("system.reg"), theirs);
+    EXPECT_FALSE(image.Exists("drive_c/APP/A.EXE"));
+    EXPECT_EQ(image.Read("drive_c/windows/SAMPLE.INI"), "[S]\r\nK=old\r\n");
+    EXPECT_NE(image.Read("user.reg").find("\"Theme\"=\"old\""), std::string::npos);
+    EXPECT_EQ(Steps().size(), 6u) << Trace();
+}
+
+}  // namespace

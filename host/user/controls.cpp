@@ -565,8 +565,8 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         DWORD kind = record->style & 0x0F;
         if (kind == SS_BLACKRECT) {
             if (ThreeDimensionalLook()) {
-                // The 3-D look draws it sunk into the face.
-                Fill(dc, r.left, r.top, r.right, r.bottom, GetSysColor(COLOR_BTNSHADOW));
+                // The 3-D look draws it as an edge sunk into the face and
+                // leaves the inside to what is painted there.
                 Bevel(dc, r, GetSysColor(COLOR_BTNSHADOW), kWhite);
             } else {
                 Fill(dc, r.left, r.top, r.right, r.bottom, kBlack);

@@ -197,7 +197,11 @@ void EndPaint(HWND window, const PAINTSTRUCT* paint) {
     if (paint == nullptr) return;
     host::DeviceContext* dc = host::FindDeviceContext(paint->hdc);
     if (dc == nullptr) return;
-    if (WindowRecord* record = FindWindowRecord(window)) record->paintedTexts = dc->drawnTexts;
+    // A paint with nothing to paint (the default one after the program's
+    // own) keeps what the last real one wrote.
+    WindowRecord* record = FindWindowRecord(window);
+    if (record != nullptr && (paint->rcPaint.right > paint->rcPaint.left || !dc->drawnTexts.empty()))
+        record->paintedTexts = dc->drawnTexts;
     host::ReleaseDeviceContext(paint->hdc);
 }
 

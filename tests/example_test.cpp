@@ -1,0 +1,66 @@
+// The bundled example installation, uninstalled silently from a copy of the
+// example image: exactly the expected survivors remain.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "tests/program_fixture.h"
+#include "tests/registry_helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::RegistryRoot;
+using testing_support::Dword;
+using testing_support::GetRegValue;
+using testing_support::RegKeyExists;
+using testing_support::Sz;
+
+class ExampleImage : public testing_support::ProgramTest {
+protected:
+    void SetUp() override {
+        // The scratch prefix becomes a copy of the example image.
+        for (const auto& entry : fs::directory_iterator(image.prefix())) fs::remove_all(entry.path());
+        fs::copy(testing_support::SourceDir() + "/examples/machine", image.prefix(),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        Boot(host::Profile::Win95);
+    }
+
+    std::set<std::string> Everything() const {
+        std::set<std::string> paths;
+        for (auto it = fs::recursive_directory_iterator(image.prefix()); it != fs::recursive_directory_iterator(); ++it)
+            paths.insert(it->path().lexically_relative(image.prefix()).string() + (it->is_directory() && !it->is_symlink() ? "/" : ""));
+        return paths;
+    }
+};
+
+TEST_F(ExampleImage, SilentUninstallLeavesExactlyTheExpectedSurvivors) {
+    EXPECT_EQ(RunWinMain("/S C:\\STARNOTE\\INSTALL.LOG"), 0) << Trace();
+
+    EXPECT_EQ(Everything(), (std::set<std::string>{
+                                "dosdevices/", "dosdevices/c:", "drive_c/", "drive_c/windows/",
+                                "drive_c/windows/system/", "drive_c/windows/system/STARCTL.DLL",
+                                "drive_c/windows/win.ini", "system.reg", "user.reg", "userdef.reg"}));
+    EXPECT_EQ(image.Read("drive_c/windows/win.ini"),
+              "[windows]\r\nload=\r\nrun=\r\n\r\n[Fonts]\r\nStarling Sans (TrueType)=\r\nArial (TrueType)=ARIAL.FOT\r\n"
+              "\r\n[Starling]\r\nInstalled=0\r\n");
+
+    const std::string shared = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    EXPECT_EQ(GetRegValue(RegistryRoot::LocalMachine, shared, "C:\\WINDOWS\\SYSTEM\\STARCTL.DLL"), Dword(1));
+    EXPECT_FALSE(GetRegValue(RegistryRoot::LocalMachine, shared, "C:\\WINDOWS\\SYSTEM\\STARSANS.FOT"));
+    EXPECT_FALSE(RegKeyExists(RegistryRoot::ClassesRoot, ".snt"));
+    EXPECT_FALSE(RegKeyExists(RegistryRoot::ClassesRoot, "StarlingNotes.Document\\shell\\open\\command"));
+    EXPECT_TRUE(RegKeyExists(RegistryRoot::ClassesRoot, "StarlingNotes.Document\\shell\\open"));
+    EXPECT_FALSE(RegKeyExists(RegistryRoot::LocalMachine, "Software\\Starling\\Notes\\1.2"));
+    EXPECT_EQ(GetRegValue(RegistryRoot::CurrentUser, "Software\\Starling\\Shared", "Theme"), Sz("Classic"));
+    EXPECT_EQ(GetRegValue(RegistryRoot::CurrentUser, "Software\\Starling\\Shared", "Windows"), Dword(2));
+    // A hive the run had no cause to change is left byte for byte.
+    std::ifstream original(testing_support::SourceDir() + "/examples/machine/userdef.reg", std::ios::binary);
+    std::string userdef((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(image.Read("userdef.reg"), userdef);
+}
+
+}  // namespace

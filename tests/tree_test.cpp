@@ -1,0 +1,87 @@
+// RemoveTree on scratch images in every host mode: what goes, what stays,
+// and that nothing outside the tree is ever touched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "removal/removal.h"
+#include "system/hostmode.h"
+#include "tests/program_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProgramTest;
+
+class Tree : public ProgramTest, public ::testing::WithParamInterface<host::Profile> {
+protected:
+    void SetUp() override {
+        Boot(GetParam());
+        DetectHostMode();
+    }
+    // The tree's own path as the host mode reads it (8.3 on Win16).
+    std::string Dir(const std::string& longPath) {
+        return hostMode == Win16 ? "C:\\" + host::ShortNameOf(longPath) : "C:\\" + longPath;
+    }
+};
+
+TEST_P(Tree, WithoutDeletingFilesOnlyEmptyDirectoriesGo) {
+    image.MakeDir("drive_c/Sample App/a/b/c");
+    image.MakeDir("drive_c/Sample App/empty sibling/x");
+    image.Write("drive_c/Sample App/keep/deep/down/FILE.TXT", "f");
+    image.MakeDir("drive_c/Sample App/keep/deep/empty");
+    RemoveTree(Dir("Sample App").c_str(), FALSE);
+    EXPECT_FALSE(image.Exists("drive_c/Sample App/a"));
+    EXPECT_FALSE(image.Exists("drive_c/Sample App/empty sibling"));
+    EXPECT_FALSE(image.Exists("drive_c/Sample App/keep/deep/empty"));
+    EXPECT_TRUE(image.Exists("drive_c/Sample App/keep/deep/down/FILE.TXT"));
+}
+
+TEST_P(Tree, DeletingFilesTakesEverythingButDotDirectories) {
+    image.Write("drive_c/Sample App/README.TXT", "r");
+    image.Write("drive_c/Sample App/sub dir/Long Name File.dat", "l");
+    image.Write("drive_c/Sample App/sub dir/.profile", "dot file");
+    ASSERT_EQ(_dos_setfileattr(("C:\\" + host::ShortNameOf("Sample App") + "\\README.TXT").c_str(),
+                               _A_RDONLY | _A_HIDDEN | _A_SYSTEM),
+              0u);
+    RemoveTree(Dir("Sample App").c_str(), TRUE);
+    EXPECT_FALSE(image.Exists("drive_c/Sample App"));
+
+    image.Write("drive_c/Other App/.config/settings", "s");
+    image.Write("drive_c/Other App/PROGRAM.EXE", "p");
+    RemoveTree(Dir("Other App").c_str(), TRUE);
+    EXPECT_FALSE(image.Exists("drive_c/Other App/PROGRAM.EXE"));
+    // The dot rule reads names as the host gives them: DOS sees ".config" by
+    // its short name, which has no leading dot, so there the walk enters it.
+    EXPECT_EQ(image.Exists("drive_c/Other App/.config/settings"), hostMode != Win16);
+}
+
+TEST_P(Tree, LinksAreRemovedAsLinksAndTheirTargetsStay) {
+    image.Write("drive_c/Sample App/FILE.TXT", "f");
+    image.Write("drive_c/Elsewhere/PRECIOUS.DAT", "inside the image");
+    testing_support::ScratchImage outside;
+    outside.Write("OUTSIDE.DAT", "outside the image");
+    fs::create_directory_symlink(image.HostPath("drive_c/Elsewhere"), image.HostPath("drive_c/Sample App/in"));
+    fs::create_directory_symlink(outside.prefix(), image.HostPath("drive_c/Sample App/out"));
+    fs::create_symlink(outside.HostPath("OUTSIDE.DAT"), image.HostPath("drive_c/Sample App/file link"));
+    RemoveTree(Dir("Sample App").c_str(), TRUE);
+    EXPECT_FALSE(image.Exists("drive_c/Sample App"));
+    EXPECT_EQ(image.Read("drive_c/Elsewhere/PRECIOUS.DAT"), "inside the image");
+    EXPECT_EQ(outside.Read("OUTSIDE.DAT"), "outside the image");
+}
+
+TEST_P(Tree, ClimbingPathsStopAtTheRootAndMissingTreesAreHarmless) {
+    image.Write("drive_c/Sample App/FILE.TXT", "f");
+    image.Write("drive_c/windows/WIN.INI", "w");
+    RemoveTree("C:\\NOTHERE", TRUE);
+    RemoveTree("C:\\..\\..\\NOTHERE", TRUE);
+    EXPECT_TRUE(image.Exists("drive_c/Sample App/FILE.TXT"));
+    EXPECT_TRUE(image.Exists("drive_c/windows/WIN.INI"));
+    EXPECT_TRUE(image.Exists("system.reg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHost, Tree,
+                         ::testing::Values(host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95),
+                         [](const auto& test) { return std::string(host::ProfileName(test.param)); });
+
+}  // namespace
