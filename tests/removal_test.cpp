@@ -4,6 +4,12 @@
 
 #include <optional>
 
+#include "app/mainwindow.h"
+#include "installlog/appstate.h"
+#include "installlog/inventory.h"
+#include "installlog/parser.h"
+#include "removal/removal.h"
+#include "system/hostmode.h"
 #include "tests/program_fixture.h"
 #include "tests/registry_helpers.h"
 
@@ -238,9 +244,6 @@ TEST_F(Removal, StepsArePacedAndTheBarReachesTheEnd) {
     EXPECT_NE(steps[2].find("at 750 ms"), std::string::npos) << steps[2];
 }
 
-}  // namespace
-
-namespace {
 
 class RemovalFailures : public Removal {};
 
@@ -265,6 +268,81 @@ TEST_F(RemovalFailures, AHiveThatCannotBeWrittenStopsNothingElseAndStaysWhole) {
     EXPECT_EQ(image.Read("drive_c/windows/SAMPLE.INI"), "[S]\r\nK=old\r\n");
     EXPECT_NE(image.Read("user.reg").find("\"Theme\"=\"old\""), std::string::npos);
     EXPECT_EQ(Steps().size(), 6u) << Trace();
+}
+
+
+// A custom pass over a parsed log whose entries were selected one by one.
+class CustomRemoval : public Removal {
+protected:
+    void Parse() {
+        // What WinMain sets up before the pass: the window, the host mode, the state.
+        ASSERT_TRUE(RegisterMainWindowClass(instance));
+        ASSERT_EQ(CreateMainWindow(instance), 1);
+        DetectHostMode();
+        ASSERT_TRUE(CreateAppState());
+        ASSERT_EQ(ParseInstallLog("C:\\APP\\INSTALL.LOG"), 0) << Trace();
+    }
+    void Select(ListKind kind, int index) {
+        void* record = inventory.lists[kind].records[index];
+        // Every record ends with its selected flag.
+        switch (kind) {
+        case IniEdits: static_cast<IniEditEntry*>(record)->selected = 1; break;
+        case NewRegKeys: static_cast<NewRegKeyEntry*>(record)->selected = 1; break;
+        case ChangedRegKeys: static_cast<ChangedRegKeyEntry*>(record)->selected = 1; break;
+        case Icons: static_cast<IconEntry*>(record)->selected = 1; break;
+        default: static_cast<PathEntry*>(record)->selected = 1; break;
+        }
+    }
+    void TearDown() override {
+        DestroyWindow(appState.mainWindow);
+        ReleaseAppState();
+        Removal::TearDown();
+    }
+};
+
+TEST_F(CustomRemoval, OnlyWhatWasSelectedGoesAndSelectedTreesGoWhole) {
+    image.Write("drive_c/APP/KEEP.EXE", "k");
+    image.Write("drive_c/APP/GO.EXE", "g");
+    image.Write("drive_c/DATA/USER/OWN.TXT", "the user's");
+    image.Write("drive_c/DATA/TOP.DAT", "t");
+    image.Write("drive_c/windows/system/SYS.DLL", "s");
+    image.Write("drive_c/windows/system/SEL.DLL", "s");
+    SetRegValue(RegistryRoot::LocalMachine, kSharedDlls, "C:\\WINDOWS\\SYSTEM\\SYS.DLL", Dword(3));
+    SetRegValue(RegistryRoot::CurrentUser, "Software\\Kept", "", Sz("k"));
+    SetRegValue(RegistryRoot::CurrentUser, "Software\\Gone", "", Sz("g"));
+    WriteLog(Lines({"File Copy: C:\\APP\\KEEP.EXE", "File Copy: C:\\APP\\GO.EXE",
+                    "File Copy: C:\\WINDOWS\\SYSTEM\\SYS.DLL", "File Copy: C:\\WINDOWS\\SYSTEM\\SEL.DLL",
+                    "Made Dir: C:\\DATA", "RegDB Key: Software\\Kept", "RegDB Val: k", "RegDB Root: 1",
+                    "RegDB Key: Software\\Gone", "RegDB Val: g", "RegDB Root: 1"}));
+    Parse();
+    Select(PrivateFiles, 1);  // GO.EXE
+    Select(SystemFiles, 1);   // SEL.DLL
+    Select(Directories, 1);   // C:\DATA (entry 0 is the log's own directory)
+    Select(NewRegKeys, 1);    // Software\Gone
+    RunRemoval(Custom);
+
+    EXPECT_TRUE(image.Exists("drive_c/APP/KEEP.EXE"));
+    EXPECT_FALSE(image.Exists("drive_c/APP/GO.EXE"));
+    EXPECT_TRUE(image.Exists("drive_c/APP/INSTALL.LOG"));  // a custom pass keeps the log
+    EXPECT_FALSE(image.Exists("drive_c/DATA"));
+    // An unselected system file still releases its count on a Win95 host.
+    EXPECT_TRUE(image.Exists("drive_c/windows/system/SYS.DLL"));
+    EXPECT_EQ(GetRegValue(RegistryRoot::LocalMachine, kSharedDlls, "C:\\WINDOWS\\SYSTEM\\SYS.DLL"), Dword(2));
+    EXPECT_FALSE(image.Exists("drive_c/windows/system/SEL.DLL"));
+    EXPECT_TRUE(testing_support::RegKeyExists(RegistryRoot::CurrentUser, "Software\\Kept"));
+    EXPECT_FALSE(testing_support::RegKeyExists(RegistryRoot::CurrentUser, "Software\\Gone"));
+    EXPECT_NE(Trace().find("Removing Directory:\\nC:\\DATA\""), std::string::npos) << Trace();
+    EXPECT_EQ(appState.progressDone, appState.progressTotal);
+}
+
+TEST_F(CustomRemoval, OtherTypesRemoveNothing) {
+    image.Write("drive_c/APP/GO.EXE", "g");
+    WriteLog(Lines({"File Copy: C:\\APP\\GO.EXE"}));
+    Parse();
+    Select(PrivateFiles, 0);
+    for (int type : {int(Cancel), -1, 0, 1002}) RunRemoval(type);
+    EXPECT_TRUE(image.Exists("drive_c/APP/GO.EXE"));
+    EXPECT_TRUE(Steps().empty());
 }
 
 }  // namespace
