@@ -20,6 +20,12 @@ struct Entry32 {
     DWORD (*call)(const DWORD_PTR* parameters);
 };
 
+// An address parameter as the program passed it.
+template <typename Pointer>
+Pointer AddressParameter(DWORD_PTR value) {
+    return reinterpret_cast<Pointer>(value);
+}
+
 // The entries of ADVAPI32.DLL (registry32.cpp).
 const Entry32* AdvapiEntries(int* count);
 

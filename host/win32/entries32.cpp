@@ -8,21 +8,16 @@ namespace host::win32 {
 
 namespace {
 
-template <typename T>
-T* AddressOf(DWORD_PTR value) {
-    return reinterpret_cast<T*>(value);
-}
-
-DWORD CallRemoveDirectory(const DWORD_PTR* p) { return RemoveDirectory32(AddressOf<const char>(p[0])); }
-DWORD CallDeleteFile(const DWORD_PTR* p) { return DeleteFile32(AddressOf<const char>(p[0])); }
+DWORD CallRemoveDirectory(const DWORD_PTR* p) { return RemoveDirectory32(AddressParameter<const char*>(p[0])); }
+DWORD CallDeleteFile(const DWORD_PTR* p) { return DeleteFile32(AddressParameter<const char*>(p[0])); }
 DWORD CallSetFileAttributes(const DWORD_PTR* p) {
-    return SetFileAttributes32(AddressOf<const char>(p[0]), static_cast<DWORD>(p[1]));
+    return SetFileAttributes32(AddressParameter<const char*>(p[0]), static_cast<DWORD>(p[1]));
 }
 DWORD CallFindFirstFile(const DWORD_PTR* p) {
-    return FindFirstFile32(AddressOf<const char>(p[0]), AddressOf<WIN32_FIND_DATAA>(p[1]));
+    return FindFirstFile32(AddressParameter<const char*>(p[0]), AddressParameter<WIN32_FIND_DATAA*>(p[1]));
 }
 DWORD CallFindNextFile(const DWORD_PTR* p) {
-    return FindNextFile32(static_cast<DWORD>(p[0]), AddressOf<WIN32_FIND_DATAA>(p[1]));
+    return FindNextFile32(static_cast<DWORD>(p[0]), AddressParameter<WIN32_FIND_DATAA*>(p[1]));
 }
 DWORD CallFindClose(const DWORD_PTR* p) { return FindClose32(static_cast<DWORD>(p[0])); }
 

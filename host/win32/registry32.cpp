@@ -174,41 +174,36 @@ void ResetKeyHandles() { Handles() = KeyHandles(); }
 
 namespace {
 
-template <typename T>
-T AddressOf(DWORD_PTR value) {
-    return reinterpret_cast<T>(value);
-}
-
 DWORD Result(LONG value) { return static_cast<DWORD>(value); }
 
 DWORD CallRegOpenKeyEx(const DWORD_PTR* p) {
-    return Result(RegOpenKeyEx32(static_cast<HKEY>(p[0]), AddressOf<LPCSTR>(p[1]), static_cast<DWORD>(p[2]),
-                                 static_cast<DWORD>(p[3]), AddressOf<HKEY*>(p[4])));
+    return Result(RegOpenKeyEx32(static_cast<HKEY>(p[0]), AddressParameter<LPCSTR>(p[1]), static_cast<DWORD>(p[2]),
+                                 static_cast<DWORD>(p[3]), AddressParameter<HKEY*>(p[4])));
 }
 DWORD CallRegSetValueEx(const DWORD_PTR* p) {
-    return Result(RegSetValueEx32(static_cast<HKEY>(p[0]), AddressOf<LPCSTR>(p[1]), static_cast<DWORD>(p[2]),
-                                  static_cast<DWORD>(p[3]), AddressOf<const BYTE*>(p[4]), static_cast<DWORD>(p[5])));
+    return Result(RegSetValueEx32(static_cast<HKEY>(p[0]), AddressParameter<LPCSTR>(p[1]), static_cast<DWORD>(p[2]),
+                                  static_cast<DWORD>(p[3]), AddressParameter<const BYTE*>(p[4]), static_cast<DWORD>(p[5])));
 }
 DWORD CallRegCloseKey(const DWORD_PTR* p) { return Result(RegCloseKey32(static_cast<HKEY>(p[0]))); }
 DWORD CallRegDeleteKey(const DWORD_PTR* p) {
-    return Result(RegDeleteKey32(static_cast<HKEY>(p[0]), AddressOf<LPCSTR>(p[1])));
+    return Result(RegDeleteKey32(static_cast<HKEY>(p[0]), AddressParameter<LPCSTR>(p[1])));
 }
 DWORD CallRegEnumValue(const DWORD_PTR* p) {
-    return Result(RegEnumValue32(static_cast<HKEY>(p[0]), static_cast<DWORD>(p[1]), AddressOf<LPSTR>(p[2]),
-                                 AddressOf<DWORD*>(p[3]), AddressOf<DWORD*>(p[4]), AddressOf<DWORD*>(p[5]),
-                                 AddressOf<BYTE*>(p[6]), AddressOf<DWORD*>(p[7])));
+    return Result(RegEnumValue32(static_cast<HKEY>(p[0]), static_cast<DWORD>(p[1]), AddressParameter<LPSTR>(p[2]),
+                                 AddressParameter<DWORD*>(p[3]), AddressParameter<DWORD*>(p[4]), AddressParameter<DWORD*>(p[5]),
+                                 AddressParameter<BYTE*>(p[6]), AddressParameter<DWORD*>(p[7])));
 }
 DWORD CallRegDeleteValue(const DWORD_PTR* p) {
-    return Result(RegDeleteValue32(static_cast<HKEY>(p[0]), AddressOf<LPCSTR>(p[1])));
+    return Result(RegDeleteValue32(static_cast<HKEY>(p[0]), AddressParameter<LPCSTR>(p[1])));
 }
 DWORD CallRegEnumKeyEx(const DWORD_PTR* p) {
-    return Result(RegEnumKeyEx32(static_cast<HKEY>(p[0]), static_cast<DWORD>(p[1]), AddressOf<LPSTR>(p[2]),
-                                 AddressOf<DWORD*>(p[3]), AddressOf<DWORD*>(p[4]), AddressOf<LPSTR>(p[5]),
-                                 AddressOf<DWORD*>(p[6]), AddressOf<FILETIME*>(p[7])));
+    return Result(RegEnumKeyEx32(static_cast<HKEY>(p[0]), static_cast<DWORD>(p[1]), AddressParameter<LPSTR>(p[2]),
+                                 AddressParameter<DWORD*>(p[3]), AddressParameter<DWORD*>(p[4]), AddressParameter<LPSTR>(p[5]),
+                                 AddressParameter<DWORD*>(p[6]), AddressParameter<FILETIME*>(p[7])));
 }
 DWORD CallRegQueryValueEx(const DWORD_PTR* p) {
-    return Result(RegQueryValueEx32(static_cast<HKEY>(p[0]), AddressOf<LPCSTR>(p[1]), AddressOf<DWORD*>(p[2]),
-                                    AddressOf<DWORD*>(p[3]), AddressOf<BYTE*>(p[4]), AddressOf<DWORD*>(p[5])));
+    return Result(RegQueryValueEx32(static_cast<HKEY>(p[0]), AddressParameter<LPCSTR>(p[1]), AddressParameter<DWORD*>(p[2]),
+                                    AddressParameter<DWORD*>(p[3]), AddressParameter<BYTE*>(p[4]), AddressParameter<DWORD*>(p[5])));
 }
 
 const Entry32 kAdvapi32[] = {
