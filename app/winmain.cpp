@@ -9,6 +9,7 @@
 #include "resources/resource_ids.h"
 #include "system/filesys.h"
 #include "system/hostmode.h"
+#include "ui/dialogs.h"
 
 typedef BOOL (*CTL3DPROC)(HINSTANCE);
 
@@ -81,11 +82,16 @@ static void StopCtl3d(HINSTANCE instance)
         FreeLibrary(ctl3d.module);
 }
 
-// How to uninstall: /A or /S chose the automatic way. Without them nothing
-// is removed: the run ends after the log has been read.
+// How to uninstall: /A or /S chose the automatic way; else the person
+// chooses in the uninstall-type dialog. A dialog that could not be shown
+// (-1) removes nothing.
 static int ChooseUninstallType(void)
 {
-    return commandLine.automatic ? Automatic : Cancel;
+    if (commandLine.automatic)
+        return Automatic;
+    int type = DialogBox(appState.instance, MAKEINTRESOURCE(IDD_UNINSTALL_TYPE), appState.mainWindow,
+                         UninstallTypeDlgProc);
+    return (type == Automatic || type == Custom) ? type : Cancel;
 }
 
 // Reads the log and undoes it.
@@ -96,10 +102,16 @@ static void RunMainFlow(void)
     if (ParseInstallLog(appState.logPath) != 0)
         return;
     int type = ChooseUninstallType();
-    if (type != Automatic)
+    if (type == Cancel)
         return;
-    // The log goes first, whatever else the pass then manages to undo.
-    SysDeleteFile(appState.logPath);
+    if (type == Custom) {
+        // The log stays, unless a selected directory that holds it goes.
+        if (!RunSelectionDialogs())
+            return;
+    } else {
+        // The log goes first, whatever else the pass then manages to undo.
+        SysDeleteFile(appState.logPath);
+    }
     _dos_chdir("\\");
     RunRemoval(type);
 }
