@@ -53,6 +53,8 @@ static void ReleaseTemplate(UINT id)
 
 static void StartCtl3d(HINSTANCE instance)
 {
+    // Nothing of an earlier run in this process may stay.
+    ctl3d = Ctl3dLibrary();
     ctl3d.module = LoadLibrary("CTL3D.DLL");
     if (ctl3d.module < HINSTANCE_ERROR)
         ctl3d.module = LoadLibrary("CTL3DV2.DLL");

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,8 @@
 #include "cli/wineserver.h"
 #include "host/machine/machine.h"
 #include "host/screen/person.h"
+#include "host/screen/snapshot.h"
+#include "host/screen/terminal.h"
 #include "host/screen/trace.h"
 #include "host/session/session.h"
 #include "resources/resources.h"
@@ -44,10 +47,27 @@ bool ChoosePerson(const cli::LaunchOptions& options, std::string* error) {
         host::SetPerson(std::move(person));
         return true;
     }
-    bool plain = options.ui == cli::UiMode::Plain ||
-                 (options.ui == cli::UiMode::Default && isatty(STDIN_FILENO) && isatty(STDERR_FILENO));
-    host::SetPerson(plain ? host::MakePlainPerson(stdin, stderr) : host::MakeNobody(stderr));
-    return true;
+    cli::UiMode ui = options.ui;
+    if (ui == cli::UiMode::Default) {
+        // The listing prints lines, so it keeps to the plain forms.
+        if (!options.list && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) ui = cli::UiMode::Terminal;
+        else if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO)) ui = cli::UiMode::Plain;
+        else ui = cli::UiMode::None;
+    }
+    switch (ui) {
+    case cli::UiMode::Terminal: {
+        auto person = host::MakeTerminalPerson(STDIN_FILENO, STDOUT_FILENO, error);
+        if (!person) return false;
+        host::SetPerson(std::move(person));
+        return true;
+    }
+    case cli::UiMode::Plain:
+        host::SetPerson(host::MakePlainPerson(stdin, stderr));
+        return true;
+    default:
+        host::SetPerson(host::MakeNobody(stderr));
+        return true;
+    }
 }
 
 void PrintLine(LPCSTR line, LPVOID) { std::printf("%s\n", line); }
@@ -85,6 +105,13 @@ int main(int argc, char** argv) {
     host::ResetPlatform();
     if (!ChoosePerson(options, &error)) return Fail(kExitUsage, error);
     if (options.trace) host::SetTraceStream(stderr);
+    if (!options.screenshotsDir.empty()) {
+        std::error_code failed;
+        std::filesystem::create_directories(options.screenshotsDir, failed);
+        if (!std::filesystem::is_directory(options.screenshotsDir))
+            return Fail(kExitUsage, "cannot make the pictures' directory " + options.screenshotsDir);
+        host::SetSnapshotDirectory(options.screenshotsDir);
+    }
     HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
 
     std::vector<char> commandText(commandLine.begin(), commandLine.end());
@@ -95,6 +122,8 @@ int main(int argc, char** argv) {
     } else {
         status = WinMain(instance, 0, commandText.data(), SW_SHOWNORMAL);
     }
+    // Gives the terminal back before anything more is said.
+    host::SetPerson(nullptr);
     std::fflush(stdout);
     if (host::AnswerFaults() > 0) return kExitAnswerFault;
     if (host::DeclinedDecisions() > 0) return kExitDeclined;

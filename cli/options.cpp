@@ -39,14 +39,17 @@ bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
             }
         } else if (argument == "--ui") {
             if (!TakeValue(arguments, &index, argument, &value, error)) return false;
-            if (value == "plain") options->ui = UiMode::Plain;
+            if (value == "terminal") options->ui = UiMode::Terminal;
+            else if (value == "plain") options->ui = UiMode::Plain;
             else if (value == "none") options->ui = UiMode::None;
             else {
-                *error = "unknown interface \"" + value + "\" (plain or none)";
+                *error = "unknown interface \"" + value + "\" (terminal, plain or none)";
                 return false;
             }
         } else if (argument == "--answers") {
             if (!TakeValue(arguments, &index, argument, &options->answersFile, error)) return false;
+        } else if (argument == "--screenshots") {
+            if (!TakeValue(arguments, &index, argument, &options->screenshotsDir, error)) return false;
         } else if (argument == "--list") {
             options->list = true;
         } else if (argument == "--trace") {
@@ -92,8 +95,13 @@ const char* UsageText() {
            "Options:\n"
            "  --prefix DIR       the machine image (default $WINEPREFIX, else ~/.wine)\n"
            "  --host PROFILE     win31, winnt or win95 (default win95)\n"
-           "  --ui plain|none    ask on the terminal line by line, or ask nobody\n"
+           "  --ui terminal|plain|none\n"
+           "                     show the screen full-size in the terminal (the default\n"
+           "                     when standard input and output are terminals), ask line\n"
+           "                     by line, or ask nobody\n"
            "  --answers FILE     play the person from a file of scripted answers\n"
+           "  --screenshots DIR  write a PNG picture of the screen into DIR whenever a\n"
+           "                     dialog opens or a progress step shows\n"
            "  --list             print the log's inventory and exit\n"
            "  --trace            print everything a person would see on standard error\n"
            "  --help             show this text\n"

@@ -9,13 +9,14 @@
 
 namespace cli {
 
-enum class UiMode { Default, Plain, None };
+enum class UiMode { Default, Terminal, Plain, None };
 
 struct LaunchOptions {
     std::string prefix;  // empty: $WINEPREFIX, else ~/.wine
     host::Profile profile = host::Profile::Win95;
     UiMode ui = UiMode::Default;
     std::string answersFile;
+    std::string screenshotsDir;  // empty: no pictures
     bool list = false;
     bool trace = false;
     bool help = false;

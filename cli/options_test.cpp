@@ -25,13 +25,18 @@ TEST(LaunchOptions, OptionsComeFirstAndTheRestIsTheWindowsCommandLine) {
     EXPECT_EQ(options.ui, cli::UiMode::None);
     EXPECT_EQ(cli::JoinWords(options.windowsWords), "--not-an-option \"My App\"");
 
+    options = Parse({"--ui", "terminal", "--screenshots", "/tmp/pictures", "C:\\I.LOG"});
+    EXPECT_EQ(options.ui, cli::UiMode::Terminal);
+    EXPECT_EQ(options.screenshotsDir, "/tmp/pictures");
+    EXPECT_EQ(Parse({}).screenshotsDir, "");
+
     EXPECT_TRUE(Parse({}).windowsWords.empty());
     EXPECT_EQ(Parse({}).profile, host::Profile::Win95);
 }
 
 TEST(LaunchOptions, BadOptionsAreRefused) {
     for (auto arguments : std::vector<std::vector<std::string>>{
-             {"--host", "win98"}, {"--ui", "fancy"}, {"--prefix"}, {"--frobnicate"}, {"--answers"}}) {
+             {"--host", "win98"}, {"--ui", "fancy"}, {"--prefix"}, {"--frobnicate"}, {"--answers"}, {"--screenshots"}}) {
         LaunchOptions options;
         std::string error;
         EXPECT_FALSE(cli::ParseLaunchOptions(arguments, &options, &error)) << arguments[0];

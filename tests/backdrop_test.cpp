@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "app/winmain.h"
+#include "host/kernel/modules.h"
 #include "host/screen/framebuffer.h"
+#include "host/session/session.h"
+#include "host/user/clock.h"
 #include "installlog/appstate.h"
+#include "resources/resources.h"
 #include "tests/desktop_fixture.h"
 
 namespace {
@@ -81,6 +86,37 @@ TEST_F(Backdrop, TimerEraseAndDestroy) {
     ASSERT_FALSE(GetMessage(&message, 0, 0, 0));
     EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(message.wParam, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class ThreeDimensionalControls : public testing_support::ProgramTest {};
+
+TEST_F(ThreeDimensionalControls, RegisteredAtStartAndReleasedAtTheEnd) {
+    struct Case {
+        const char* file;  // in the System directory, or null
+        bool active;
+    };
+    // Runs one after another in one process, as a second copy of the
+    // program would: nothing of an earlier run's library may stay.
+    for (Case c : {Case{"CTL3D.DLL", true}, Case{nullptr, false}, Case{"CTL3DV2.DLL", true}, Case{nullptr, false}}) {
+        SCOPED_TRACE(c.file != nullptr ? c.file : "none");
+        testing_support::ScratchImage fresh;
+        fresh.Write("drive_c/APP/INSTALL.LOG", "*** Installation Started ***\r\nTitle: Demo\r\n");
+        if (c.file != nullptr) fresh.Write(std::string("drive_c/windows/system/") + c.file, "");
+        fresh.Install();
+        host::ResetPlatform();
+        host::UseClock(host::ClockKind::Virtual);
+        appState = AppState();
+        instance = host::LoadProgram("UNINST", ProgramResources);
+        std::vector<char> line{'C', ':', '\\', 'A', 'P', 'P', '\\', 'I', 'N', 'S', 'T', 'A', 'L', 'L', '.', 'L', 'O', 'G', 0};
+        EXPECT_EQ(WinMain(instance, 0, line.data(), SW_SHOWNORMAL), 0);
+        EXPECT_EQ(appState.ctl3dActive != FALSE, c.active);
+        EXPECT_EQ(appState.buttonFaceColor, c.active ? RGB(192, 192, 192) : RGB(255, 255, 255));
+        EXPECT_EQ(host::LibraryLoadCount("CTL3D") + host::LibraryLoadCount("CTL3DV2"), 0) << "freed at the end";
+    }
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(Progress, StepShowsItsTextAndLastsOneTimerPeriod) {
     ASSERT_EQ(steps.size(), 2u) << Trace();
     EXPECT_EQ(steps[0],
               "progress step 1 at 250 ms: dialog \"Uninstalling\": <Cancel> \"Removing File:\\nC:\\APP\\A.TXT\" "
-              "painted \" 25%\" \" 25%\"");
+              "painted \" 25%\"");
     EXPECT_NE(steps[1].find("at 500 ms"), std::string::npos) << steps[1];
     EXPECT_NE(steps[1].find("\" 50%\""), std::string::npos) << steps[1];
 }

@@ -1,6 +1,6 @@
 // The platform API that the uninstaller is written against: the types,
 // constants and functions of the 16-bit Windows host (KERNEL, USER, GDI,
-// COMMDLG, the DOS run-time services) as this platform provides them.
+// COMMDLG, DDEML, the DOS run-time services) as this platform provides them.
 //
 // Written for this platform from what the program relies on. Differences
 // from a 16-bit host that the program can see:
@@ -768,6 +768,148 @@ typedef struct tagOFN {
 #define OFN_FILEMUSTEXIST 0x00001000
 
 BOOL GetOpenFileName(OPENFILENAME* info);
+
+// ---------------------------------------------------------------- DDEML
+
+// The DDE management library, client side. Instances, string handles,
+// conversations and data handles are 32-bit values, 0 meaning none or
+// failure. Every transaction is synchronous: it returns when the server has
+// answered or its time-out has passed.
+typedef DWORD HSZ;
+typedef DWORD HCONV;
+typedef DWORD HDDEDATA;
+typedef HDDEDATA (*PFNCALLBACK)(UINT type, UINT format, HCONV conversation, HSZ topic, HSZ item,
+                                HDDEDATA data, DWORD data1, DWORD data2);
+
+// The conversation context (16-bit layout); DdeConnect takes NULL for the
+// default one.
+#pragma pack(push, 1)
+typedef struct tagCONVCONTEXT {
+    WORD cb;
+    WORD wFlags;
+    WORD wCountryID;
+    short iCodePage;
+    DWORD dwLangID;
+    DWORD dwSecurity;
+} CONVCONTEXT;
+#pragma pack(pop)
+
+#define CP_WINANSI 1004
+#define CF_TEXT 1
+
+// DdeInitialize's command and filter flags.
+#define APPCLASS_STANDARD 0x00000000L
+#define APPCMD_CLIENTONLY 0x00000010L
+#define CBF_FAIL_SELFCONNECTIONS 0x00001000L
+#define CBF_FAIL_CONNECTIONS 0x00002000L
+#define CBF_FAIL_ADVISES 0x00004000L
+#define CBF_FAIL_EXECUTES 0x00008000L
+#define CBF_FAIL_POKES 0x00010000L
+#define CBF_FAIL_REQUESTS 0x00020000L
+#define CBF_FAIL_ALLSVRXACTIONS 0x0003F000L
+#define CBF_SKIP_CONNECT_CONFIRMS 0x00040000L
+#define CBF_SKIP_REGISTRATIONS 0x00080000L
+#define CBF_SKIP_UNREGISTRATIONS 0x00100000L
+#define CBF_SKIP_DISCONNECTS 0x00200000L
+#define CBF_SKIP_ALLNOTIFICATIONS 0x003C0000L
+
+// Transaction types.
+#define XTYPF_NOBLOCK 0x0002
+#define XTYPF_NODATA 0x0004
+#define XTYPF_ACKREQ 0x0008
+#define XCLASS_BOOL 0x1000
+#define XCLASS_DATA 0x2000
+#define XCLASS_FLAGS 0x4000
+#define XCLASS_NOTIFICATION 0x8000
+#define XTYP_ERROR (0x0000 | XCLASS_NOTIFICATION | XTYPF_NOBLOCK)
+#define XTYP_ADVDATA (0x0010 | XCLASS_FLAGS)
+#define XTYP_ADVREQ (0x0020 | XCLASS_DATA | XTYPF_NOBLOCK)
+#define XTYP_ADVSTART (0x0030 | XCLASS_BOOL)
+#define XTYP_ADVSTOP (0x0040 | XCLASS_NOTIFICATION)
+#define XTYP_EXECUTE (0x0050 | XCLASS_FLAGS)
+#define XTYP_CONNECT (0x0060 | XCLASS_BOOL | XTYPF_NOBLOCK)
+#define XTYP_CONNECT_CONFIRM (0x0070 | XCLASS_NOTIFICATION | XTYPF_NOBLOCK)
+#define XTYP_XACT_COMPLETE (0x0080 | XCLASS_NOTIFICATION)
+#define XTYP_POKE (0x0090 | XCLASS_FLAGS)
+#define XTYP_REGISTER (0x00A0 | XCLASS_NOTIFICATION | XTYPF_NOBLOCK)
+#define XTYP_REQUEST (0x00B0 | XCLASS_DATA)
+#define XTYP_DISCONNECT (0x00C0 | XCLASS_NOTIFICATION | XTYPF_NOBLOCK)
+#define XTYP_UNREGISTER (0x00D0 | XCLASS_NOTIFICATION | XTYPF_NOBLOCK)
+#define XTYP_WILDCONNECT (0x00E0 | XCLASS_DATA | XTYPF_NOBLOCK)
+#define TIMEOUT_ASYNC 0xFFFFFFFFL
+
+// The DDE_ flags a transaction's result holds.
+#define DDE_FACK 0x8000
+#define DDE_FBUSY 0x4000
+#define DDE_FNOTPROCESSED 0x0000
+
+// DdeCreateDataHandle: the program, not the transaction, frees the handle.
+#define HDATA_APPOWNED 0x0001
+
+// Error codes (DdeInitialize's result, DdeGetLastError).
+#define DMLERR_NO_ERROR 0
+#define DMLERR_ADVACKTIMEOUT 0x4000
+#define DMLERR_BUSY 0x4001
+#define DMLERR_DATAACKTIMEOUT 0x4002
+#define DMLERR_DLL_NOT_INITIALIZED 0x4003
+#define DMLERR_DLL_USAGE 0x4004
+#define DMLERR_EXECACKTIMEOUT 0x4005
+#define DMLERR_INVALIDPARAMETER 0x4006
+#define DMLERR_LOW_MEMORY 0x4007
+#define DMLERR_MEMORY_ERROR 0x4008
+#define DMLERR_NOTPROCESSED 0x4009
+#define DMLERR_NO_CONV_ESTABLISHED 0x400A
+#define DMLERR_POKEACKTIMEOUT 0x400B
+#define DMLERR_POSTMSG_FAILED 0x400C
+#define DMLERR_REENTRANCY 0x400D
+#define DMLERR_SERVER_DIED 0x400E
+#define DMLERR_SYS_ERROR 0x400F
+#define DMLERR_UNADVACKTIMEOUT 0x4010
+#define DMLERR_UNFOUND_QUEUE_ID 0x4011
+
+// Instances. A first call takes *instance 0 and stores the new instance;
+// a call with an instance already made changes its filter flags.
+UINT DdeInitialize(DWORD* instance, PFNCALLBACK callback, DWORD command, DWORD reserved);
+// Ends every conversation of the instance and frees its string and data
+// handles.
+BOOL DdeUninitialize(DWORD instance);
+// The error of the instance's last failed call, which is then forgotten.
+UINT DdeGetLastError(DWORD instance);
+
+// String handles. Texts of at most 255 characters; texts that differ only
+// in letter case have the same handle, which keeps the text it was first
+// made with. Each creation is matched by one free, or by DdeUninitialize.
+HSZ DdeCreateStringHandle(DWORD instance, LPCSTR text, int codePage);
+BOOL DdeFreeStringHandle(DWORD instance, HSZ string);
+BOOL DdeKeepStringHandle(DWORD instance, HSZ string);
+// Copies the text (cut to size - 1 characters) and returns its length;
+// with a NULL buffer only the length.
+DWORD DdeQueryString(DWORD instance, HSZ string, LPSTR buffer, DWORD size, int codePage);
+// 0 for the same handle (texts equal without regard to case), else -1 or 1
+// by the handles' values, which say nothing of the texts' order.
+int DdeCmpStringHandles(HSZ a, HSZ b);
+
+// Conversations. Service or topic 0 stands for any.
+HCONV DdeConnect(DWORD instance, HSZ service, HSZ topic, CONVCONTEXT* context);
+BOOL DdeDisconnect(HCONV conversation);
+
+// A client transaction. The data are `dataSize` bytes at `data`, or, with a
+// dataSize of 0xFFFFFFFF, the data handle passed in `data`'s place, which
+// the transaction frees unless it was made with HDATA_APPOWNED. A request
+// returns a new data handle of the instance; the other types TRUE. 0 on
+// failure, with the reason in DdeGetLastError. `result`, when not NULL,
+// receives the DDE_ flags of the server's answer.
+HDDEDATA DdeClientTransaction(LPBYTE data, DWORD dataSize, HCONV conversation, HSZ item, UINT format,
+                              UINT type, DWORD timeout, DWORD* result);
+
+// Data handles. DdeCreateDataHandle copies size bytes from source + offset
+// (NULL source: zero bytes of that size).
+HDDEDATA DdeCreateDataHandle(DWORD instance, LPBYTE source, DWORD size, DWORD offset, HSZ item,
+                             UINT format, UINT command);
+// Copies at most size bytes from offset and returns how many; with a NULL
+// buffer the size of the data.
+DWORD DdeGetData(HDDEDATA data, LPBYTE buffer, DWORD size, DWORD offset);
+BOOL DdeFreeDataHandle(HDDEDATA data);
 
 // ---------------------------------------------------------------- resources
 

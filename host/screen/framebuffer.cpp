@@ -12,10 +12,6 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
     return r;
 }
 
-namespace {
-bool Overlap(const PixelRect& a, const PixelRect& b) { return !Intersect(a, b).Empty(); }
-}  // namespace
-
 Framebuffer::Framebuffer(int width, int height) : width_(0), height_(0) { Resize(width, height); }
 
 void Framebuffer::Resize(int width, int height) {
@@ -46,7 +42,13 @@ void Framebuffer::ForgetGlyphs(const PixelRect& rect) {
     for (int row = firstRow; row <= lastRow; row++) {
         for (int column = firstColumn; column <= lastColumn; column++) {
             auto& glyphs = Cell(column, row);
-            std::erase_if(glyphs, [&](const Glyph& glyph) { return Overlap(glyph.visible, rect); });
+            // Paint over the middle of a glyph's drawn part hides it; a line
+            // along its edge (a frame, a focus mark) does not.
+            std::erase_if(glyphs, [&](const Glyph& glyph) {
+                int x = (glyph.visible.left + glyph.visible.right) / 2;
+                int y = (glyph.visible.top + glyph.visible.bottom) / 2;
+                return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+            });
         }
     }
 }

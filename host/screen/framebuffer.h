@@ -46,8 +46,8 @@ public:
     // A new size clears the screen to black.
     void Resize(int width, int height);
 
-    // Paints a rectangle (clipped to the screen) and forgets the glyphs it
-    // covers.
+    // Paints a rectangle (clipped to the screen) and forgets the glyphs
+    // whose drawn part it covers in the middle.
     void Fill(const PixelRect& rect, Colour colour);
     // Records a glyph whose box part `visible` (already clipped) was drawn;
     // the background of that part is painted first. Transparent glyphs keep

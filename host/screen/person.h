@@ -1,5 +1,7 @@
 // Who answers the program's questions: nobody, a person at a plain
-// line-by-line terminal, or a file of scripted answers.
+// line-by-line terminal, a file of scripted answers, or a person at the
+// full-screen terminal (host/screen/terminal.h), who answers with keys and
+// the mouse on the screen itself.
 #ifndef QUARN_HOST_SCREEN_PERSON_H
 #define QUARN_HOST_SCREEN_PERSON_H
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "host/screen/ansi_text.h"
@@ -32,9 +33,12 @@ public:
         FT_Set_Pixel_Sizes(face_, 0, 13);
         return true;
     }
-    ~GlyphFont() {
+    ~GlyphFont() { Unload(); }
+    void Unload() {
         if (face_ != nullptr) FT_Done_Face(face_);
         if (library_ != nullptr) FT_Done_FreeType(library_);
+        face_ = nullptr;
+        library_ = nullptr;
     }
 
     // 8×16 coverage values 0..255 for an ANSI character.
@@ -107,9 +111,18 @@ bool WritePng(const Framebuffer& framebuffer, const std::string& path, const std
             p[2] = static_cast<uint8_t>((c >> 16) & 0xFF);
         }
     }
-    GlyphFont font;
-    std::string fontError;
-    if (!font.Load(fontPath, &fontError)) {
+    // The font is loaded once and its glyphs kept: a run takes many pictures.
+    static std::unique_ptr<GlyphFont> loaded;
+    static std::string loadedPath, loadError;
+    if (loadedPath != fontPath || !loaded) {
+        loadedPath = fontPath;
+        loaded = std::make_unique<GlyphFont>();
+        loadError.clear();
+        if (!loaded->Load(fontPath, &loadError)) loaded->Unload();
+    }
+    GlyphFont& font = *loaded;
+    std::string fontError = loadError;
+    if (!fontError.empty()) {
         if (warning != nullptr) *warning = fontError + "; the picture has no characters";
     } else {
         for (int row = 0; row < framebuffer.rows(); row++) {

@@ -157,11 +157,10 @@ public:
         for (const DialogQuestion::Control& control : question.controls) {
             using Kind = DialogQuestion::Control::Kind;
             if (control.kind == Kind::List && list == nullptr) list = &control;
-            if (control.kind != Kind::Button && control.kind != Kind::DefaultButton) continue;
+            if (found || (control.kind != Kind::Button && control.kind != Kind::DefaultButton)) continue;
             if (LowerAscii(ButtonLabel(control.text)) == wanted || wanted == "#" + std::to_string(control.id)) {
                 result.button = control.id;
                 found = true;
-                break;
             }
         }
         if (!found) {

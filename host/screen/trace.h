@@ -1,6 +1,9 @@
-// The trace: one line for each thing a person would see (windows shown,
-// message boxes with their answers, the file-open dialog). Tests read it;
-// the launcher's --trace prints it on standard error.
+// The trace: one line for each thing a person would see: windows shown and
+// closed, dialogs as they open (caption, texts, buttons, list lines) and the
+// button that ended them, message boxes with their answers, the file-open
+// dialog, and each progress step (timer tick) with its time and what the
+// progress dialog shows. Tests read it; the launcher's --trace prints it on
+// standard error.
 #ifndef QUARN_HOST_SCREEN_TRACE_H
 #define QUARN_HOST_SCREEN_TRACE_H
 

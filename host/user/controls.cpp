@@ -113,6 +113,12 @@ std::vector<std::string> Wrap(const std::string& text, int columns) {
     return lines;
 }
 
+}  // namespace
+
+std::vector<std::string> WrapText(const std::string& text, int columns) { return Wrap(text, columns); }
+
+namespace {
+
 RECT ClientOf(HWND window) {
     RECT r;
     GetClientRect(window, &r);
@@ -171,8 +177,8 @@ void PaintPushButton(HDC dc, WindowRecord& record, const RECT& r) {
     RECT clip{inner.left + 1, inner.top + 1, inner.right - 2, inner.bottom - 2};
     Text(dc, x, y, label, record.enabled ? GetSysColor(COLOR_BTNTEXT) : kGrayText, face, &clip);
     if (GetFocus() == record.handle)
-        FocusMark(dc, RECT{std::max(x - 2, clip.left), std::max(y, clip.top), std::min(x + width + 2, clip.right),
-                           std::min(y + kCellHeight, clip.bottom)});
+        FocusMark(dc, RECT{std::max(x - 2, clip.left), std::max(y - 1, clip.top), std::min(x + width + 2, clip.right),
+                           std::min(y + kCellHeight + 1, clip.bottom)});
 }
 
 void PaintGroupBox(HDC dc, WindowRecord& record, const RECT& r) {

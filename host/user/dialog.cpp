@@ -177,7 +177,12 @@ std::string DescribeProgress() {
     std::string line = ": dialog " + Describe(Question(*dialog));
     if (!dialog->paintedTexts.empty()) {
         line += " painted";
-        for (const std::string& text : dialog->paintedTexts) line += " " + Quoted(text);
+        // A text drawn in parts (the bar's two colours) counts once.
+        std::string previous;
+        for (const std::string& text : dialog->paintedTexts) {
+            if (text != previous) line += " " + Quoted(text);
+            previous = text;
+        }
     }
     return line;
 }

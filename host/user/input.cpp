@@ -97,21 +97,15 @@ void RouteMouse(const InputEvent& event) {
 
 void RouteKey(const InputEvent& event) {
     SetModifiers(event.shift, event.control, event.alt);
-    HWND target = GetFocus();
-    if (target == 0) target = GetActiveWindow();
-    WindowRecord* record = FindWindowRecord(target);
-    if (record == nullptr) return;
-    WindowRecord* top = TopLevelOf(record);
-    if (top != nullptr && !top->enabled) return;
     if (event.alt) {
-        PostInput(target, WM_SYSKEYDOWN, static_cast<WPARAM>(event.virtualKey), 1 | (1L << 29));
-        PostInput(target, WM_SYSKEYUP, static_cast<WPARAM>(event.virtualKey), 1 | (1L << 29));
+        PostKey(WM_SYSKEYDOWN, static_cast<WPARAM>(event.virtualKey), 1 | (1L << 29));
+        PostKey(WM_SYSKEYUP, static_cast<WPARAM>(event.virtualKey), 1 | (1L << 29));
         return;
     }
-    PostInput(target, WM_KEYDOWN, static_cast<WPARAM>(event.virtualKey), 1);
+    PostKey(WM_KEYDOWN, static_cast<WPARAM>(event.virtualKey), 1);
     if (event.character != 0)
-        PostInput(target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(event.character)), 1);
-    PostInput(target, WM_KEYUP, static_cast<WPARAM>(event.virtualKey), 1);
+        PostKey(WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(event.character)), 1);
+    PostKey(WM_KEYUP, static_cast<WPARAM>(event.virtualKey), 1);
 }
 
 }  // namespace

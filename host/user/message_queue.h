@@ -25,6 +25,8 @@ HWND MouseCapture();
 
 // Queues one input message (behind other input, before paint and timers).
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues a key message for the window that has the focus when it is taken.
+void PostKey(UINT message, WPARAM wParam, LPARAM lParam);
 // The modifier keys held with the last key, for GetKeyState.
 void SetModifiers(bool shift, bool control, bool alt);
 

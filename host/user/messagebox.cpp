@@ -77,21 +77,14 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     std::string boxCaption = caption != nullptr ? caption : "Error";
     std::string boxText = text != nullptr ? text : "";
     // Lines of at most 60 characters; the box is sized in dialog units of
-    // 2×2 pixels around the text and a row of 50-unit buttons.
+    // 2×2 pixels (a character is 4 units wide, 8 high) around the text and a
+    // row of 50-unit buttons.
+    std::vector<std::string> lines = host::WrapText(boxText, 60);
     size_t longest = boxCaption.size() + 4;
-    int lines = 1;
-    size_t run = 0;
-    for (char c : boxText) {
-        if (c == '\n') {
-            lines++;
-            run = 0;
-        } else if (c != '\r') {
-            longest = std::max(longest, ++run);
-        }
-    }
+    for (const std::string& line : lines) longest = std::max(longest, line.size());
     std::vector<int> ids = Buttons(style);
     int textUnits = static_cast<int>(std::min<size_t>(longest, 60)) * 4;
-    int wrapped = lines + static_cast<int>(longest / 60);
+    int wrapped = std::max(static_cast<int>(lines.size()), 1);
     int buttonsUnits = static_cast<int>(ids.size()) * 58 - 8;
     int width = std::max(textUnits, buttonsUnits) + 24;
     int textHeight = wrapped * 8;

@@ -23,9 +23,27 @@ struct Timer {
     DWORD due = 0;
 };
 
+// Input keeps the modifier keys held when it was made, for GetKeyState
+// while it is handled.
+// Keys go to the window that has the focus when they are taken, as on the
+// host, so a key pressed after Tab reaches the control Tab moved to.
+struct InputMessage {
+    MSG message;
+    bool shift = false, control = false, alt = false;
+    bool toFocus = false;
+};
+
+HWND KeyTarget() {
+    HWND target = GetFocus();
+    if (target == 0) target = GetActiveWindow();
+    WindowRecord* record = FindWindowRecord(target);
+    WindowRecord* top = TopLevelOf(record);
+    return record != nullptr && top != nullptr && top->enabled ? target : 0;
+}
+
 struct Queue {
     std::deque<MSG> posted;
-    std::deque<MSG> input;
+    std::deque<InputMessage> input;
     bool quitPosted = false;
     int exitCode = 0;
     std::vector<Timer> timers;
@@ -33,7 +51,8 @@ struct Queue {
     bool lastPeekEmpty = false;
     int ticks = 0;
     HWND capture = 0;
-    bool shift = false, control = false, alt = false;
+    bool shift = false, control = false, alt = false;                 // as input is made
+    bool heldShift = false, heldControl = false, heldAlt = false;     // of the input taken last
 };
 
 Queue& TheQueue() {
@@ -106,7 +125,25 @@ void Tick() {
 bool Take(MSG* message, HWND window, UINT first, UINT last, bool remove) {
     Queue& queue = TheQueue();
     if (TakeFrom(queue.posted, message, window, first, last, remove)) return true;
-    if (TakeFrom(queue.input, message, window, first, last, remove)) return true;
+    for (auto it = queue.input.begin(); it != queue.input.end();) {
+        if (it->toFocus) {
+            it->message.hwnd = KeyTarget();
+            if (it->message.hwnd == 0) {
+                it = queue.input.erase(it);
+                continue;
+            }
+        }
+        if (!Matches(it->message, window, first, last)) {
+            ++it;
+            continue;
+        }
+        *message = it->message;
+        queue.heldShift = it->shift;
+        queue.heldControl = it->control;
+        queue.heldAlt = it->alt;
+        if (remove) queue.input.erase(it);
+        return true;
+    }
     if (queue.quitPosted) {
         *message = Make(0, WM_QUIT, static_cast<WPARAM>(queue.exitCode), 0);
         if (remove) queue.quitPosted = false;
@@ -163,7 +200,7 @@ bool WaitForSomething() {
 void ForgetWindow(HWND window) {
     Queue& queue = TheQueue();
     std::erase_if(queue.posted, [window](const MSG& m) { return m.hwnd == window; });
-    std::erase_if(queue.input, [window](const MSG& m) { return m.hwnd == window; });
+    std::erase_if(queue.input, [window](const InputMessage& m) { return m.message.hwnd == window; });
     std::erase_if(queue.timers, [window](const Timer& t) { return t.window == window; });
     if (queue.capture == window) queue.capture = 0;
 }
@@ -181,7 +218,14 @@ void ScreenSettled() {
 
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window == 0) return;
-    TheQueue().input.push_back(Make(window, message, wParam, lParam));
+    Queue& queue = TheQueue();
+    queue.input.push_back(
+        InputMessage{Make(window, message, wParam, lParam), queue.shift, queue.control, queue.alt, false});
+}
+
+void PostKey(UINT message, WPARAM wParam, LPARAM lParam) {
+    Queue& queue = TheQueue();
+    queue.input.push_back(InputMessage{Make(0, message, wParam, lParam), queue.shift, queue.control, queue.alt, true});
 }
 
 void SetModifiers(bool shift, bool control, bool alt) {
@@ -193,9 +237,9 @@ void SetModifiers(bool shift, bool control, bool alt) {
 bool ModifierDown(int virtualKey) {
     const Queue& queue = TheQueue();
     switch (virtualKey) {
-    case VK_SHIFT: return queue.shift;
-    case VK_CONTROL: return queue.control;
-    case VK_MENU: return queue.alt;
+    case VK_SHIFT: return queue.heldShift;
+    case VK_CONTROL: return queue.heldControl;
+    case VK_MENU: return queue.heldAlt;
     default: return false;
     }
 }
@@ -258,12 +302,13 @@ BOOL TranslateMessage(const MSG*) {
 }
 
 LRESULT DispatchMessage(const MSG* message) {
-    if (message == nullptr || message->hwnd == 0) return 0;
+    if (message == nullptr) return 0;
     if (message->message == WM_TIMER && message->lParam != 0) {
         reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, static_cast<UINT>(message->wParam),
                                                      message->time);
         return 0;
     }
+    if (message->hwnd == 0) return 0;
     LRESULT result = SendMessage(message->hwnd, message->message, message->wParam, message->lParam);
     if (message->message == WM_PAINT) {
         // A procedure that did not paint would be asked again and again.

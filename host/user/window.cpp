@@ -232,15 +232,36 @@ PixelRect ClientScreenRect(const WindowRecord& record) {
     return client;
 }
 
+// What each top-level window shows, to repaint what a change of the
+// z-order uncovers.
+std::map<HWND, Region> VisibleParts() {
+    std::map<HWND, Region> parts;
+    for (HWND handle : TheWindows().topLevel) {
+        if (WindowRecord* record = FindWindowRecord(handle)) parts[handle] = VisibleRegion(*record, true);
+    }
+    return parts;
+}
+
+void RepaintUncovered(const std::map<HWND, Region>& before) {
+    for (HWND handle : TheWindows().topLevel) {
+        WindowRecord* record = FindWindowRecord(handle);
+        if (record == nullptr) continue;
+        Region gained = VisibleRegion(*record, true);
+        auto was = before.find(handle);
+        if (was != before.end()) gained.Subtract(was->second);
+        if (!gained.Empty()) ExposeScreen(gained);
+    }
+}
+
 void BringToTop(HWND window) {
     auto& order = TheWindows().topLevel;
     auto found = std::find(order.begin(), order.end(), window);
     if (found == order.end() || found == order.begin()) return;
+    std::map<HWND, Region> before = VisibleParts();
     order.erase(found);
     order.insert(order.begin(), window);
     NormaliseZOrder();
-    if (WindowRecord* record = FindWindowRecord(window); record != nullptr && ReallyVisible(*record))
-        InvalidateWhole(*record, true);
+    RepaintUncovered(before);
 }
 
 void ActivateWindow(HWND window) {
@@ -366,6 +387,7 @@ BOOL DestroyWindow(HWND window) {
     if (record->visible) {
         if (record->parent == 0 && !record->dialog)
             host::TraceEvent("window " + host::Quoted(record->text) + " closed");
+        record->closing = true;
         ShowWindow(window, SW_HIDE);
     }
     if (host::IsAncestor(window, all.focus)) all.focus = 0;
@@ -444,7 +466,7 @@ BOOL ShowWindow(HWND window, int command) {
             if (!topLevel) SetFocus(record->parent);
         }
         if (topLevel && all.active == window) host::ActivateWindow(host::NextToActivate(window));
-        if (topLevel && !record->dialog)
+        if (topLevel && !record->dialog && !record->closing)
             host::TraceEvent("window " + host::Quoted(record->text) + " hidden");
     }
     return wasVisible ? TRUE : FALSE;
@@ -514,6 +536,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     // which gives the same screen.
     host::PlaceWindow(*record, rect, true);
     if ((flags & SWP_NOZORDER) == 0 && record->parent == 0) {
+        std::map<HWND, host::Region> before = host::VisibleParts();
         if (insertAfter == HWND_TOPMOST) record->topmost = true;
         else if (insertAfter == HWND_NOTOPMOST) record->topmost = false;
         auto& order = TheWindows().topLevel;
@@ -527,9 +550,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
             order.insert(after == order.end() ? order.begin() : after + 1, window);
         }
         host::NormaliseZOrder();
-        if (host::ReallyVisible(*record)) host::InvalidateWhole(*record, true);
-        host::Region all(host::PixelRect{0, 0, host::TheFramebuffer().width(), host::TheFramebuffer().height()});
-        host::ExposeScreen(all);
+        host::RepaintUncovered(before);
     }
     if ((flags & SWP_SHOWWINDOW) != 0) ShowWindow(window, (flags & SWP_NOACTIVATE) != 0 ? 8 : SW_SHOW);
     if ((flags & SWP_HIDEWINDOW) != 0) ShowWindow(window, SW_HIDE);

@@ -55,6 +55,7 @@ struct WindowRecord {
     bool enabled = true;
     bool maximised = false;
     bool topmost = false;
+    bool closing = false;  // being destroyed
     std::vector<HWND> children;  // z-order, top first
 
     Region update;  // client coordinates
@@ -136,6 +137,10 @@ HWND MakeDialog(HINSTANCE instance, const DIALOG_TEMPLATE* dialogTemplate, HWND 
 LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Breaks text into lines of at most `columns` characters at spaces, as
+// static text shows it; a word longer than a line is cut.
+std::vector<std::string> WrapText(const std::string& text, int columns);
 
 // The 3-D look of dialogs and their controls (set by the 3-D control library).
 bool ThreeDimensionalLook();

@@ -1,0 +1,129 @@
+// The framebuffer's text layer, the terminal's input and the PNG pictures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "host/screen/framebuffer.h"
+#include "host/screen/snapshot.h"
+#include "host/screen/terminal.h"
+#include "tests/support/scratch_image.h"
+#include "win16.h"
+
+namespace {
+
+using host::InputEvent;
+
+TEST(Framebuffer, GlyphsGoWhenPaintCoversTheirMiddleOnly) {
+    host::Framebuffer screen(64, 32);
+    screen.DrawGlyph('A', 8, 0, {8, 0, 16, 16}, RGB(0, 0, 0), RGB(255, 255, 255), true);
+    screen.DrawGlyph('B', 16, 0, {16, 0, 24, 16}, RGB(0, 0, 0), RGB(255, 255, 255), true);
+    EXPECT_EQ(screen.TextIn({0, 0, 64, 32}), "AB");
+    screen.Fill({0, 0, 64, 1}, RGB(0, 0, 0));  // a frame line along the top
+    EXPECT_EQ(screen.TextIn({0, 0, 64, 32}), "AB");
+    screen.Fill({8, 0, 16, 16}, RGB(0, 0, 255));  // painted over
+    EXPECT_EQ(screen.TextIn({0, 0, 64, 32}), "B");
+    EXPECT_EQ(screen.Pixel(10, 10), RGB(0, 0, 255));
+    // A glyph cut by a clip keeps its two parts; it reads as one character.
+    screen.DrawGlyph('C', 36, 16, {36, 16, 40, 32}, RGB(255, 255, 255), RGB(0, 0, 127), true);
+    screen.DrawGlyph('C', 36, 16, {41, 16, 44, 32}, RGB(0, 0, 127), RGB(255, 255, 255), true);
+    EXPECT_EQ(screen.TextIn({32, 16, 48, 32}), "C");
+    ASSERT_NE(screen.GlyphAt(4, 1), nullptr);
+    EXPECT_EQ(screen.GlyphAt(4, 1)->foreground, RGB(255, 255, 255)) << "the larger part shows";
+}
+
+TEST(TerminalInput, KeysAndMouseReports) {
+    struct Case {
+        const char* bytes;
+        InputEvent::Kind kind;
+        int key;
+        bool shift, alt;
+        int x, y;
+    };
+    using K = InputEvent::Kind;
+    for (Case c : {Case{"\t", K::Key, VK_TAB, false, false, 0, 0}, Case{"\x1b[Z", K::Key, VK_TAB, true, false, 0, 0},
+                   Case{"\r", K::Key, VK_RETURN, false, false, 0, 0}, Case{" ", K::Key, VK_SPACE, false, false, 0, 0},
+                   Case{"\x1b[A", K::Key, VK_UP, false, false, 0, 0}, Case{"\x1b[6~", K::Key, VK_NEXT, false, false, 0, 0},
+                   Case{"\x1b[1;3S", K::Key, VK_F4, false, true, 0, 0}, Case{"y", K::Key, 'Y', false, false, 0, 0},
+                   Case{"\x1b[<0;3;2M", K::MouseDown, 0, false, false, 20, 24},
+                   Case{"\x1b[<0;3;2m", K::MouseUp, 0, false, false, 20, 24},
+                   Case{"\x1b[<65;1;1M", K::WheelDown, 0, false, false, 4, 8}}) {
+        host::TerminalInput input;
+        auto events = input.Feed(c.bytes, true);
+        ASSERT_EQ(events.size(), 1u) << c.bytes + 1;
+        EXPECT_EQ(events[0].kind, c.kind);
+        EXPECT_EQ(events[0].virtualKey, c.key);
+        EXPECT_EQ(events[0].shift, c.shift);
+        EXPECT_EQ(events[0].alt, c.alt);
+        EXPECT_EQ(events[0].x, c.x);
+        EXPECT_EQ(events[0].y, c.y);
+    }
+    // A sequence split between two reads waits for its end; a lone ESC is
+    // the Escape key only once nothing follows.
+    host::TerminalInput input;
+    EXPECT_TRUE(input.Feed("\x1b[<0;3", false).empty());
+    EXPECT_EQ(input.Feed(";2M", false).size(), 1u);
+    EXPECT_TRUE(input.Feed("\x1b", false).empty());
+    auto escape = input.Feed("", true);
+    ASSERT_EQ(escape.size(), 1u);
+    EXPECT_EQ(escape[0].virtualKey, VK_ESCAPE);
+}
+
+std::string Head(const std::string& path, size_t bytes) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(bytes, '\0');
+    in.read(head.data(), static_cast<long>(bytes));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return head;
+}
+
+TEST(Pictures, PngOfTheFramebufferWithOrWithoutTheFont) {
+    testing_support::ScratchImage scratch;
+    host::Framebuffer screen(16, 16);
+    screen.Fill({0, 0, 16, 16}, RGB(0, 0, 255));
+    screen.DrawGlyph('X', 0, 0, {0, 0, 8, 16}, RGB(255, 255, 255), RGB(0, 0, 255), true);
+    std::string warning, error;
+    std::string path = scratch.HostPath("with.png");
+    ASSERT_TRUE(host::WritePng(screen, path, host::DefaultFontPath(), &warning, &error)) << error;
+    EXPECT_EQ(Head(path, 8), "\x89PNG\r\n\x1a\n");
+    std::string fontless = scratch.HostPath("without.png");
+    ASSERT_TRUE(host::WritePng(screen, fontless, scratch.HostPath("no-such-font.ttf"), &warning, &error)) << error;
+    EXPECT_NE(warning.find("no-such-font.ttf"), std::string::npos) << warning;
+    EXPECT_EQ(Head(fontless, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_FALSE(host::WritePng(screen, scratch.HostPath("missing/dir/x.png"), host::DefaultFontPath(), &warning, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlainPerson, DialogsAsLinesOfText) {
+    host::DialogQuestion question;
+    question.caption = "Select Directories to Remove";
+    using Kind = host::DialogQuestion::Control::Kind;
+    question.controls.push_back({Kind::DefaultButton, IDOK, "Continue", {}, {}});
+    question.controls.push_back({Kind::Button, IDCANCEL, "Cancel", {}, {}});
+    question.controls.push_back({Kind::List, 1003, "", {"C:\\APP", "C:\\APP\\DATA"}, {false, true}});
+    question.controls.push_back({Kind::Text, 1002, "The following directories were created.", {}, {}});
+    char typed[] = "7\n1\nnope\ncontinue\n";
+    std::FILE* in = fmemopen(typed, sizeof(typed) - 1, "r");
+    char* shown = nullptr;
+    size_t shownSize = 0;
+    std::FILE* out = open_memstream(&shown, &shownSize);
+    auto person = host::MakePlainPerson(in, out);
+    host::DialogAnswer answer = person->AnswerDialog(question);
+    std::fclose(out);
+    std::fclose(in);
+    std::string text(shown, shownSize);
+    free(shown);
+    EXPECT_FALSE(answer.declined);
+    EXPECT_TRUE(answer.selectLines);
+    EXPECT_EQ(answer.lines, std::vector<int>{0});
+    EXPECT_EQ(answer.button, IDOK);
+    for (const char* part : {"Select Directories to Remove\n", "  2. C:\\APP\\DATA  (selected)\n",
+                             "The following directories were created.\n", "Not lines of the list.", "[1] Continue  [2] Cancel"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
+}  // namespace

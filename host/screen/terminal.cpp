@@ -1,0 +1,322 @@
+#include "host/screen/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/screen/ansi_text.h"
+#include "host/screen/framebuffer.h"
+#include "host/screen/snapshot.h"
+#include "host/user/message_queue.h"
+
+namespace host {
+
+namespace {
+
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[2J";
+constexpr char kLeave[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// What must be undone, kept where a signal handler can reach it.
+struct SavedTerminal {
+    volatile sig_atomic_t active = 0;
+    int inFd = -1;
+    int outFd = -1;
+    struct termios mode;
+};
+SavedTerminal saved;
+volatile sig_atomic_t resized = 0;
+int wakeup[2] = {-1, -1};
+
+void RestoreTerminal() {
+    if (!saved.active) return;
+    saved.active = 0;
+    ssize_t ignored = write(saved.outFd, kLeave, sizeof(kLeave) - 1);
+    (void)ignored;
+    tcsetattr(saved.inFd, TCSAFLUSH, &saved.mode);
+}
+
+void OnFatalSignal(int signal) {
+    RestoreTerminal();
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void OnResize(int) {
+    resized = 1;
+    if (wakeup[1] >= 0) {
+        ssize_t ignored = write(wakeup[1], "r", 1);
+        (void)ignored;
+    }
+}
+
+const int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void InstallHandlers() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : kFatalSignals) sigaction(signal, &action, nullptr);
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = OnResize;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, nullptr);
+}
+
+void RemoveHandlers() {
+    for (int signal : kFatalSignals) ::signal(signal, SIG_DFL);
+    ::signal(SIGWINCH, SIG_DFL);
+}
+
+// The colour most pixels of a block have.
+Colour Dominant(const Framebuffer& screen, int left, int top, int width, int height) {
+    Colour colours[kCellWidth * kCellHeight];
+    int counts[kCellWidth * kCellHeight];
+    int kinds = 0;
+    for (int y = top; y < top + height; y++) {
+        for (int x = left; x < left + width; x++) {
+            Colour c = screen.Pixel(x, y);
+            int k = 0;
+            while (k < kinds && colours[k] != c) k++;
+            if (k == kinds) {
+                colours[kinds] = c;
+                counts[kinds++] = 0;
+            }
+            counts[k]++;
+        }
+    }
+    int best = 0;
+    for (int k = 1; k < kinds; k++) {
+        if (counts[k] > counts[best]) best = k;
+    }
+    return kinds == 0 ? 0 : colours[best];
+}
+
+struct Cell {
+    std::string text;  // UTF-8
+    Colour foreground = 0;
+    Colour background = 0;
+    bool operator==(const Cell& other) const = default;
+};
+
+Cell CellOf(const Framebuffer& screen, int column, int row) {
+    Cell cell;
+    if (const Glyph* glyph = screen.GlyphAt(column, row)) {
+        cell.text = AnsiToUtf8(static_cast<unsigned char>(glyph->character));
+        cell.foreground = glyph->foreground;
+        cell.background = glyph->background;
+        return cell;
+    }
+    // Without a character, the upper half block shows the top and the bottom
+    // half of the cell in their own colours.
+    int x = column * kCellWidth, y = row * kCellHeight;
+    cell.foreground = Dominant(screen, x, y, kCellWidth, kCellHeight / 2);
+    cell.background = Dominant(screen, x, y + kCellHeight / 2, kCellWidth, kCellHeight / 2);
+    cell.text = cell.foreground == cell.background ? " " : "\xe2\x96\x80";
+    return cell;
+}
+
+void AppendColour(std::string* out, int layer, Colour c) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof(buffer), "\x1b[%d;2;%u;%u;%um", layer, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    *out += buffer;
+}
+
+class Terminal : public InteractiveScreen {
+public:
+    Terminal(int inFd, int outFd) : in_(inFd), out_(outFd) {}
+
+    bool Start(std::string* error) {
+        if (!isatty(in_) || !isatty(out_)) {
+            *error = "the full-screen terminal needs a terminal on standard input and output";
+            return false;
+        }
+        if (tcgetattr(in_, &saved.mode) != 0) {
+            *error = "cannot read the terminal's settings";
+            return false;
+        }
+        if (wakeup[0] < 0 && pipe(wakeup) != 0) {
+            *error = "cannot make a pipe";
+            return false;
+        }
+        saved.inFd = in_;
+        saved.outFd = out_;
+        InstallHandlers();
+        std::atexit(RestoreTerminal);
+        Enter();
+        FollowSize();
+        return true;
+    }
+
+    ~Terminal() override {
+        RestoreTerminal();
+        RemoveHandlers();
+    }
+
+    void Suspend() { RestoreTerminal(); }
+
+    void Resume() {
+        Enter();
+        cells_.clear();
+        Present();
+    }
+
+    void Present() override {
+        const Framebuffer& screen = TheFramebuffer();
+        if (screen.generation() == presented_ && !cells_.empty()) return;
+        presented_ = screen.generation();
+        int columns = screen.columns(), rows = screen.rows();
+        bool full = static_cast<int>(cells_.size()) != columns * rows;
+        if (full) cells_.assign(static_cast<size_t>(columns) * rows, Cell{"", 1, 1});
+        std::string out;
+        bool colours = false;
+        Cell last;
+        int cursorRow = -1, cursorColumn = -1;
+        for (int row = 0; row < rows; row++) {
+            for (int column = 0; column < columns; column++) {
+                Cell cell = CellOf(screen, column, row);
+                Cell& old = cells_[static_cast<size_t>(row) * columns + column];
+                if (cell == old) continue;
+                old = cell;
+                if (row != cursorRow || column != cursorColumn) {
+                    char move[32];
+                    std::snprintf(move, sizeof(move), "\x1b[%d;%dH", row + 1, column + 1);
+                    out += move;
+                }
+                if (!colours || cell.foreground != last.foreground) AppendColour(&out, 38, cell.foreground);
+                if (!colours || cell.background != last.background) AppendColour(&out, 48, cell.background);
+                colours = true;
+                last = cell;
+                out += cell.text;
+                cursorRow = row;
+                cursorColumn = column + 1;
+            }
+        }
+        Write(out);
+    }
+
+    std::vector<InputEvent> WaitForInput(int milliseconds) override {
+        std::vector<InputEvent> events;
+        if (resized) {
+            resized = 0;
+            if (FollowSize()) events.push_back(ResizeEvent());
+            return events;
+        }
+        Present();
+        struct pollfd fds[2] = {{in_, POLLIN, 0}, {wakeup[0], POLLIN, 0}};
+        int ready = poll(fds, 2, milliseconds);
+        if (ready <= 0) return events;
+        if ((fds[1].revents & POLLIN) != 0) {
+            char drain[64];
+            ssize_t ignored = read(wakeup[0], drain, sizeof(drain));
+            (void)ignored;
+        }
+        if (resized) {
+            resized = 0;
+            if (FollowSize()) events.push_back(ResizeEvent());
+        }
+        if ((fds[0].revents & (POLLIN | POLLHUP)) != 0) {
+            char bytes[256];
+            ssize_t got = read(in_, bytes, sizeof(bytes));
+            if (got > 0) {
+                std::string text(bytes, static_cast<size_t>(got));
+                // A lone ESC is the Escape key unless more follows at once.
+                bool flush = !(text.back() == '\x1b');
+                if (!flush) {
+                    struct pollfd more = {in_, POLLIN, 0};
+                    flush = poll(&more, 1, 30) <= 0;
+                }
+                for (const InputEvent& event : input_.Feed(text, flush)) events.push_back(event);
+            }
+        }
+        return events;
+    }
+
+private:
+    void Enter() {
+        struct termios raw = saved.mode;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(in_, TCSAFLUSH, &raw);
+        Write(kEnter);
+        saved.active = 1;
+    }
+
+    // Takes the terminal's size; true when it changed.
+    bool FollowSize() {
+        struct winsize size;
+        if (ioctl(out_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+        int width = size.ws_col * kCellWidth, height = size.ws_row * kCellHeight;
+        Framebuffer& screen = TheFramebuffer();
+        if (width == screen.width() && height == screen.height()) return false;
+        screen.Resize(width, height);
+        cells_.clear();
+        Write("\x1b[0m\x1b[2J");
+        return true;
+    }
+
+    static InputEvent ResizeEvent() {
+        InputEvent event;
+        event.kind = InputEvent::Kind::Resize;
+        return event;
+    }
+
+    void Write(const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t wrote = write(out_, text.data() + done, text.size() - done);
+            if (wrote <= 0) return;
+            done += static_cast<size_t>(wrote);
+        }
+    }
+
+    int in_;
+    int out_;
+    std::vector<Cell> cells_;
+    uint64_t presented_ = ~0ULL;
+    TerminalInput input_;
+};
+
+class TerminalPerson : public Person {
+public:
+    explicit TerminalPerson(std::unique_ptr<Terminal> terminal) : terminal_(std::move(terminal)) {}
+
+    // The screen answers dialogs and boxes through its keys and mouse.
+    int AnswerMessageBox(const MessageBoxQuestion&) override { return IDCANCEL; }
+
+    bool ChooseFile(const FileQuestion& question, std::string* path) override {
+        // The file-open dialog is asked line by line on the normal screen.
+        terminal_->Suspend();
+        std::fprintf(stderr, "\n");
+        auto plain = MakePlainPerson(stdin, stderr);
+        bool chosen = plain->ChooseFile(question, path);
+        terminal_->Resume();
+        return chosen;
+    }
+
+    InteractiveScreen* screen() override { return terminal_.get(); }
+
+private:
+    std::unique_ptr<Terminal> terminal_;
+};
+
+}  // namespace
+
+std::unique_ptr<Person> MakeTerminalPerson(int inFd, int outFd, std::string* error) {
+    auto terminal = std::make_unique<Terminal>(inFd, outFd);
+    if (!terminal->Start(error)) return nullptr;
+    return std::make_unique<TerminalPerson>(std::move(terminal));
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// The full-screen terminal presenter: the framebuffer on the terminal's
+// alternate screen in 24-bit colour, one cell per 8×16 pixels, with the
+// keyboard and the mouse (SGR reports) as input. The screen takes the
+// terminal's size and follows it when it changes. The terminal is given back
+// as it was when the person is let go, at exit, and on a signal or a crash.
+#ifndef QUARN_HOST_SCREEN_TERMINAL_H
+#define QUARN_HOST_SCREEN_TERMINAL_H
+
+#include <memory>
+#include <string>
+
+#include "host/screen/person.h"
+
+namespace host {
+
+// A person at the terminal of these descriptors (both must be terminals);
+// null with a message in `error` when the terminal cannot be set up.
+std::unique_ptr<Person> MakeTerminalPerson(int inFd, int outFd, std::string* error);
+
+// The parser of what the terminal sends, exposed for tests: bytes in,
+// events out; an incomplete sequence stays for the next call (`flush`
+// treats a lone ESC as the Escape key).
+class TerminalInput {
+public:
+    std::vector<InputEvent> Feed(const std::string& bytes, bool flush);
+
+private:
+    std::string pending_;
+};
+
+}  // namespace host
+
+#endif
