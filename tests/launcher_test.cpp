@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "host/machine/registry.h"
 #include "tests/support/scratch_image.h"
 
 namespace {
@@ -96,6 +99,37 @@ TEST(Launcher, LinuxLogPathOutsideTheImageIsRefused) {
     Result result = Launch("--prefix " + image.prefix() + " --list /etc/hostname");
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.out.find("outside the machine image"), std::string::npos) << result.out;
+}
+
+}  // namespace
+
+namespace {
+
+// A run killed at any moment leaves every file whole: each hive and INI file
+// is either as it was or as the run rewrote it, never torn.
+TEST(Launcher, AKilledRunLeavesTheImageWhole) {
+    for (int killAfterMs : {400, 1300, 2400}) {
+        testing_support::ScratchImage image;
+        for (const auto& entry : std::filesystem::directory_iterator(image.prefix()))
+            std::filesystem::remove_all(entry.path());
+        std::filesystem::copy(Example(), image.prefix(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+        std::string command = std::string(QUARN_LAUNCHER) + " --prefix " + image.prefix() +
+                              " --ui none /S 'C:\\STARNOTE\\INSTALL.LOG' >/dev/null 2>&1 & pid=$!; sleep " +
+                              std::to_string(killAfterMs / 1000.0) + "; kill -9 $pid; wait $pid";
+        std::system(command.c_str());
+
+        host::Machine& machine = image.Install();
+        host::Registry& registry = machine.registry();
+        for (host::RegistryRoot root : {host::RegistryRoot::LocalMachine, host::RegistryRoot::CurrentUser}) {
+            host::RegistryKey key;
+            EXPECT_EQ(registry.OpenKey(host::Registry::Root(root), "Software", &key), host::kRegOk)
+                << "after " << killAfterMs << " ms";
+        }
+        std::string winIni = image.Read("drive_c/windows/win.ini");
+        EXPECT_NE(winIni.find("[Starling]\r\nInstalled="), std::string::npos) << winIni;
+        EXPECT_NE(winIni.find("Arial (TrueType)=ARIAL.FOT"), std::string::npos) << winIni;
+    }
 }
 
 }  // namespace
