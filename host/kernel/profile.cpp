@@ -1,6 +1,8 @@
 // KERNEL's profile (INI) functions: the API's argument rules and results,
 // over the profiles of profile_store.h. WIN.INI is the profile of the
-// functions without "Private", and of the private ones given no file.
+// functions without "Private", and of the private ones given no file; its
+// sections that the registry maps are mapped either way, as on Windows NT
+// (Wine maps no section of a profile given as NULL).
 #include <string>
 #include <vector>
 
@@ -25,13 +27,17 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     if (key == nullptr) {
         // A list that would come out empty (no keys, or no room for a
         // character of the first name) or start with an empty name gives
-        // way to the default, which is then taken as it is.
-        const std::vector<std::string> keys = Keys(name, section);
-        if (keys.empty() || keys.front().empty() || size <= 2)
+        // way to the default, which is then taken as it is; but an empty
+        // list from the registry is just that.
+        const KeyList keys = Keys(name, section);
+        if (keys.inRegistry && keys.names.empty()) return CopyText("", buffer, size);
+        if (keys.names.empty() || keys.names.front().empty() || size <= 2)
             return CopyValue(defaultValue != nullptr ? defaultValue : "", buffer, size);
-        return CopyList(keys, buffer, size);
+        return CopyList(keys.names, buffer, size);
     }
-    if (const auto value = LookUp(name, section, key)) return CopyValue(*value, buffer, size);
+    const Found found = LookUp(name, section, key);
+    if (found.inRegistry) return CopyText(found.value.value_or(TrimmedDefault(defaultValue)), buffer, size);
+    if (found.value) return CopyValue(*found.value, buffer, size);
     return CopyValue(TrimmedDefault(defaultValue), buffer, size);
 }
 

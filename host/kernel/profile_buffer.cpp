@@ -27,6 +27,13 @@ int CopyValue(const std::string& value, char* buffer, int size) {
     return static_cast<int>(length);
 }
 
+int CopyText(const std::string& value, char* buffer, int size) {
+    const size_t length = std::min(value.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buffer, value.data(), length);
+    buffer[length] = '\0';
+    return static_cast<int>(length);
+}
+
 int CopyList(const std::vector<std::string>& names, char* buffer, int size) {
     std::string list;
     for (const std::string& name : names) {

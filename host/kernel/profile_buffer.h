@@ -15,6 +15,10 @@ namespace host::profile {
 // value that would fill the buffer exactly by one character more.
 int CopyValue(const std::string& value, char* buffer, int size);
 
+// A value taken as it stands (one the registry keeps), cut to size - 1
+// characters when it does not fit.
+int CopyText(const std::string& value, char* buffer, int size);
+
 // Names, each ended by a NUL, then one NUL more. When that does not fit the
 // list is cut to size - 2 characters and ended by two NULs; the result is
 // then size - 2.

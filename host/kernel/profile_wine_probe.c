@@ -6,10 +6,15 @@
  *   R section key default size file     GetPrivateProfileStringA
  *   W section key value file            WritePrivateProfileStringA
  *   D file                              the file's bytes
- * and answers each R with "R result bytes" (the whole buffer; bytes it did
- * not write are 0xCC), each W with "W result", each D with "D bytes" or
- * "D -" when there is no such file. Built with MinGW; not part of the
- * platform. */
+ *   S key name type data                RegSetValueExA, the key created
+ *   Q key name                          RegQueryValueExA
+ *   V key                               the names of the key's values
+ * (a key as "HKCU\path" or "HKLM\path") and answers each R with
+ * "R result bytes" (the whole buffer; bytes it did not write are 0xCC),
+ * each W with "W result", each D with "D bytes" or "D -" when there is no
+ * such file, each S with "S error", each Q with "Q type data" or "Q -",
+ * each V with "V" and the names, or "V -" when there is no such key.
+ * Built with MinGW; not part of the platform. */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -58,6 +63,65 @@ static void Dump(const char* file) {
     }
     puts("");
     CloseHandle(handle);
+}
+
+/* The root and the path of "HKCU\\path" or "HKLM\\path". */
+static HKEY RootOf(const char* key, const char** path) {
+    *path = strlen(key) > 5 ? key + 5 : "";
+    return strncmp(key, "HKLM", 4) == 0 ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+static void SetValue(const char* key, const char* name, DWORD type, const char* data, size_t length) {
+    const char* path;
+    HKEY root = RootOf(key, &path);
+    HKEY opened;
+    LONG result = RegCreateKeyExA(root, path, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &opened, NULL);
+    if (result == ERROR_SUCCESS) {
+        result = RegSetValueExA(opened, name, 0, type, (const BYTE*)data, (DWORD)length);
+        RegCloseKey(opened);
+    }
+    printf("S %ld\n", (long)result);
+}
+
+static void QueryValue(const char* key, const char* name) {
+    static char data[1 << 16];
+    const char* path;
+    HKEY root = RootOf(key, &path);
+    HKEY opened;
+    DWORD type = 0, size = sizeof data;
+    if (RegOpenKeyExA(root, path, 0, KEY_READ, &opened) != ERROR_SUCCESS) {
+        puts("Q -");
+        return;
+    }
+    if (RegQueryValueExA(opened, name, NULL, &type, (BYTE*)data, &size) != ERROR_SUCCESS) {
+        puts("Q -");
+    } else {
+        printf("Q %lu ", (unsigned long)type);
+        PrintHex(data, size);
+        puts("");
+    }
+    RegCloseKey(opened);
+}
+
+static void ValueNames(const char* key) {
+    char name[16384];
+    const char* path;
+    HKEY root = RootOf(key, &path);
+    HKEY opened;
+    DWORD i;
+    if (RegOpenKeyExA(root, path, 0, KEY_READ, &opened) != ERROR_SUCCESS) {
+        puts("V -");
+        return;
+    }
+    fputs("V", stdout);
+    for (i = 0;; ++i) {
+        DWORD length = sizeof name;
+        if (RegEnumValueA(opened, i, name, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS) break;
+        fputs(" ", stdout);
+        PrintHex(name, length);
+    }
+    puts("");
+    RegCloseKey(opened);
 }
 
 int main(int argc, char** argv) {
@@ -113,6 +177,25 @@ int main(int argc, char** argv) {
             free(key);
             free(value);
             free(file);
+        } else if (fields[0][0] == 'S' && count == 5) {
+            size_t length = 0;
+            char* key = Decode(fields[1], NULL);
+            char* name = Decode(fields[2], NULL);
+            char* data = Decode(fields[4], &length);
+            SetValue(key, name, (DWORD)strtoul(fields[3], NULL, 10), data, length);
+            free(key);
+            free(name);
+            free(data);
+        } else if (fields[0][0] == 'Q' && count == 3) {
+            char* key = Decode(fields[1], NULL);
+            char* name = Decode(fields[2], NULL);
+            QueryValue(key, name);
+            free(key);
+            free(name);
+        } else if (fields[0][0] == 'V' && count == 2) {
+            char* key = Decode(fields[1], NULL);
+            ValueNames(key);
+            free(key);
         } else if (fields[0][0] == 'D' && count == 2) {
             char* file = Decode(fields[1], NULL);
             Dump(file);

@@ -1,7 +1,9 @@
 // The calls of profile_cases.h run under Wine, a real implementation of the
 // profile functions, and compared with ours. Skipped when Wine or the probe
 // (built with MinGW) is not there. Wine starts in a new prefix of its own,
-// which takes some seconds.
+// which takes some seconds. The steps of ini_mapping_cases.h run the same
+// way on a prefix made from the hives of a fresh Wine 8.0 prefix, which
+// Wine brings up to date before it runs the probe.
 //
 // Reads must agree in the result and in the bytes up to the first NUL after
 // it (Wine ends a cut-off list with one NUL, the host with two). Writes must
@@ -20,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "host/kernel/ini_mapping_cases.h"
+#include "host/kernel/ini_mapping_steps.h"
 #include "host/kernel/profile_cases.h"
 #include "host/kernel/profile_text.h"
 #include "tests/support/scratch_image.h"
@@ -120,12 +124,21 @@ bool OnPath(const char* program) {
     return std::system(command.c_str()) == 0;
 }
 
-// A Wine prefix of its own, removed with its server afterwards.
+// A Wine prefix of its own, removed with its server afterwards; empty, or
+// with the hives of the prefix at `hives`.
 class WinePrefix {
 public:
-    WinePrefix() {
+    explicit WinePrefix(const std::string& hives = "") {
         std::string pattern = (fs::temp_directory_path() / "quarn-wine-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        path_ = pattern;
+        if (hives.empty()) return;
+        std::error_code failed;
+        for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) {
+            fs::copy_file(hives + "/" + hive, path_ + "/" + hive, failed);
+            if (!failed) fs::permissions(path_ + "/" + hive, fs::perms::owner_write, fs::perm_options::add, failed);
+            if (failed) ADD_FAILURE() << "cannot copy " << hive << ": " << failed.message();
+        }
     }
     ~WinePrefix() {
         if (path_.empty()) return;
@@ -252,6 +265,53 @@ TEST(ProfileUnderWine, AgreesWithWine) {
             EXPECT_EQ(Show(ours), Show(theirs));
         } else {
             EXPECT_EQ(Contents(ours), Contents(theirs)) << Show(ours) << "\n" << Show(theirs);
+        }
+    }
+#endif
+}
+
+TEST(ProfileUnderWine, MappedSectionsAgreeWithWine) {
+#ifndef QUARN_PROFILE_WINE_PROBE
+    GTEST_SKIP() << "the probe was not built (no MinGW compiler)";
+#else
+    const std::string probe = QUARN_PROFILE_WINE_PROBE;
+    if (!fs::exists(probe) || !OnPath("wine") || !OnPath("wineserver") || !OnPath("timeout"))
+        GTEST_SKIP() << "Wine is not installed";
+    const std::string hives = testing_support::SourceDir() + "/../shared/fixtures/wine-8.0-prefix";
+    if (!fs::exists(hives + "/system.reg")) GTEST_SKIP() << "no Wine 8.0 hives at " << hives;
+
+    using ini_mapping_cases::kSteps;
+    std::string script;
+    size_t answers = 0;
+    for (const auto& step : kSteps) {
+        script += ini_mapping_steps::ProbeCommand(step);
+        if (ini_mapping_steps::ProbeAnswers(step)) ++answers;
+    }
+    WinePrefix prefix(hives);
+    ASSERT_FALSE(prefix.path().empty());
+    std::string failure;
+    const std::vector<std::string> lines = prefix.Run(probe, script, &failure);
+    if (lines.empty()) GTEST_SKIP() << "Wine did not run the probe: " << failure;
+    ASSERT_EQ(lines.size(), answers);
+
+    testing_support::ScratchImage image;
+    for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) {
+        fs::copy_file(hives + "/" + hive, image.HostPath(hive), fs::copy_options::overwrite_existing);
+        fs::permissions(image.HostPath(hive), fs::perms::owner_write, fs::perm_options::add);
+    }
+    image.Install();
+
+    size_t line = 0;
+    size_t index = 0;
+    for (const auto& step : kSteps) {
+        SCOPED_TRACE("step " + std::to_string(index++) + ": " + ini_mapping_steps::Describe(step));
+        const std::string ours = ini_mapping_steps::Run(step);
+        if (!ini_mapping_steps::ProbeAnswers(step)) continue;
+        const std::string theirs = ini_mapping_steps::FromProbe(step, lines[line++]);
+        if (step.wineAgrees) {
+            EXPECT_EQ(Show(ours), Show(theirs));
+        } else {
+            EXPECT_NE(Show(ours), Show(theirs)) << "Wine agrees now";
         }
     }
 #endif
