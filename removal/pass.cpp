@@ -140,6 +140,7 @@ void RunRemoval(int type)
     RestoreIniEdits(&pass);
     RemoveNewRegistryKeys(&pass);
     RestoreChangedRegistryKeys(&pass);
+    RemoveProgmanIcons(&pass);
 
     if (!appState.silent && pass.dialog != 0)
         DestroyWindow(pass.dialog);

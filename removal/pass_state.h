@@ -25,4 +25,18 @@ void ShowStepWithPath(const RemovalPass* pass, UINT prefixId, LPCSTR path);
 void RemoveNewRegistryKeys(const RemovalPass* pass);
 void RestoreChangedRegistryKeys(const RemovalPass* pass);
 
+// Phase 8: Program Manager items, with the main window topmost meanwhile.
+void RemoveProgmanIcons(const RemovalPass* pass);
+// Starts DDEML, connects to Program Manager and reads its group list and
+// every group's text into the application state.
+void LoadProgmanGroups(void);
+// Removes every Program Manager item that matches entry `index` of Icons.
+void RemoveProgmanItem(int index);
+// Sends one execute command, when there is a conversation.
+void SendProgmanCommand(LPCSTR text);
+// 1, with the group text marked, when no unmarked item line is left in it.
+int MarkGroupIfEmpty(LPSTR text);
+HDDEDATA CALLBACK ProgmanDdeCallback(UINT type, UINT format, HCONV conversation, HSZ topic, HSZ item,
+                                     HDDEDATA data, DWORD data1, DWORD data2);
+
 #endif

@@ -40,10 +40,17 @@ protected:
 TEST_F(ExampleImage, SilentUninstallLeavesExactlyTheExpectedSurvivors) {
     EXPECT_EQ(RunWinMain("/S C:\\STARNOTE\\INSTALL.LOG"), 0) << Trace();
 
+    // The Start Menu keeps the user's own shortcut; the installation's group went with its items.
+    const std::string menu = "drive_c/users/user/AppData/Roaming/Microsoft/Windows/Start Menu/";
     EXPECT_EQ(Everything(), (std::set<std::string>{
                                 "dosdevices/", "dosdevices/c:", "drive_c/", "drive_c/windows/",
                                 "drive_c/windows/system/", "drive_c/windows/system/STARCTL.DLL",
-                                "drive_c/windows/win.ini", "system.reg", "user.reg", "userdef.reg"}));
+                                "drive_c/windows/win.ini", "system.reg", "user.reg", "userdef.reg",
+                                "drive_c/users/", "drive_c/users/user/", "drive_c/users/user/AppData/",
+                                "drive_c/users/user/AppData/Roaming/", "drive_c/users/user/AppData/Roaming/Microsoft/",
+                                "drive_c/users/user/AppData/Roaming/Microsoft/Windows/", menu,
+                                menu + "Programs/", menu + "Programs/Accessories/",
+                                menu + "Programs/Accessories/Notepad.lnk"}));
     EXPECT_EQ(image.Read("drive_c/windows/win.ini"),
               "[windows]\r\nload=\r\nrun=\r\n\r\n[Fonts]\r\nStarling Sans (TrueType)=\r\nArial (TrueType)=ARIAL.FOT\r\n"
               "\r\n[Starling]\r\nInstalled=0\r\n");

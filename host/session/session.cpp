@@ -1,9 +1,11 @@
 #include "host/session/session.h"
 
 #include "host/ctl3d/ctl3d.h"
+#include "host/ddeml/dde_server.h"
 #include "host/gdi/device_context.h"
 #include "host/kernel/modules.h"
 #include "host/machine/machine.h"
+#include "host/progman/program_manager.h"
 #include "host/win32/bridge32.h"
 #include "host/win32/files32.h"
 #include "host/screen/framebuffer.h"
@@ -27,6 +29,8 @@ void ResetPlatform() {
     OfferCtl3dLibrary();
     win32::ResetBridge();
     win32::ResetSearches();
+    dde::ResetDdeml();
+    progman::StartProgramManager();
     // Windows 3.1's KERNEL has no generic thunks.
     Machine* machine = CurrentMachine();
     if (machine != nullptr && machine->profile() == Profile::Win31) {

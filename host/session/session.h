@@ -10,7 +10,8 @@ namespace host {
 // Forgets every window, class, message, timer, GDI object, loaded module,
 // trace line, picture directory and person, as at the start of a process:
 // the screen is 640×480 and black, the clock real and at 0. The machine is
-// left installed.
+// left installed. Every DDE instance and conversation ends, and Program
+// Manager runs afresh.
 void ResetPlatform();
 
 // Registers a program's resources and returns the instance to hand to WinMain.

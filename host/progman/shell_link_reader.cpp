@@ -1,0 +1,117 @@
+// Reading shortcuts with liblnk. The file is opened through the machine, so
+// that it is never one outside the image, and liblnk reads that open file
+// by its descriptor's name. (liblnk's header needs libbfio's; its memory
+// ranges are not used, as this libbfio reads past their end.)
+#include <liblnk.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "host/machine/registry_codepage.h"
+#include "host/progman/shell_link.h"
+
+namespace host::progman {
+
+namespace {
+
+using SizeGetter = int (*)(liblnk_file_t*, size_t*, liblnk_error_t**);
+using TextGetter = int (*)(liblnk_file_t*, uint16_t*, size_t, liblnk_error_t**);
+
+// One of the shortcut's strings in ANSI; empty when it has none.
+std::string ReadText(liblnk_file_t* file, SizeGetter getSize, TextGetter getText) {
+    liblnk_error_t* error = nullptr;
+    size_t units = 0;
+    if (getSize(file, &units, &error) != 1 || units == 0) {
+        liblnk_error_free(&error);
+        return "";
+    }
+    std::vector<uint16_t> buffer(units, 0);
+    if (getText(file, buffer.data(), units, &error) != 1) {
+        liblnk_error_free(&error);
+        return "";
+    }
+    std::u16string text;
+    for (uint16_t unit : buffer) {
+        if (unit == 0) break;
+        text.push_back(static_cast<char16_t>(unit));
+    }
+    return registry::Utf16ToAnsi(text);
+}
+
+// A shortcut is a few hundred bytes; anything this large is something else.
+constexpr uint64_t kLargestShortcut = 1 << 20;
+
+constexpr ssize_t kHeaderSize = 76;
+constexpr size_t kShowCommandOffset = 60;
+constexpr size_t kHotKeyOffset = 64;
+
+// A little-endian number of the 76-byte header, which liblnk has checked.
+uint32_t HeaderNumber(const std::string& bytes, size_t at, int size) {
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; i--) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Closes and frees the liblnk file and the descriptor on every way out.
+struct OpenLink {
+    int descriptor = -1;
+    liblnk_file_t* file = nullptr;
+    bool opened = false;
+    ~OpenLink() {
+        liblnk_error_t* error = nullptr;
+        if (opened) liblnk_file_close(file, &error);
+        if (file != nullptr) liblnk_file_free(&file, &error);
+        liblnk_error_free(&error);
+        if (descriptor >= 0) close(descriptor);
+    }
+};
+
+bool Open(OpenLink* open) {
+    std::string name = "/proc/self/fd/" + std::to_string(open->descriptor);
+    liblnk_error_t* error = nullptr;
+    if (liblnk_file_initialize(&open->file, &error) != 1 ||
+        liblnk_file_set_ascii_codepage(open->file, LIBLNK_CODEPAGE_WINDOWS_1252, &error) != 1 ||
+        liblnk_file_open(open->file, name.c_str(), LIBLNK_OPEN_READ, &error) != 1) {
+        liblnk_error_free(&error);
+        return false;
+    }
+    open->opened = true;
+    return true;
+}
+
+}  // namespace
+
+bool ReadShellLink(const Machine& machine, const Resolved& path, ShellLink* link) {
+    OpenLink open;
+    if (!path.exists || path.entry.size > kLargestShortcut) return false;
+    open.descriptor = machine.OpenForReading(path);
+    std::string header(kHeaderSize, '\0');
+    if (open.descriptor < 0 || pread(open.descriptor, header.data(), kHeaderSize, 0) != kHeaderSize || !Open(&open))
+        return false;
+    liblnk_error_t* error = nullptr;
+
+    ShellLink read;
+    read.target = ReadText(open.file, liblnk_file_get_utf16_local_path_size, liblnk_file_get_utf16_local_path);
+    if (read.target.empty())
+        read.target =
+            ReadText(open.file, liblnk_file_get_utf16_relative_path_size, liblnk_file_get_utf16_relative_path);
+    read.arguments = ReadText(open.file, liblnk_file_get_utf16_command_line_arguments_size,
+                              liblnk_file_get_utf16_command_line_arguments);
+    read.workingDirectory =
+        ReadText(open.file, liblnk_file_get_utf16_working_directory_size, liblnk_file_get_utf16_working_directory);
+    read.description =
+        ReadText(open.file, liblnk_file_get_utf16_description_size, liblnk_file_get_utf16_description);
+    read.iconLocation =
+        ReadText(open.file, liblnk_file_get_utf16_icon_location_size, liblnk_file_get_utf16_icon_location);
+    uint32_t number = 0;
+    if (liblnk_file_get_icon_index(open.file, &number, &error) == 1) read.iconIndex = static_cast<int32_t>(number);
+    liblnk_error_free(&error);
+    // This liblnk answers 0 for the show command and the hot key whatever the
+    // file holds; they come from the header it has just checked.
+    read.showCommand = static_cast<int32_t>(HeaderNumber(header, kShowCommandOffset, 4));
+    read.hotKey = static_cast<uint16_t>(HeaderNumber(header, kHotKeyOffset, 2));
+    *link = read;
+    return true;
+}
+
+}  // namespace host::progman
