@@ -27,13 +27,6 @@ const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Shared
 
 class CustomUninstall : public testing_support::ProgramTest,
                         public ::testing::WithParamInterface<host::Profile> {
-protected:
-    std::set<std::string> Everything() const {
-        std::set<std::string> paths;
-        for (auto it = fs::recursive_directory_iterator(image.prefix()); it != fs::recursive_directory_iterator(); ++it)
-            paths.insert(it->path().lexically_relative(image.prefix()).string());
-        return paths;
-    }
 };
 
 TEST_P(CustomUninstall, RemovesExactlyWhatWasSelected) {
@@ -74,7 +67,7 @@ TEST_P(CustomUninstall, RemovesExactlyWhatWasSelected) {
                     "RegDB Key: Sample.Other\r\nRegDB Val: new\r\nRegDB Old: old\r\n"
                     "Icon Group: Sample\r\nIcon Name: App\r\nIcon Cmd: C:\\APP\\A.EXE\r\n"
                     "Icon Group: Sample\r\nIcon Name: Help\r\nIcon Cmd: C:\\APP\\B.EXE\r\n");
-    std::set<std::string> before = Everything();
+    std::set<std::string> before = image.Entries();
 
     // The first line of every list: eight dialogs.
     std::string answers = "dialog: Custom\n";
@@ -87,8 +80,8 @@ TEST_P(CustomUninstall, RemovesExactlyWhatWasSelected) {
     const bool win95 = GetParam() == host::Profile::Win95;
     std::set<std::string> removed = {
         "drive_c/APP/A.EXE",
-        "drive_c/DATA",
-        "drive_c/DATA/USER",
+        "drive_c/DATA/",
+        "drive_c/DATA/USER/",
         "drive_c/DATA/USER/MINE.TXT",
         "drive_c/windows/ONE.INI",
         std::string(host::progman::testing::kWineProgramsOnDisk) + "/Sample/App.lnk",
@@ -99,7 +92,7 @@ TEST_P(CustomUninstall, RemovesExactlyWhatWasSelected) {
         if (removed.count(path) == 0) expected.insert(path);
     }
     // The hives stay (their content is checked below).
-    EXPECT_EQ(Everything(), expected);
+    EXPECT_EQ(image.Entries(), expected);
     EXPECT_EQ(image.Read("drive_c/windows/WIN.INI"), "[Sect]\r\nA=a0\r\nB=b1\r\n");
     EXPECT_FALSE(RegKeyExists(RegistryRoot::ClassesRoot, "Sample.One"));
     EXPECT_TRUE(RegKeyExists(RegistryRoot::ClassesRoot, "Sample.Two"));

@@ -7,15 +7,12 @@
 
 namespace {
 
+using testing_support::LogLines;
+
 using testing_support::ProgramTest;
 
 const char kHead[] = "*** Installation Started ***\r\nTitle: Sample\r\n";
 
-std::string Lines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
 
 class Dialogs : public ProgramTest {
 protected:
@@ -40,7 +37,7 @@ protected:
 
 TEST_F(Dialogs, CancelInTheTypeDialogTouchesNothing) {
     image.Write("drive_c/APP/A.EXE", "a");
-    EXPECT_EQ(Run(Lines({"File Copy: C:\\APP\\A.EXE"}), "dialog: Cancel\n"), 0);
+    EXPECT_EQ(Run(LogLines({"File Copy: C:\\APP\\A.EXE"}), "dialog: Cancel\n"), 0);
     EXPECT_TRUE(image.Exists("drive_c/APP/A.EXE"));
     EXPECT_TRUE(image.Exists("drive_c/windows/INSTALL.LOG"));
     EXPECT_EQ(Opened(), (std::vector<std::string>{"Select Type of Uninstall"}));
@@ -49,13 +46,13 @@ TEST_F(Dialogs, CancelInTheTypeDialogTouchesNothing) {
 
 TEST_F(Dialogs, AutomaticFromTheDialogRemovesEverythingAndTheLog) {
     image.Write("drive_c/APP/A.EXE", "a");
-    EXPECT_EQ(Run(Lines({"File Copy: C:\\APP\\A.EXE"}), "dialog: Automatic\n"), 0);
+    EXPECT_EQ(Run(LogLines({"File Copy: C:\\APP\\A.EXE"}), "dialog: Automatic\n"), 0);
     EXPECT_FALSE(image.Exists("drive_c/APP/A.EXE"));
     EXPECT_FALSE(image.Exists("drive_c/windows/INSTALL.LOG"));
 }
 
 TEST_F(Dialogs, OnlyNonEmptyListsGetADialog) {
-    EXPECT_EQ(Run(Lines({"Icon Group: G", "Icon Name: Sample App", "Icon Cmd: A.EXE"}),
+    EXPECT_EQ(Run(LogLines({"Icon Group: G", "Icon Name: Sample App", "Icon Cmd: A.EXE"}),
                   "dialog: Custom\ndialog: Continue\n"),
               0);
     EXPECT_EQ(Opened(), (std::vector<std::string>{"Select Type of Uninstall", "Select icons to Remove"}));
@@ -64,7 +61,7 @@ TEST_F(Dialogs, OnlyNonEmptyListsGetADialog) {
 TEST_F(Dialogs, CancelInTheSecondDialogEndsTheUninstall) {
     image.Write("drive_c/APP/A.EXE", "a");
     image.Write("drive_c/windows/NEW.INI", "n");
-    EXPECT_EQ(Run(Lines({"File Copy: C:\\APP\\A.EXE", "Made Dir: C:\\APP", "INI New: C:\\WINDOWS\\NEW.INI"}),
+    EXPECT_EQ(Run(LogLines({"File Copy: C:\\APP\\A.EXE", "Made Dir: C:\\APP", "INI New: C:\\WINDOWS\\NEW.INI"}),
                   "dialog: Custom\nselect: all\ndialog: Continue\ndialog: Cancel\n"),
               0);
     EXPECT_EQ(Opened(), (std::vector<std::string>{"Select Type of Uninstall", "Select Private Files to Remove",
@@ -80,7 +77,7 @@ TEST_F(Dialogs, OnlySelectedLinesAreRemoved) {
     image.Write("drive_c/APP/B.EXE", "b");
     image.Write("drive_c/APP/C.EXE", "c");
     image.Write("drive_c/windows/NEW.INI", "n");
-    EXPECT_EQ(Run(Lines({"File Copy: C:\\APP\\A.EXE", "File Copy: C:\\APP\\B.EXE", "File Copy: C:\\APP\\C.EXE",
+    EXPECT_EQ(Run(LogLines({"File Copy: C:\\APP\\A.EXE", "File Copy: C:\\APP\\B.EXE", "File Copy: C:\\APP\\C.EXE",
                          "INI New: C:\\WINDOWS\\NEW.INI"}),
                   "dialog: Custom\nselect: 1 3\ndialog: Continue\ndialog: Continue\n"),
               0);
@@ -94,7 +91,7 @@ TEST_F(Dialogs, OnlySelectedLinesAreRemoved) {
 TEST_F(Dialogs, SelectAllThenContinueRemovesTheWholeList) {
     image.Write("drive_c/APP/A.EXE", "a");
     image.Write("drive_c/APP/B.EXE", "b");
-    EXPECT_EQ(Run(Lines({"File Copy: C:\\APP\\A.EXE", "File Copy: C:\\APP\\B.EXE"}),
+    EXPECT_EQ(Run(LogLines({"File Copy: C:\\APP\\A.EXE", "File Copy: C:\\APP\\B.EXE"}),
                   "dialog: Custom\ndialog: Select All\ndialog: Continue\n"),
               0);
     EXPECT_FALSE(image.Exists("drive_c/APP/A.EXE"));
@@ -103,7 +100,7 @@ TEST_F(Dialogs, SelectAllThenContinueRemovesTheWholeList) {
 
 TEST_F(Dialogs, LinesShowEachKindInItsForm) {
     image.Write("drive_c/windows/WIN.INI", "[Desktop]\r\nWallpaper=new.bmp\r\n");
-    EXPECT_EQ(Run(Lines({"Made Dir: C:\\APP\\DATA", "INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Desktop",
+    EXPECT_EQ(Run(LogLines({"Made Dir: C:\\APP\\DATA", "INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Desktop",
                          "INI Item: Wallpaper", "INI Val: new.bmp", "RegDB Key: Software\\New", "RegDB Val: v",
                          "RegDB Key: Software\\Named", "RegDB Val: v", "RegDB Name: Count",
                          "RegDB Key: Software\\Changed", "RegDB Val: v", "RegDB Old: old",

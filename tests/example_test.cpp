@@ -28,13 +28,6 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks);
         Boot(host::Profile::Win95);
     }
-
-    std::set<std::string> Everything() const {
-        std::set<std::string> paths;
-        for (auto it = fs::recursive_directory_iterator(image.prefix()); it != fs::recursive_directory_iterator(); ++it)
-            paths.insert(it->path().lexically_relative(image.prefix()).string() + (it->is_directory() && !it->is_symlink() ? "/" : ""));
-        return paths;
-    }
 };
 
 TEST_F(ExampleImage, SilentUninstallLeavesExactlyTheExpectedSurvivors) {
@@ -42,7 +35,7 @@ TEST_F(ExampleImage, SilentUninstallLeavesExactlyTheExpectedSurvivors) {
 
     // The Start Menu keeps the user's own shortcut; the installation's group went with its items.
     const std::string menu = "drive_c/users/user/AppData/Roaming/Microsoft/Windows/Start Menu/";
-    EXPECT_EQ(Everything(), (std::set<std::string>{
+    EXPECT_EQ(image.Entries(), (std::set<std::string>{
                                 "dosdevices/", "dosdevices/c:", "drive_c/", "drive_c/windows/",
                                 "drive_c/windows/system/", "drive_c/windows/system/STARCTL.DLL",
                                 "drive_c/windows/win.ini", "system.reg", "user.reg", "userdef.reg",

@@ -6,6 +6,8 @@
 
 namespace {
 
+using testing_support::LogLines;
+
 using testing_support::ProgramTest;
 
 const char kHead[] = "*** Installation Started ***\r\nTitle: Sample Application\r\n";
@@ -19,12 +21,6 @@ struct ParseCase {
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
-// Lines joined with CR LF, each ended by one.
-std::string Lines(std::initializer_list<const char*> lines) {
-    std::string text;
-    for (const char* line : lines) text += std::string(line) + "\r\n";
-    return text;
-}
 
 class Parser : public ProgramTest, public ::testing::WithParamInterface<ParseCase> {};
 
@@ -41,45 +37,45 @@ const ParseCase kParseCases[] = {
     {"SystemAndPrivateFiles",
      {{"windows/system/X.DLL", "x"}, {"windows/system/SUB/Y.DLL", "y"}, {"windows/W.INI", "w"},
       {"APP/A.EXE", "a"}},
-     Lines({"File Copy: C:\\WINDOWS\\SYSTEM\\X.DLL", "File Copy: C:\\WINDOWS\\SYSTEM\\SUB\\Y.DLL",
+     LogLines({"File Copy: C:\\WINDOWS\\SYSTEM\\X.DLL", "File Copy: C:\\WINDOWS\\SYSTEM\\SUB\\Y.DLL",
             "File Copy: c:\\windows\\W.INI", "File Copy: C:\\APP\\A.EXE", "File Copy: C:\\APP\\GONE.EXE",
             "file copy: C:\\app\\a.exe"}),
      "PrivateFiles (2)\n  C:\\WINDOWS\\SYSTEM\\SUB\\Y.DLL\n  C:\\APP\\A.EXE\n"
      "SystemFiles (2)\n  C:\\WINDOWS\\SYSTEM\\X.DLL\n  c:\\windows\\W.INI"},
     {"IniNewSwallowsTheEditsThatFollowIt",
      {{"APP/APP.INI", "[Main]\r\nKey=1\r\n"}},
-     Lines({"INI New: C:\\APP\\APP.INI", "INI File: C:\\APP\\APP.INI", "INI Sect: Main", "INI Item: Key",
+     LogLines({"INI New: C:\\APP\\APP.INI", "INI File: C:\\APP\\APP.INI", "INI Sect: Main", "INI Item: Key",
             "INI Val: 1", "INI New: C:\\APP\\NONE.INI"}),
      "IniFiles (1)\n  C:\\APP\\APP.INI"},
     {"IniEditWithAndWithoutOldValue",
      {{"windows/WIN.INI", "[Desktop]\r\nWallpaper=new.bmp\r\n[Fonts]\r\nSans=s.fon\r\n"}},
-     Lines({"INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Desktop", "INI Item: Wallpaper", "INI Val: new.bmp",
+     LogLines({"INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Desktop", "INI Item: Wallpaper", "INI Val: new.bmp",
             "INI Old: old.bmp", "INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Fonts", "INI Item: Sans",
             "INI Val: s.fon", "Made Dir: C:\\APP"}),
      "Directories (1)\n  C:\\APP\n"
      "IniEdits (2)\n  C:\\WINDOWS\\WIN.INI: [Desktop] Wallpaper=old.bmp\n  C:\\WINDOWS\\WIN.INI: [Fonts] Sans="},
     {"IniEditWhoseEntryIsGoneIsDropped",
      {{"windows/WIN.INI", "[Desktop]\r\nOther=1\r\n"}},
-     Lines({"INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Desktop", "INI Item: Wallpaper", "INI Val: x",
+     LogLines({"INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Desktop", "INI Item: Wallpaper", "INI Val: x",
             "INI Old: y"}),
      ""},
     {"BrokenIniGroupReparsesTheLineThatBrokeIt",
      {},
-     Lines({"INI File: C:\\WINDOWS\\WIN.INI", "Made Dir: C:\\APP"}),
+     LogLines({"INI File: C:\\WINDOWS\\WIN.INI", "Made Dir: C:\\APP"}),
      "Directories (1)\n  C:\\APP"},
     {"MadeDirMerges",
      {},
-     Lines({"Made Dir: C:\\APP", "Made Dir: C:\\APP\\DATA", "Made Dir: C:\\B\\DATA", "Made Dir: C:\\B",
+     LogLines({"Made Dir: C:\\APP", "Made Dir: C:\\APP\\DATA", "Made Dir: C:\\B\\DATA", "Made Dir: C:\\B",
             "Made Dir: C:\\APP2", "Made Dir: C:\\A\\X", "Made Dir: C:\\A\\Y", "Made Dir: C:\\A"}),
      "Directories (5)\n  C:\\APP\n  C:\\B\n  C:\\APP2\n  C:\\A\n  C:\\A\\Y"},
     {"RootsAndDotDirectoriesAreNeverMade",
      {},
-     Lines({"Made Dir: C:\\APP", "Made Dir: C:", "Made Dir: C:\\", "Made Dir: \\", "Made Dir: C:\\APP\\..",
+     LogLines({"Made Dir: C:\\APP", "Made Dir: C:", "Made Dir: C:\\", "Made Dir: \\", "Made Dir: C:\\APP\\..",
             "Made Dir: \\\\SERVER\\SHARE", "Made Dir: D:\\X\\.\\Y"}),
      "Directories (1)\n  C:\\APP"},
     {"RegistryGroups",
      {},
-     Lines({"RegDB Key: Software\\Sample", "RegDB Val: x", "RegDB Key: Software\\Named", "RegDB Val: 1",
+     LogLines({"RegDB Key: Software\\Sample", "RegDB Val: x", "RegDB Key: Software\\Named", "RegDB Val: 1",
             "RegDB Name: Count", "RegDB Type: 3", "RegDB Root: 2", "RegDB Old: -1",
             "RegDB Key: Software\\Multi", "RegDB Val: ", "RegDB Name: List", "RegDB Type: 2", "RegDB Old: a",
             "RegDB Old: b", "RegDB Old: c", "RegDB Key: Software\\Order", "RegDB Val: v", "RegDB Root: 1",
@@ -89,12 +85,12 @@ const ParseCase kParseCases[] = {
      "ChangedRegKeys (2)\n  Software\\Named Value Name: Count=-1\n  Software\\Multi Value Name: List=a"},
     {"IconGroups",
      {},
-     Lines({"Icon Group: Sample", "Icon Name: Sample App", "Icon Cmd: C:\\APP\\A.EXE /x", "Icon Group: Broken",
+     LogLines({"Icon Group: Sample", "Icon Name: Sample App", "Icon Cmd: C:\\APP\\A.EXE /x", "Icon Group: Broken",
             "Icon Cmd: C:\\APP\\B.EXE", "Icon Group: Tools", "Icon Name: Help", "Icon Cmd: winhelp a.hlp"}),
      "Icons (2)\n  Sample App\n  Help"},
     {"PrefixesFoldCaseButValuesKeepLeadingSpaces",
      {},
-     Lines({"made dir:  C:\\X", "MADE DIR: C:\\Y", "Made Dir:C:\\Z", "   Made Dir: C:\\W"}),
+     LogLines({"made dir:  C:\\X", "MADE DIR: C:\\Y", "Made Dir:C:\\Z", "   Made Dir: C:\\W"}),
      "Directories (3)\n   C:\\X\n  C:\\Y\n  C:\\W"},
 };
 

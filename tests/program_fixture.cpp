@@ -27,6 +27,12 @@ void Collect(LPCSTR line, LPVOID context) {
 
 }  // namespace
 
+std::string LogLines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
 void ProgramTest::SetUp() { Boot(); }
 
 void ProgramTest::TearDown() {

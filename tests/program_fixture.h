@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "win16.h"
 
 namespace testing_support {
+
+// Log lines, each ended by CR LF as an installer writes them.
+std::string LogLines(std::initializer_list<std::string> lines);
 
 class ProgramTest : public ::testing::Test {
 protected:

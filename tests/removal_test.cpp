@@ -15,6 +15,8 @@
 
 namespace {
 
+using testing_support::LogLines;
+
 using host::RegistryRoot;
 using testing_support::Dword;
 using testing_support::GetRegValue;
@@ -26,11 +28,6 @@ using testing_support::Sz;
 const char kHead[] = "*** Installation Started ***\r\nTitle: Sample\r\n";
 const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-std::string Lines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
 
 class Removal : public ProgramTest {
 protected:
@@ -57,7 +54,7 @@ TEST_P(SharedCounts, ReleaseOneReference) {
     std::string path = c.systemFile ? "C:\\WINDOWS\\SYSTEM\\SHARED.DLL" : "C:\\APP\\SHARED.DLL";
     image.Write(c.systemFile ? "drive_c/windows/system/SHARED.DLL" : "drive_c/APP/SHARED.DLL", "dll");
     if (c.before) SetRegValue(RegistryRoot::LocalMachine, kSharedDlls, path, *c.before);
-    WriteLog(Lines({"File Copy: " + path}));
+    WriteLog(LogLines({"File Copy: " + path}));
     if (c.answers != nullptr) Answer(c.answers);
     EXPECT_EQ(Uninstall(c.answers == nullptr), 0) << Trace();
     EXPECT_EQ(image.Exists(c.systemFile ? "drive_c/windows/system/SHARED.DLL" : "drive_c/APP/SHARED.DLL"),
@@ -93,7 +90,7 @@ TEST_F(Removal, SystemFilesStayOnWin16AndWinNTHostsAndCountsAreNotRead) {
         image.Write("drive_c/APP/PRIV.DLL", "p");
         SetRegValue(RegistryRoot::LocalMachine, kSharedDlls, "C:\\APP\\PRIV.DLL", Dword(5));
         std::string systemDir = profile == host::Profile::WinNT ? "SYSTEM32" : "SYSTEM";
-        WriteLog(Lines({"File Copy: C:\\WINDOWS\\" + systemDir + "\\SYS.DLL", "File Copy: C:\\APP\\PRIV.DLL"}));
+        WriteLog(LogLines({"File Copy: C:\\WINDOWS\\" + systemDir + "\\SYS.DLL", "File Copy: C:\\APP\\PRIV.DLL"}));
         EXPECT_EQ(Uninstall(), 0);
         EXPECT_TRUE(image.Exists("drive_c/windows/system/SYS.DLL"));
         EXPECT_TRUE(image.Exists("drive_c/windows/system32/SYS.DLL"));
@@ -108,7 +105,7 @@ TEST_F(Removal, AutomaticKeepsDirectoriesThatHoldUnlistedFiles) {
     image.MakeDir("drive_c/APP/EMPTY/DEEPER");
     image.MakeDir("drive_c/APP/USER/EMPTY");
     image.Write("drive_c/OTHER/B.DAT", "b");
-    WriteLog(Lines({"Made Dir: C:\\APP", "File Copy: C:\\APP\\A.EXE", "Made Dir: C:\\OTHER"}));
+    WriteLog(LogLines({"Made Dir: C:\\APP", "File Copy: C:\\APP\\A.EXE", "Made Dir: C:\\OTHER"}));
     EXPECT_EQ(Uninstall(), 0);
     EXPECT_FALSE(image.Exists("drive_c/APP/INSTALL.LOG"));
     EXPECT_FALSE(image.Exists("drive_c/APP/A.EXE"));
@@ -125,7 +122,7 @@ TEST_F(Removal, IniFilesAndEditsAreUndone) {
     image.Write("drive_c/windows/APP.INI", "[A]\r\nB=1\r\n");
     ASSERT_EQ(_dos_setfileattr("C:\\WINDOWS\\APP.INI", _A_RDONLY | _A_HIDDEN), 0u);
     image.Write("drive_c/windows/WIN.INI", "; keep this\r\n[Fonts]\r\nNew=new.fot\r\n[Other]\r\nX=changed\r\n");
-    WriteLog(Lines({"INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Fonts", "INI Item: New", "INI Val: new.fot",
+    WriteLog(LogLines({"INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Fonts", "INI Item: New", "INI Val: new.fot",
                     "INI File: WIN.INI", "INI Sect: Other", "INI Item: X", "INI Val: changed", "INI Old: original",
                     "INI New: C:\\WINDOWS\\APP.INI"}));
     EXPECT_EQ(Uninstall(), 0);
@@ -138,7 +135,7 @@ TEST_F(Removal, CancelDuringTheIniPhaseStopsEveryLaterPhase) {
     image.Write("drive_c/windows/ONE.INI", "1");
     image.Write("drive_c/windows/TWO.INI", "2");
     SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "", Sz("x"));
-    WriteLog(Lines({"File Copy: C:\\APP\\A.EXE", "INI New: C:\\WINDOWS\\ONE.INI", "Made Dir: C:\\X",
+    WriteLog(LogLines({"File Copy: C:\\APP\\A.EXE", "INI New: C:\\WINDOWS\\ONE.INI", "Made Dir: C:\\X",
                     "INI New: C:\\WINDOWS\\TWO.INI", "RegDB Key: Software\\Sample", "RegDB Val: x",
                     "RegDB Root: 1"}));
     // Steps: the file, the log's directory, C:\X, then ONE.INI: Cancel there.
@@ -158,7 +155,7 @@ TEST_F(Removal, NewRegistryKeysGoWhenLeftEmpty) {
     SetRegValue(RegistryRoot::LocalMachine, "Software\\Sample\\Parent", "", Sz("p"));
     SetRegValue(RegistryRoot::LocalMachine, "Software\\Sample\\Parent\\Child", "", Sz("c"));
     SetRegValue(RegistryRoot::ClassesRoot, ".sam", "", Sz("Sample.Doc"));
-    WriteLog(Lines({"RegDB Key: Software\\Sample\\Only", "RegDB Val: v", "RegDB Name: Path", "RegDB Root: 2",
+    WriteLog(LogLines({"RegDB Key: Software\\Sample\\Only", "RegDB Val: v", "RegDB Name: Path", "RegDB Root: 2",
                     "RegDB Key: Software\\Sample\\Shared", "RegDB Val: v", "RegDB Name: Mine", "RegDB Root: 2",
                     "RegDB Key: Software\\Sample\\Parent", "RegDB Val: v", "RegDB Root: 2",
                     "RegDB Key: Software\\Sample\\Parent\\Child", "RegDB Val: v", "RegDB Root: 2",
@@ -181,7 +178,7 @@ TEST_F(Removal, KeyMessagesAreCutAtThirtyTwoCharacters) {
     std::string key32 = "Software\\ABCDEFGHIJKLMNOPQRSTUVW";  // 32 characters
     std::string key33 = key32 + "X";
     ASSERT_EQ(key32.size(), 32u);
-    WriteLog(Lines({"RegDB Key: " + key32, "RegDB Val: v", "RegDB Key: " + key33, "RegDB Val: v",
+    WriteLog(LogLines({"RegDB Key: " + key32, "RegDB Val: v", "RegDB Key: " + key33, "RegDB Val: v",
                     "RegDB Key: " + key33, "RegDB Val: v", "RegDB Old: old"}));
     EXPECT_EQ(Uninstall(), 0);
     std::string trace = Trace();
@@ -198,7 +195,7 @@ TEST_F(Removal, ChangedValuesAreRestoredByType) {
         SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "List", Sz("new"));
         SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "Path", Sz("new"));
         SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "Odd", Sz("kept"));
-        WriteLog(Lines({"RegDB Key: Software\\Sample", "RegDB Val: 7", "RegDB Name: Count", "RegDB Type: 3",
+        WriteLog(LogLines({"RegDB Key: Software\\Sample", "RegDB Val: 7", "RegDB Name: Count", "RegDB Type: 3",
                         "RegDB Root: 1", "RegDB Old: -1", "RegDB Key: Software\\Sample", "RegDB Val: new",
                         "RegDB Name: List", "RegDB Type: 2", "RegDB Root: 1", "RegDB Old: a", "RegDB Old: bc",
                         "RegDB Key: Software\\Sample", "RegDB Val: new", "RegDB Name: Path", "RegDB Type: 1",
@@ -222,7 +219,7 @@ TEST_F(Removal, Win16HostsUseTheRegistrationDatabase) {
     SetRegValue(RegistryRoot::ClassesRoot, ".sam\\sub", "", Sz("s"));
     SetRegValue(RegistryRoot::ClassesRoot, "Sample.Doc", "", Sz("new"));
     SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "", Sz("user"));
-    WriteLog(Lines({"RegDB Key: .sam", "RegDB Val: v", "RegDB Key: Software\\Sample", "RegDB Val: v",
+    WriteLog(LogLines({"RegDB Key: .sam", "RegDB Val: v", "RegDB Key: Software\\Sample", "RegDB Val: v",
                     "RegDB Root: 1", "RegDB Key: Sample.Doc", "RegDB Val: new", "RegDB Old: Old Document"}));
     EXPECT_EQ(Uninstall(), 0);
     // The database deletes a key with what lies below it.
@@ -235,7 +232,7 @@ TEST_F(Removal, Win16HostsUseTheRegistrationDatabase) {
 TEST_F(Removal, StepsArePacedAndTheBarReachesTheEnd) {
     image.Write("drive_c/APP/A.EXE", "a");
     image.Write("drive_c/APP/B.EXE", "b");
-    WriteLog(Lines({"File Copy: C:\\APP\\A.EXE", "File Copy: C:\\APP\\B.EXE"}));
+    WriteLog(LogLines({"File Copy: C:\\APP\\A.EXE", "File Copy: C:\\APP\\B.EXE"}));
     EXPECT_EQ(Uninstall(true), 0);
     auto steps = Steps();
     ASSERT_EQ(steps.size(), 3u) << Trace();
@@ -252,7 +249,7 @@ TEST_F(RemovalFailures, AHiveThatCannotBeWrittenStopsNothingElseAndStaysWhole) {
     SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "Theme", Sz("new"));
     image.Write("drive_c/APP/A.EXE", "a");
     image.Write("drive_c/windows/SAMPLE.INI", "[S]\r\nK=new\r\n");
-    WriteLog(Lines({"File Copy: C:\\APP\\A.EXE", "INI File: C:\\WINDOWS\\SAMPLE.INI", "INI Sect: S", "INI Item: K",
+    WriteLog(LogLines({"File Copy: C:\\APP\\A.EXE", "INI File: C:\\WINDOWS\\SAMPLE.INI", "INI Sect: S", "INI Item: K",
                     "INI Val: new", "INI Old: old", "RegDB Key: Software\\Sample", "RegDB Val: v",
                     "RegDB Name: Path", "RegDB Root: 2", "RegDB Key: Software\\Missing", "RegDB Val: v",
                     "RegDB Root: 2", "RegDB Key: Software\\Sample", "RegDB Val: new", "RegDB Name: Theme",
@@ -310,7 +307,7 @@ TEST_F(CustomRemoval, OnlyWhatWasSelectedGoesAndSelectedTreesGoWhole) {
     SetRegValue(RegistryRoot::LocalMachine, kSharedDlls, "C:\\WINDOWS\\SYSTEM\\SYS.DLL", Dword(3));
     SetRegValue(RegistryRoot::CurrentUser, "Software\\Kept", "", Sz("k"));
     SetRegValue(RegistryRoot::CurrentUser, "Software\\Gone", "", Sz("g"));
-    WriteLog(Lines({"File Copy: C:\\APP\\KEEP.EXE", "File Copy: C:\\APP\\GO.EXE",
+    WriteLog(LogLines({"File Copy: C:\\APP\\KEEP.EXE", "File Copy: C:\\APP\\GO.EXE",
                     "File Copy: C:\\WINDOWS\\SYSTEM\\SYS.DLL", "File Copy: C:\\WINDOWS\\SYSTEM\\SEL.DLL",
                     "Made Dir: C:\\DATA", "RegDB Key: Software\\Kept", "RegDB Val: k", "RegDB Root: 1",
                     "RegDB Key: Software\\Gone", "RegDB Val: g", "RegDB Root: 1"}));
@@ -337,7 +334,7 @@ TEST_F(CustomRemoval, OnlyWhatWasSelectedGoesAndSelectedTreesGoWhole) {
 
 TEST_F(CustomRemoval, OtherTypesRemoveNothing) {
     image.Write("drive_c/APP/GO.EXE", "g");
-    WriteLog(Lines({"File Copy: C:\\APP\\GO.EXE"}));
+    WriteLog(LogLines({"File Copy: C:\\APP\\GO.EXE"}));
     Parse();
     Select(PrivateFiles, 0);
     for (int type : {int(Cancel), -1, 0, 1002}) RunRemoval(type);

@@ -70,6 +70,14 @@ std::string ScratchImage::Read(const std::string& relative) const {
     return content.str();
 }
 
+std::set<std::string> ScratchImage::Entries() const {
+    std::set<std::string> paths;
+    for (auto it = fs::recursive_directory_iterator(prefix_); it != fs::recursive_directory_iterator(); ++it)
+        paths.insert(it->path().lexically_relative(prefix_).string() +
+                     (it->is_directory() && !it->is_symlink() ? "/" : ""));
+    return paths;
+}
+
 host::Machine& ScratchImage::Install(host::Profile profile) const {
     std::string error;
     auto machine = host::Machine::Open(prefix_, profile, &error);

@@ -6,6 +6,7 @@
 #ifndef QUARN_TESTS_SUPPORT_SCRATCH_IMAGE_H
 #define QUARN_TESTS_SUPPORT_SCRATCH_IMAGE_H
 
+#include <set>
 #include <string>
 
 #include "host/machine/machine.h"
@@ -27,6 +28,9 @@ public:
     void MakeDir(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
     std::string Read(const std::string& relative) const;
+    // Every file, directory and link below the prefix, by its relative path;
+    // a directory's ends with a slash.
+    std::set<std::string> Entries() const;
 
     // Opens the image as the machine the platform functions act on.
     host::Machine& Install(host::Profile profile = host::Profile::Win95) const;
