@@ -91,8 +91,10 @@ host::Machine& ScratchImage::Install(host::Profile profile) const {
 }
 
 std::string SourceDir() {
+    // CTest says where the sources are; a test binary run by hand knows
+    // where it was built from.
     const char* dir = std::getenv("QUARN_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
+    return dir != nullptr ? dir : QUARN_DEFAULT_SOURCE_DIR;
 }
 
 }  // namespace testing_support
