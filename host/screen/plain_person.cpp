@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "host/screen/answer_text.h"
 #include "host/screen/person.h"
 #include "win16.h"
@@ -98,7 +100,7 @@ public:
         DialogAnswer answer;
         if (list != nullptr && !list->lines.empty()) {
             for (;;) {
-                std::fprintf(out_, "Lines to select (numbers, \"all\" or \"none\"; Enter keeps them): ");
+                std::fprintf(out_, "Lines to select (numbers or ranges such as 1 3 5-7, \"all\" or \"none\"; Enter keeps them): ");
                 std::fflush(out_);
                 std::string typed;
                 if (!ReadLine(&typed)) return Declined();
@@ -150,6 +152,7 @@ private:
         return label;
     }
 
+    // "1 3 5-7", "all" or "none": lines counted from 1, ranges inclusive.
     static bool Lines(const std::string& typed, size_t count, std::vector<int>* lines) {
         lines->clear();
         if (typed == "none") return true;
@@ -157,17 +160,27 @@ private:
             for (size_t i = 0; i < count; i++) lines->push_back(static_cast<int>(i));
             return true;
         }
+        auto number = [count](const std::string& text, int* line) {
+            if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            *line = std::stoi(text);
+            return *line >= 1 && static_cast<size_t>(*line) <= count;
+        };
         size_t start = 0;
         while (start < typed.size()) {
             size_t end = typed.find_first_of(" ,", start);
             if (end == std::string::npos) end = typed.size();
-            std::string number = typed.substr(start, end - start);
+            std::string word = typed.substr(start, end - start);
             start = end + 1;
-            if (number.empty()) continue;
-            if (number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos) return false;
-            int line = std::stoi(number);
-            if (line < 1 || static_cast<size_t>(line) > count) return false;
-            lines->push_back(line - 1);
+            if (word.empty()) continue;
+            size_t dash = word.find('-');
+            int first = 0, last = 0;
+            if (!number(word.substr(0, dash), &first)) return false;
+            last = first;
+            if (dash != std::string::npos && (!number(word.substr(dash + 1), &last) || last < first)) return false;
+            for (int line = first; line <= last; line++) {
+                if (std::find(lines->begin(), lines->end(), line - 1) == lines->end()) lines->push_back(line - 1);
+            }
         }
         return true;
     }

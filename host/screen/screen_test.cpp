@@ -126,4 +126,46 @@ TEST(PlainPerson, DialogsAsLinesOfText) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 }
 
+// What a person types at the list prompt, then the button: which lines end
+// up selected. A line that is not a list of lines is asked again.
+TEST(PlainPerson, SelectionAsNumbersAndRanges) {
+    host::DialogQuestion question;
+    question.caption = "Select Files to Remove";
+    using Kind = host::DialogQuestion::Control::Kind;
+    question.controls.push_back(
+        {Kind::List, 1003, "", {"a", "b", "c", "d", "e", "f", "g", "h"}, std::vector<bool>(8, false)});
+    question.controls.push_back({Kind::DefaultButton, IDOK, "Continue", {}, {}});
+    question.controls.push_back({Kind::Button, IDCANCEL, "Cancel", {}, {}});
+    struct Case {
+        std::string typed;
+        bool declined, selectLines;
+        std::vector<int> lines;
+        int button;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"1 3 5-7\n1\n", false, true, {0, 2, 4, 5, 6}, IDOK},
+             {"all\n2\n", false, true, {0, 1, 2, 3, 4, 5, 6, 7}, IDCANCEL},
+             {"NONE\ncontinue\n", false, true, {}, IDOK},
+             {"\n1\n", false, false, {}, IDOK},
+             {"3,1-2 2\n1\n", false, true, {2, 0, 1}, IDOK},
+             {"7-5\n0\n2-9\n8-\nx\n8\n1\n", false, true, {7}, IDOK},
+             {"1 3", false, true, {0, 2}, 0},
+             {"", true, false, {}, 0},
+         }) {
+        SCOPED_TRACE(c.typed);
+        std::FILE* in = fmemopen(const_cast<char*>(c.typed.data()), c.typed.size(), "r");
+        if (c.typed.empty()) in = std::fopen("/dev/null", "r");
+        std::FILE* out = std::fopen("/dev/null", "w");
+        ASSERT_NE(in, nullptr);
+        host::DialogAnswer answer = host::MakePlainPerson(in, out)->AnswerDialog(question);
+        std::fclose(out);
+        std::fclose(in);
+        EXPECT_EQ(answer.declined, c.declined || c.button == 0);
+        if (answer.declined) continue;
+        EXPECT_EQ(answer.selectLines, c.selectLines);
+        EXPECT_EQ(answer.lines, c.lines);
+        EXPECT_EQ(answer.button, c.button);
+    }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@ constexpr COLORREF kHighlight = RGB(0, 0, 128);
 constexpr COLORREF kGrayText = RGB(128, 128, 128);
 constexpr int kLineHeight = kCellHeight;
 constexpr int kScrollBar = 16;
+constexpr DWORD kDoubleClickTime = 500;  // milliseconds, as the host's default
 
 COLORREF DialogColour() { return ThreeDimensionalLook() ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_WINDOW); }
 
@@ -464,7 +465,16 @@ void ListClick(WindowRecord& record, int x, int y) {
         return;
     }
     if (x >= client.right || y >= layout.lines.bottom) return;
-    Choose(record, record.listBox->top + y / kLineHeight, true);
+    ListBoxState& list = *record.listBox;
+    int line = list.top + y / kLineHeight;
+    if (line >= static_cast<int>(list.lines.size())) return;
+    // A second click on the same line soon after the first is a double click.
+    DWORD now = GetTickCount();
+    bool doubleClick = line == list.lastClickLine && now - list.lastClickTime <= kDoubleClickTime;
+    list.lastClickLine = doubleClick ? -1 : line;
+    list.lastClickTime = now;
+    Choose(record, line, true);
+    if (doubleClick && (record.style & LBS_NOTIFY) != 0) Notify(record, LBN_DBLCLK);
 }
 
 }  // namespace

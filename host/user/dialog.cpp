@@ -295,6 +295,15 @@ int RunModalDialog(HINSTANCE instance, const DIALOG_TEMPLATE* dialogTemplate, HW
     }
     WindowRecord* record = FindWindowRecord(dialog);
     if (!record->dialog->ended && !record->visible) ShowWindow(dialog, SW_SHOW);
+    // A modal dialog takes the keyboard: whatever its initialisation did
+    // (painting, moving itself), the focus starts on one of its controls.
+    record = FindWindowRecord(dialog);
+    if (record != nullptr && !record->dialog->ended && FocusedControl(*record) == 0) {
+        HWND focus = record->dialog->lastFocus;
+        WindowRecord* target = FindWindowRecord(focus);
+        if (target == nullptr || target->parent != dialog || !CanTakeFocus(*target)) focus = FirstTabStop(*record);
+        if (focus != 0) SetFocus(focus);
+    }
     for (;;) {
         record = FindWindowRecord(dialog);
         if (record == nullptr || record->dialog->ended) break;

@@ -282,4 +282,131 @@ TEST_F(Dialogs, MessageBoxIsARealDialogWithItsTraceLine) {
     EXPECT_FALSE(screen->ranOut);
 }
 
+// The list box as a person drives it: a list of twenty lines, four rows
+// high, wider than the box, with Select All and Select None buttons.
+constexpr int kSelectAll = 11, kSelectNone = 12;
+const DIALOG_ITEM kListItems[] = {
+    // 100×41 units: 198×80 pixels inside the border, four rows above the
+    // horizontal scroll bar, 182 pixels left of the vertical one.
+    {"LISTBOX", nullptr, kList,
+     WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 4, 14,
+     100, 41},
+    {"BUTTON", "Select All", kSelectAll, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 110, 14, 40, 14},
+    {"BUTTON", "Select None", kSelectNone, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 110, 30, 40, 14},
+    {"BUTTON", "OK", IDOK, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 46, 40, 14},
+};
+const DIALOG_TEMPLATE kListTemplate = {
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, 10, 10, 160, 64, "List", 0, nullptr, 4, kListItems};
+const RESOURCE_ENTRY kListResources[] = {{RT_DIALOG, 201, &kListTemplate, sizeof(kListTemplate)},
+                                         {nullptr, 0, nullptr, 0}};
+
+struct ListSeen {
+    int caret = -1, top = -1, doubleClicks = 0;
+    std::vector<int> selected;
+    std::string shown;  // the characters the list shows at the end
+};
+ListSeen listSeen;
+
+BOOL CALLBACK ListDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND box = GetDlgItem(dialog, kList);
+    switch (message) {
+    case WM_INITDIALOG:
+        for (int i = 0; i < 20; i++) {
+            std::string line = "line " + std::string(i < 10 ? "0" : "") + std::to_string(i) + " of the list";
+            SendMessage(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        }
+        SendMessage(box, LB_SETHORIZONTALEXTENT, 600, 0);
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == kList && HIWORD(lParam) == LBN_DBLCLK) listSeen.doubleClicks++;
+        if (wParam == kSelectAll || wParam == kSelectNone) SendMessage(box, LB_SETSEL, wParam == kSelectAll, -1);
+        if (wParam == IDOK || wParam == IDCANCEL) {
+            listSeen.caret = static_cast<int>(SendMessage(box, LB_GETCARETINDEX, 0, 0));
+            listSeen.top = static_cast<int>(SendMessage(box, LB_GETTOPINDEX, 0, 0));
+            for (int i = 0; i < 20; i++) {
+                if (SendMessage(box, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) listSeen.selected.push_back(i);
+            }
+            RECT r;
+            GetWindowRect(box, &r);
+            listSeen.shown = host::TheFramebuffer().TextIn(host::PixelRect{r.left, r.top, r.right, r.bottom});
+            EndDialog(dialog, static_cast<int>(wParam));
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+std::vector<int> Range(int first, int last) {
+    std::vector<int> lines;
+    for (int i = first; i <= last; i++) lines.push_back(i);
+    return lines;
+}
+
+TEST_F(Dialogs, ListBoxByKeysAndMouse) {
+    HINSTANCE listInstance = host::RegisterProgramModule("LISTTEST", kListResources);
+    using host::InputEvent;
+    using Kind = InputEvent::Kind;
+    auto key = [](int vk, bool shift = false) { return FakeScreen::Key(vk, shift); };
+    auto keys = [&](int vk, int times) { return std::vector<InputEvent>(static_cast<size_t>(times), key(vk)); };
+    // The list's client area starts at the dialog's (20,20) + the list's
+    // (8,28) + its border: (29,49) on the screen.
+    auto click = [](int x, int y) {
+        return std::vector<InputEvent>{FakeScreen::Mouse(Kind::MouseDown, 29 + x, 49 + y),
+                                       FakeScreen::Mouse(Kind::MouseUp, 29 + x, 49 + y)};
+    };
+    auto row = [&](int r) { return click(40, 16 * r + 8); };
+    auto wheel = [](Kind kind) { return std::vector<InputEvent>{FakeScreen::Mouse(kind, 29 + 40, 49 + 20)}; };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<InputEvent>> input;
+        int result, caret, top;
+        std::vector<int> selected;
+        const char* shows;  // a part of what the list shows at the end
+        int doubleClicks = 0;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Down and Space", {keys(VK_DOWN, 3), {key(VK_SPACE)}, {key(VK_RETURN)}}, IDOK, 3, 0, {3}, "line 03"},
+             {"Space twice toggles back", {{key(VK_SPACE), key(VK_SPACE)}}, IDCANCEL, 0, 0, {}, "line 00"},
+             {"Up stops at the first line", {keys(VK_UP, 2)}, IDCANCEL, 0, 0, {}, "line 00"},
+             {"Down past the last row scrolls", {keys(VK_DOWN, 6)}, IDCANCEL, 6, 3, {}, "line 06"},
+             {"End and Space", {{key(VK_END), key(VK_SPACE)}}, IDCANCEL, 19, 16, {19}, "line 19"},
+             {"End then Home", {{key(VK_END), key(VK_HOME)}}, IDCANCEL, 0, 0, {}, "line 00"},
+             {"Page Down moves a page", {keys(VK_NEXT, 2)}, IDCANCEL, 8, 5, {}, "line 08"},
+             {"Page Up back", {keys(VK_NEXT, 2), keys(VK_PRIOR, 1)}, IDCANCEL, 4, 4, {}, "line 07"},
+             {"Page Down stops at the end", {keys(VK_NEXT, 9)}, IDCANCEL, 19, 16, {}, "line 16"},
+             // Three characters to the right, and the focus line stays where
+             // it is while the lines scroll sideways.
+             {"Right scrolls sideways", {keys(VK_RIGHT, 3), keys(VK_DOWN, 5)}, IDCANCEL, 5, 2, {}, "e 05 of"},
+             {"Left scrolls back", {keys(VK_RIGHT, 3), keys(VK_LEFT, 3)}, IDCANCEL, 0, 0, {}, "line 00"},
+             {"Tab to Select All, Space", {{key(VK_TAB), key(VK_SPACE)}}, IDCANCEL, 0, 0, Range(0, 19), "line 00"},
+             {"Select All, then Select None with Enter",
+              {{key(VK_TAB), key(VK_SPACE)}, {key(VK_TAB), key(VK_RETURN)}}, IDCANCEL, 0, 0, {}, "line 00"},
+             {"a click toggles a line", {row(2), row(3), row(2)}, IDCANCEL, 2, 0, {3}, "line 02"},
+             {"a quick second click is a double click", {row(1), row(1)}, IDCANCEL, 1, 0, {}, "line 01", 1},
+             {"the wheel scrolls three lines", {wheel(Kind::WheelDown)}, IDCANCEL, 0, 3, {}, "line 03"},
+             {"and back", {wheel(Kind::WheelDown), wheel(Kind::WheelUp)}, IDCANCEL, 0, 0, {}, "line 00"},
+             {"a click after the wheel", {wheel(Kind::WheelDown), row(0)}, IDCANCEL, 3, 3, {3}, "line 03"},
+             // The vertical bar is at x 182..198, its down arrow at y 48..64;
+             // the horizontal bar at y 64..80, its right arrow at x 166..182.
+             {"the down arrow of the bar", {click(190, 56), click(190, 56)}, IDCANCEL, 0, 2, {}, "line 02"},
+             {"the track below the thumb pages", {click(190, 44)}, IDCANCEL, 0, 4, {}, "line 04"},
+             {"the right arrow scrolls sideways", {click(174, 72), click(174, 72)}, IDCANCEL, 0, 0, {}, "ne 00"},
+         }) {
+        SCOPED_TRACE(c.name);
+        listSeen = ListSeen();
+        FakeScreen* screen = AtScreen();
+        for (const auto& batch : c.input) screen->batches.push_back(batch);
+        EXPECT_EQ(DialogBox(listInstance, MAKEINTRESOURCE(201), seen.owner, ListDlgProc), c.result);
+        EXPECT_EQ(screen->ranOut, c.result == IDCANCEL) << "Escape ends the cases that do not press OK";
+        EXPECT_EQ(listSeen.caret, c.caret);
+        EXPECT_EQ(listSeen.top, c.top);
+        EXPECT_EQ(listSeen.selected, c.selected);
+        EXPECT_NE(listSeen.shown.find(c.shows), std::string::npos) << listSeen.shown;
+        EXPECT_EQ(listSeen.doubleClicks, c.doubleClicks);
+    }
+    // Lines scrolled away sideways show from the offset on.
+    EXPECT_EQ(listSeen.shown.find("line 00"), std::string::npos);
+}
+
 }  // namespace

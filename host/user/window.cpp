@@ -59,6 +59,7 @@ const std::vector<WindowClassRecord>& SystemClasses() {
         add("BUTTON", ButtonWindowProc);
         add("STATIC", StaticWindowProc);
         add("LISTBOX", ListBoxWindowProc);
+        add("EDIT", EditWindowProc);
         add("#32770", DialogWindowProc);
         return list;
     }();

@@ -16,7 +16,7 @@ namespace host {
 struct WindowClassRecord {
     WNDCLASS info;
     std::string name;
-    bool system = false;  // BUTTON, STATIC, LISTBOX and the dialog class
+    bool system = false;  // BUTTON, STATIC, LISTBOX, EDIT and the dialog class
 };
 
 struct ListBoxState {
@@ -26,6 +26,14 @@ struct ListBoxState {
     int caret = 0;             // line with the focus mark
     int horizontalExtent = 0;  // pixels the lines may reach (LB_SETHORIZONTALEXTENT)
     int horizontalOffset = 0;  // pixels scrolled to the left
+    int lastClickLine = -1;    // for double clicks: the line and time of the last click
+    DWORD lastClickTime = 0;
+};
+
+struct EditState {
+    size_t caret = 0;        // characters before the caret
+    size_t first = 0;        // first character shown
+    bool wholeText = false;  // the text is selected: typing replaces it
 };
 
 struct DialogState {
@@ -66,6 +74,7 @@ struct WindowRecord {
     bool pushed = false;   // buttons: drawn pressed in
     bool tracking = false; // buttons: the mouse went down on it
     std::unique_ptr<ListBoxState> listBox;
+    std::unique_ptr<EditState> edit;
     std::unique_ptr<DialogState> dialog;
 };
 
@@ -137,6 +146,8 @@ HWND MakeDialog(HINSTANCE instance, const DIALOG_TEMPLATE* dialogTemplate, HWND 
 LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The single-line edit field (edit.cpp).
+LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Breaks text into lines of at most `columns` characters at spaces, as
 // static text shows it; a word longer than a line is cut.
