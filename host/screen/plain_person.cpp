@@ -1,6 +1,6 @@
-#include <algorithm>
 
 #include "host/screen/answer_text.h"
+#include "host/screen/line_selection.h"
 #include "host/screen/person.h"
 #include "win16.h"
 
@@ -106,7 +106,7 @@ public:
                 if (!ReadLine(&typed)) return Declined();
                 typed = LowerAscii(TrimBlanks(typed));
                 if (typed.empty()) break;
-                if (Lines(typed, list->lines.size(), &answer.lines)) {
+                if (ParseLineSelection(typed, list->lines.size(), &answer.lines)) {
                     answer.selectLines = true;
                     break;
                 }
@@ -150,39 +150,6 @@ private:
             if (c != '&') label += c;
         }
         return label;
-    }
-
-    // "1 3 5-7", "all" or "none": lines counted from 1, ranges inclusive.
-    static bool Lines(const std::string& typed, size_t count, std::vector<int>* lines) {
-        lines->clear();
-        if (typed == "none") return true;
-        if (typed == "all") {
-            for (size_t i = 0; i < count; i++) lines->push_back(static_cast<int>(i));
-            return true;
-        }
-        auto number = [count](const std::string& text, int* line) {
-            if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
-                return false;
-            *line = std::stoi(text);
-            return *line >= 1 && static_cast<size_t>(*line) <= count;
-        };
-        size_t start = 0;
-        while (start < typed.size()) {
-            size_t end = typed.find_first_of(" ,", start);
-            if (end == std::string::npos) end = typed.size();
-            std::string word = typed.substr(start, end - start);
-            start = end + 1;
-            if (word.empty()) continue;
-            size_t dash = word.find('-');
-            int first = 0, last = 0;
-            if (!number(word.substr(0, dash), &first)) return false;
-            last = first;
-            if (dash != std::string::npos && (!number(word.substr(dash + 1), &last) || last < first)) return false;
-            for (int line = first; line <= last; line++) {
-                if (std::find(lines->begin(), lines->end(), line - 1) == lines->end()) lines->push_back(line - 1);
-            }
-        }
-        return true;
     }
 
     bool ReadLine(std::string* line) {

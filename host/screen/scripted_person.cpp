@@ -5,7 +5,7 @@
 //   open-file: C:\APP\INSTALL.LOG | cancel
 //   dialog: Custom | #1001        the button to press in the next dialog,
 //                                 by its text (case ignored) or its id
-//   select: 1 3 | all | none      the lines to select (from 1) in the list of
+//   select: 1 3-5 | all | none    the lines to select (from 1) in the list of
 //                                 the next dialog; a dialog: answer follows
 //   step: 3 cancel | 3 close      during the 3rd timer tick of the program's
 //                                 pacing, press Cancel in its progress
@@ -16,6 +16,7 @@
 // answer left, is a fault: it is reported, the question is declined, and so
 // is every later one.
 #include "host/screen/answer_text.h"
+#include "host/screen/line_selection.h"
 #include "host/screen/person.h"
 #include "win16.h"
 
@@ -50,31 +51,6 @@ bool ParseStep(const std::string& value, StepOrder* order) {
     else if (what == "close") order->action = StepAction::CloseMainWindow;
     else return false;
     return order->step > 0;
-}
-
-// "1 3 5", "all" or "none" against a list of `count` lines; false when a
-// number is not a line of it.
-bool ParseSelection(const std::string& text, size_t count, std::vector<int>* lines) {
-    std::string value = LowerAscii(TrimBlanks(text));
-    lines->clear();
-    if (value == "none") return true;
-    if (value == "all") {
-        for (size_t i = 0; i < count; i++) lines->push_back(static_cast<int>(i));
-        return true;
-    }
-    size_t start = 0;
-    while (start < value.size()) {
-        size_t end = value.find_first_of(" ,", start);
-        if (end == std::string::npos) end = value.size();
-        std::string number = value.substr(start, end - start);
-        start = end + 1;
-        if (number.empty()) continue;
-        if (number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos) return false;
-        int line = std::stoi(number);
-        if (line < 1 || static_cast<size_t>(line) > count) return false;
-        lines->push_back(line - 1);
-    }
-    return true;
 }
 
 bool ParseAnswers(const std::string& script, const std::string& source, std::vector<Answer>* answers,
@@ -172,7 +148,7 @@ public:
                 Fault(*answer, what + " has no list to select lines in");
                 return declined;
             }
-            if (!ParseSelection(answer->selection, list->lines.size(), &result.lines)) {
+            if (!ParseLineSelection(answer->selection, list->lines.size(), &result.lines)) {
                 Fault(*answer, "\"" + answer->selection + "\" are not lines of the list in " + what + " (it has " +
                                    std::to_string(list->lines.size()) + ")");
                 return declined;
