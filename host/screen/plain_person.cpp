@@ -1,4 +1,3 @@
-
 #include "host/screen/answer_text.h"
 #include "host/screen/line_selection.h"
 #include "host/screen/person.h"
