@@ -102,7 +102,7 @@ static void PaintProgressBar(HWND dialog)
         percent = (LONG)appState.progressDone * 100 / appState.progressTotal;
     }
     char text[PERCENT_SIZE];
-    int length = wsprintf(text, "%3d%%", (int)percent);
+    int length = wnsprintf(text, PERCENT_SIZE, "%3d%%", (int)percent);
     SIZE extent;
     GetTextExtentPoint(dc, text, length, &extent);
     int x = progressBarRect.left + (int)(barWidth - extent.cx) / 2;
