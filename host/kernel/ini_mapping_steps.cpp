@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "host/kernel/bytes_shown.h"
+
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
 #include "win16.h"
@@ -208,18 +210,6 @@ std::string Describe(const Step& step) {
     return text;
 }
 
-std::string Show(const std::string& bytes) {
-    std::string shown;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            shown += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            shown += escaped;
-        }
-    }
-    return shown;
-}
+std::string Show(const std::string& bytes) { return host::BytesShown(bytes); }
 
 }  // namespace ini_mapping_steps

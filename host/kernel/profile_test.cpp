@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/kernel/bytes_shown.h"
 #include "host/kernel/profile_cases.h"
 #include "tests/support/scratch_image.h"
 #include "win16.h"
@@ -17,19 +18,7 @@ constexpr char kUnwritten = '\xcc';
 constexpr const char kFile[] = "C:\\TEST\\P.INI";
 constexpr const char kHostFile[] = "drive_c/TEST/P.INI";
 
-std::string Show(const std::string& bytes) {
-    std::string shown;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            shown += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            shown += escaped;
-        }
-    }
-    return shown;
-}
+std::string Show(const std::string& bytes) { return host::BytesShown(bytes); }
 
 class ProfileTest : public ::testing::Test {
 protected:

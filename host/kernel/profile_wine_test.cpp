@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "host/kernel/bytes_shown.h"
 #include "host/kernel/ini_mapping_cases.h"
 #include "host/kernel/ini_mapping_steps.h"
 #include "host/kernel/profile_cases.h"
@@ -105,19 +106,7 @@ std::string Contents(const std::string& text) {
     return contents;
 }
 
-std::string Show(const std::string& bytes) {
-    std::string shown;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            shown += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            shown += escaped;
-        }
-    }
-    return shown;
-}
+std::string Show(const std::string& bytes) { return host::BytesShown(bytes); }
 
 bool OnPath(const char* program) {
     const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
