@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "host/kernel/bytes_shown.h"
-
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
 #include "win16.h"
