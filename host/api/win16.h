@@ -553,6 +553,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_DELETE 0x2E
 #define VK_F4 0x73
 // Negative (high bit set) while the key is down.
 int GetKeyState(int virtualKey);

@@ -55,7 +55,10 @@ std::function<std::vector<InputEvent>()> Keys(std::vector<InputEvent> keys) {
 }
 std::function<std::vector<InputEvent>()> Typed(const std::string& text) {
     std::vector<InputEvent> keys;
-    for (char c : text) keys.push_back(FakeScreen::Key(std::toupper(static_cast<unsigned char>(c)), c));
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        keys.push_back(FakeScreen::Key(std::isalnum(u) ? std::toupper(u) : c == ' ' ? VK_SPACE : 0, c));
+    }
     keys.push_back(FakeScreen::Key(VK_RETURN, '\r'));
     return Keys(keys);
 }
@@ -141,6 +144,11 @@ TEST_F(OpenFileDialog, ChosenByKeysOrByTheMouse) {
              // are INSTALL.LOG and Starling Notes.log); then OK.
              {"the mouse alone", {Click(kFolders, 0), Click(kFolders, 0), Click(kFiles, 1), Click(IDOK)},
               longChosen},
+             // Delete takes the selected preset, then the character after the caret.
+             {"edited with Delete",
+              {Keys({key(VK_DELETE), FakeScreen::Key(0, 'x'), key(VK_HOME), key(VK_DELETE)}),
+               Typed("c:\\starnote\\install.log")},
+              "C:\\STARNOTE\\INSTALL.LOG"},
              {"Escape cancels", {}, ""},
              {"Cancel by the mouse", {Click(IDCANCEL)}, ""},
          }) {

@@ -45,6 +45,8 @@ TEST(TerminalInput, KeysAndMouseReports) {
                    Case{"\r", K::Key, VK_RETURN, false, false, 0, 0}, Case{" ", K::Key, VK_SPACE, false, false, 0, 0},
                    Case{"\x1b[A", K::Key, VK_UP, false, false, 0, 0}, Case{"\x1b[6~", K::Key, VK_NEXT, false, false, 0, 0},
                    Case{"\x1b[1;3S", K::Key, VK_F4, false, true, 0, 0}, Case{"y", K::Key, 'Y', false, false, 0, 0},
+                   Case{"\x1b[3~", K::Key, VK_DELETE, false, false, 0, 0}, Case{".", K::Key, 0, false, false, 0, 0},
+                   Case{"(", K::Key, 0, false, false, 0, 0},
                    Case{"\x1b[<0;3;2M", K::MouseDown, 0, false, false, 20, 24},
                    Case{"\x1b[<0;3;2m", K::MouseUp, 0, false, false, 20, 24},
                    Case{"\x1b[<65;1;1M", K::WheelDown, 0, false, false, 4, 8}}) {

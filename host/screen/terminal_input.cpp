@@ -19,9 +19,12 @@ InputEvent Key(int virtualKey, char character = 0, bool shift = false) {
     return event;
 }
 
+// A letter or digit is its own virtual key, as on the host; other printable
+// characters come as characters only, since their codes would read as the
+// keys that share them ('.' is Delete, '(' is Down).
 InputEvent Printable(char c) {
     unsigned char u = static_cast<unsigned char>(c);
-    int vk = std::isalnum(u) ? std::toupper(u) : c == ' ' ? VK_SPACE : u;
+    int vk = std::isalnum(u) ? std::toupper(u) : c == ' ' ? VK_SPACE : 0;
     return Key(vk, c, std::isupper(u) != 0);
 }
 
@@ -44,6 +47,7 @@ bool CsiKey(const std::string& parameters, char final, InputEvent* event) {
     case '~':
         switch (number) {
         case 1: case 7: vk = VK_HOME; break;
+        case 3: vk = VK_DELETE; break;
         case 4: case 8: vk = VK_END; break;
         case 5: vk = VK_PRIOR; break;
         case 6: vk = VK_NEXT; break;

@@ -107,6 +107,17 @@ LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         case VK_RIGHT: caret++; break;
         case VK_HOME: caret = 0; break;
         case VK_END: caret = record->text.size(); break;
+        case VK_DELETE:
+            // Delete takes the character after the caret, or the whole
+            // selected text.
+            if (edit.wholeText) {
+                record->text.clear();
+                caret = 0;
+                edit.first = 0;
+            } else if (caret < record->text.size()) {
+                record->text.erase(caret, 1);
+            }
+            break;
         default: return 0;
         }
         edit.wholeText = false;
