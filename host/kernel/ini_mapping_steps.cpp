@@ -52,28 +52,11 @@ std::string ReadAnswer(const Step& step, int result, const std::string& buffer) 
     return std::to_string(result) + " " + buffer.substr(0, std::min(wanted, static_cast<size_t>(step.number)));
 }
 
-std::string Hex(const char* text, size_t length) {
-    if (text == nullptr) return "-";
-    if (length == 0) return ".";
-    std::string hex;
-    char pair[3];
-    for (size_t i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(text[i]));
-        hex += pair;
-    }
-    return hex;
-}
-
-std::string Hex(const char* text) { return Hex(text, text == nullptr ? 0 : std::strlen(text)); }
+std::string Hex(const char* text, size_t length) { return host::ProbeHex(text, length); }
+std::string Hex(const char* text) { return host::ProbeHex(text); }
 std::string Hex(const std::string& bytes) { return Hex(bytes.data(), bytes.size()); }
 
-std::string Unhex(const std::string& hex) {
-    std::string bytes;
-    if (hex == ".") return bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
-}
+std::string Unhex(const std::string& hex) { return host::ProbeUnhex(hex); }
 
 std::vector<std::string> Fields(const std::string& line) {
     std::istringstream in(line);

@@ -39,26 +39,9 @@ using profile_cases::kWrites;
 
 constexpr char kUnwritten = '\xcc';
 
-std::string Hex(const char* text, size_t length) {
-    if (text == nullptr) return "-";
-    if (length == 0) return ".";
-    std::string hex;
-    char pair[3];
-    for (size_t i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(text[i]));
-        hex += pair;
-    }
-    return hex;
-}
+std::string Hex(const char* text) { return host::ProbeHex(text); }
 
-std::string Hex(const char* text) { return Hex(text, text == nullptr ? 0 : std::strlen(text)); }
-
-std::string Unhex(const std::string& hex) {
-    std::string bytes;
-    if (hex == ".") return bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
-}
+std::string Unhex(const std::string& hex) { return host::ProbeUnhex(hex); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a'; }
 
