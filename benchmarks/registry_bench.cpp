@@ -10,7 +10,7 @@
 namespace {
 
 std::string FixtureHive() {
-    return testing_support::SourceDir() + "/../shared/fixtures/wine-8.0-prefix/system.reg";
+    return testing_support::SourceDir() + "/tests/data/wine-8.0-prefix/system.reg";
 }
 
 bool PrepareImage(testing_support::ScratchImage& image, benchmark::State& state) {

@@ -18,13 +18,13 @@ using testing_support::GetRegValue;
 using testing_support::SetRegValue;
 using testing_support::Sz;
 
-std::string FixtureDir() { return testing_support::SourceDir() + "/../shared/fixtures/wine-8.0-prefix"; }
+std::string FixtureDir() { return testing_support::SourceDir() + "/tests/data/wine-8.0-prefix"; }
 
 class MappedIniRemoval : public testing_support::ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        if (!fs::exists(FixtureDir() + "/system.reg")) GTEST_SKIP() << "no Wine 8.0 hives at " << FixtureDir();
+        ASSERT_TRUE(fs::exists(FixtureDir() + "/system.reg")) << "no Wine 8.0 hives at " << FixtureDir();
         for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) {
             fs::copy_file(FixtureDir() + "/" + hive, image.HostPath(hive), fs::copy_options::overwrite_existing);
             fs::permissions(image.HostPath(hive), fs::perms::owner_write, fs::perm_options::add);

@@ -65,7 +65,7 @@ TEST(IniMapping, ReadsTheKeyAMappingNames) {
     }
 }
 
-std::string FixtureDir() { return testing_support::SourceDir() + "/../shared/fixtures/wine-8.0-prefix"; }
+std::string FixtureDir() { return testing_support::SourceDir() + "/tests/data/wine-8.0-prefix"; }
 
 constexpr const char kDesktop[] = "Control Panel\\Desktop";
 constexpr const char kWindows[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
@@ -73,7 +73,7 @@ constexpr const char kWindows[] = "Software\\Microsoft\\Windows NT\\CurrentVersi
 class WineHives : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(FixtureDir() + "/system.reg")) GTEST_SKIP() << "no Wine 8.0 hives at " << FixtureDir();
+        ASSERT_TRUE(fs::exists(FixtureDir() + "/system.reg")) << "no Wine 8.0 hives at " << FixtureDir();
         for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) {
             fs::copy_file(FixtureDir() + "/" + hive, image_.HostPath(hive), fs::copy_options::overwrite_existing);
             fs::permissions(image_.HostPath(hive), fs::perms::owner_write, fs::perm_options::add);

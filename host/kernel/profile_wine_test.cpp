@@ -249,8 +249,8 @@ TEST(ProfileUnderWine, MappedSectionsAgreeWithWine) {
     const std::string probe = QUARN_PROFILE_WINE_PROBE;
     if (!fs::exists(probe) || !OnPath("wine") || !OnPath("wineserver") || !OnPath("timeout"))
         GTEST_SKIP() << "Wine is not installed";
-    const std::string hives = testing_support::SourceDir() + "/../shared/fixtures/wine-8.0-prefix";
-    if (!fs::exists(hives + "/system.reg")) GTEST_SKIP() << "no Wine 8.0 hives at " << hives;
+    const std::string hives = testing_support::SourceDir() + "/tests/data/wine-8.0-prefix";
+    ASSERT_TRUE(fs::exists(hives + "/system.reg")) << "no Wine 8.0 hives at " << hives;
 
     using ini_mapping_cases::kSteps;
     std::string script;

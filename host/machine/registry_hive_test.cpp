@@ -42,7 +42,6 @@ class RegistryHiveFixture : public testing::TestWithParam<const char*> {};
 // this pins down the renderer on every construct the prefix holds.
 TEST_P(RegistryHiveFixture, RoundTripsByteForByte) {
     const std::string dir = registry_testing::WineFixtureDir();
-    if (dir.empty()) GTEST_SKIP() << "the Wine 8.0 fixture hives are not beside the source tree";
     const std::string original = registry_testing::ReadWhole(dir + "/" + GetParam());
     ASSERT_FALSE(original.empty());
     std::unique_ptr<Hive> hive = ParseOrFail(original);
@@ -64,7 +63,6 @@ INSTANTIATE_TEST_SUITE_P(Wine80Prefix, RegistryHiveFixture,
 
 TEST(RegistryHive, ReadsTheFixturesConstructs) {
     const std::string dir = registry_testing::WineFixtureDir();
-    if (dir.empty()) GTEST_SKIP() << "the Wine 8.0 fixture hives are not beside the source tree";
     std::unique_ptr<Hive> system = ParseOrFail(registry_testing::ReadWhole(dir + "/system.reg"));
     std::unique_ptr<Hive> user = ParseOrFail(registry_testing::ReadWhole(dir + "/user.reg"));
     ASSERT_TRUE(system && user);

@@ -36,7 +36,7 @@ std::unique_ptr<Registry> OpenRegistry(const testing_support::ScratchImage& imag
 // skips) when they are not beside the source tree.
 bool CopyFixture(const testing_support::ScratchImage& image) {
     const std::string dir = registry_testing::WineFixtureDir();
-    if (dir.empty()) return false;
+    if (!fs::exists(dir + "/system.reg")) return false;
     for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) {
         image.Write(hive, registry_testing::ReadWhole(dir + "/" + hive));
         fs::permissions(image.HostPath(hive), fs::perms::owner_read | fs::perms::owner_write |
@@ -259,9 +259,7 @@ TEST(Registry, AMissingHiveReadsEmptyAndIsCreatedByAChange) {
 
 TEST(Registry, AChangeRewritesOnlyItsKeyInARealHive) {
     testing_support::ScratchImage image;
-    if (!CopyFixture(image)) {
-        GTEST_SKIP() << "the Wine 8.0 fixture hives are not beside the source tree";
-    }
+    ASSERT_TRUE(CopyFixture(image)) << "no Wine 8.0 hives in tests/data";
     const std::string original = image.Read("system.reg");
     auto registry = OpenRegistry(image);
     RegistryKey shared;

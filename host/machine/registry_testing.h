@@ -16,10 +16,7 @@ namespace registry_testing {
 // The hives of a fresh Wine 8.0 prefix, kept beside the source tree (a copy
 // of shared/ lies next to the clone); empty when they are not there.
 inline std::string WineFixtureDir() {
-    const std::filesystem::path dir = std::filesystem::path(testing_support::SourceDir()) / ".." /
-                                      "shared" / "fixtures" / "wine-8.0-prefix";
-    std::error_code ignored;
-    return std::filesystem::exists(dir / "system.reg", ignored) ? dir.string() : std::string();
+    return testing_support::SourceDir() + "/tests/data/wine-8.0-prefix";
 }
 
 inline std::string ReadWhole(const std::string& path) {
