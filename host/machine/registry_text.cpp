@@ -298,11 +298,16 @@ bool ParseKeyLine(std::string_view line, std::vector<std::u16string>* path,
     SkipSpaces(line, &pos);
     unixSeconds->reset();
     if (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
+        // A time no FILETIME can hold reads as no time at all; the digits
+        // stop counting once past it, so the number never overflows.
         int64_t seconds = 0;
+        bool fits = true;
         while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
-            seconds = seconds * 10 + (line[pos++] - '0');
+            const int digit = line[pos++] - '0';
+            if (fits && seconds > (kMaxKeyLineSeconds - digit) / 10) fits = false;
+            if (fits) seconds = seconds * 10 + digit;
         }
-        *unixSeconds = seconds;
+        if (fits) *unixSeconds = seconds;
     }
     return true;
 }

@@ -60,6 +60,9 @@ bool ParseKeyLine(std::string_view line, std::vector<std::u16string>* path,
 // Modification times: Windows FILETIME (100 ns since 1601) and the Unix
 // seconds of the key line.
 constexpr uint64_t kFileTimeOfUnixEpoch = 116444736000000000ULL;
+// The latest key-line time whose FILETIME fits in 64 bits.
+constexpr int64_t kMaxKeyLineSeconds =
+    static_cast<int64_t>(UINT64_MAX / 10000000ULL) - 11644473600LL;
 int64_t FileTimeToUnixSeconds(uint64_t fileTime);
 uint64_t UnixSecondsToFileTime(int64_t seconds);
 std::string RenderTimeLine(uint64_t fileTime);  // "#time=1dd9215a33a4e7a"

@@ -154,6 +154,23 @@ TEST(RegistryText, KeyLines) {
     ASSERT_TRUE(ParseKeyLine("[Old\\\\Style]", &path, &seconds));
     EXPECT_FALSE(seconds.has_value());
     EXPECT_FALSE(ParseKeyLine("[Unclosed 12", &path, &seconds));
+
+    // Times past what a FILETIME holds read as no time, without overflow.
+    const struct {
+        const char* line;
+        std::optional<int64_t> seconds;
+    } times[] = {
+        {"[A] 99999999999999999999", std::nullopt},
+        {"[A] 9223372036854775807", std::nullopt},
+        {"[A] 1833029933771", std::nullopt},
+        {"[A] 1833029933770", 1833029933770},
+        {"[A] 0", 0},
+    };
+    for (const auto& time : times) {
+        ASSERT_TRUE(ParseKeyLine(time.line, &path, &seconds)) << time.line;
+        EXPECT_EQ(seconds, time.seconds) << time.line;
+    }
+    EXPECT_EQ(UnixSecondsToFileTime(kMaxKeyLineSeconds) / 10000000ULL, UINT64_MAX / 10000000ULL);
 }
 
 TEST(RegistryText, TimeLines) {
