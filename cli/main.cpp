@@ -79,9 +79,10 @@ int main(int argc, char** argv) {
     cli::LaunchOptions options;
     std::string error;
     if (!cli::ParseLaunchOptions(arguments, &options, &error))
-        return Fail(kExitUsage, error + "\n" + cli::UsageText());
+        return Fail(kExitUsage, error);
+    for (const std::string& warning : options.warnings) std::fprintf(stderr, "quarn-uninstall: %s\n", warning.c_str());
     if (options.help) {
-        std::fputs(cli::UsageText(), stdout);
+        std::fputs(cli::UsageText().c_str(), stdout);
         return 0;
     }
     if (options.version) {

@@ -1,69 +1,216 @@
 #include "cli/options.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace cli {
 
 namespace {
 
-bool TakeValue(const std::vector<std::string>& arguments, size_t* index, const std::string& option,
-               std::string* value, std::string* error) {
-    if (*index + 1 >= arguments.size()) {
-        *error = "option " + option + " needs a value";
-        return false;
+// A value given by name: "--ui plain". The transform turns the name into the
+// enum's number, which CLI11 then stores in the field.
+template <typename Enum>
+CLI::Validator Choice(std::vector<std::pair<std::string, Enum>> names) {
+    std::string list;
+    for (size_t i = 0; i < names.size(); i++) {
+        if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+        list += names[i].first;
     }
-    *value = arguments[++*index];
-    return true;
+    return CLI::Validator(
+        [names, list](std::string& value) -> std::string {
+            for (const auto& [name, choice] : names) {
+                if (value == name) {
+                    value = std::to_string(static_cast<int>(choice));
+                    return {};
+                }
+            }
+            return "unknown value \"" + value + "\" (" + list + ")";
+        },
+        "");
+}
+
+// The option table: one entry per option. The help text, the completion's
+// names and the warning about options placed after the log path all come
+// from here.
+void DeclareOptions(CLI::App& app, LaunchOptions& o) {
+    app.add_option("--prefix", o.prefix, "the machine image (default $WINEPREFIX, else ~/.wine)")
+        ->type_name("DIR");
+    app.add_option("--host", o.profile, "the Windows the program finds: win31, winnt or win95 (the default)")
+        ->type_name("PROFILE")
+        ->transform(Choice<host::Profile>(
+            {{"win31", host::Profile::Win31}, {"winnt", host::Profile::WinNT}, {"win95", host::Profile::Win95}}));
+    app.add_option("--ui", o.ui,
+                   "terminal: the screen full-size in the terminal (the default when standard input and "
+                   "output are terminals); plain: ask line by line; none: ask nobody")
+        ->type_name("terminal|plain|none")
+        ->transform(Choice<UiMode>({{"terminal", UiMode::Terminal}, {"plain", UiMode::Plain}, {"none", UiMode::None}}));
+    app.add_option("--answers", o.answersFile, "play the person from a file of scripted answers")->type_name("FILE");
+    app.add_option("--screenshots", o.screenshotsDir,
+                   "write a PNG picture of the screen into DIR whenever a dialog opens or a progress step shows")
+        ->type_name("DIR");
+    app.add_flag("--list", o.list, "print the log's inventory and exit");
+    app.add_flag("--trace", o.trace, "print everything a person would see on standard error");
+    app.add_flag("-h,--help", o.help, "show this text");
+    app.add_flag("--version", o.version, "show the version");
+}
+
+constexpr const char* kUsageLine = "quarn-uninstall [OPTIONS] [--] [WINDOWS COMMAND LINE]";
+
+constexpr const char* kDescription =
+    "Undoes an installation from the INSTALL.LOG its installer wrote.\n"
+    "\n"
+    "Options come first. The Windows command line, from the first word that is not\n"
+    "an option (or after --), is [/A[/S]] LOGPATH [TITLE]: /A uninstalls\n"
+    "automatically, /S silently; LOGPATH is a Windows path, or a Linux path of a\n"
+    "file inside the machine image.";
+
+constexpr const char* kFooter =
+    "Exit status: the program's own (0), 1 when --list cannot read the log,\n"
+    "2 for a bad option or machine image, 3 when a decision was declined\n"
+    "because no one could be asked, 4 when scripted answers did not fit.";
+
+constexpr size_t kHelpWidth = 80;
+constexpr size_t kNameColumn = 24;
+
+// Breaks a text into lines of at most `width` characters at spaces.
+std::string Wrap(const std::string& text, size_t width) {
+    std::string wrapped;
+    size_t lineLength = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(start, end - start);
+        if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            wrapped += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            wrapped += ' ';
+            lineLength++;
+        }
+        wrapped += word;
+        lineLength += word.size();
+        start = end + 1;
+    }
+    return wrapped;
+}
+
+// The usage line first, then what the launcher does; option texts wrapped
+// to the terminal's customary 80 columns.
+class UsageFormatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App*, std::string) const override {
+        return std::string("Usage: ") + kUsageLine + "\n\n" + kDescription + "\n";
+    }
+    std::string make_description(const CLI::App*) const override { return {}; }
+    std::string make_option_desc(const CLI::Option* option) const override {
+        return Wrap(option->get_description(), kHelpWidth - kNameColumn);
+    }
+};
+
+void Configure(CLI::App& app, LaunchOptions& options) {
+    app.name("quarn-uninstall");
+    app.footer(kFooter);
+    app.set_help_flag();  // -h and --help are an entry of the table: main prints the text
+    app.prefix_command();  // the first positional word and all after it are left over
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    auto formatter = std::make_shared<UsageFormatter>();
+    formatter->column_width(kNameColumn);
+    app.formatter(formatter);
+    DeclareOptions(app, options);
+}
+
+std::vector<std::string> LongNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+    return names;
+}
+
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); j++) row[j] = j;
+    for (size_t i = 1; i <= a.size(); i++) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); j++) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string Closest(const std::vector<std::string>& names, const std::string& word) {
+    std::string name = word.substr(0, word.find('='));
+    std::string best;
+    size_t bestDistance = SIZE_MAX;
+    for (const std::string& candidate : names) {
+        size_t distance = EditDistance(name, candidate);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+// "--ui" or "--ui=none" or "-h": a word of the Windows command line that the
+// person probably meant for the launcher.
+bool LooksLikeOption(const std::vector<std::string>& names, const std::string& word) {
+    if (word == "-h") return true;
+    std::string name = word.substr(0, word.find('='));
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// CLI11 says "--prefix: 1 required DIR missing"; one line in our words.
+std::string Explain(const CLI::ParseError& failure) {
+    std::string message = failure.what();
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&failure) != nullptr) {
+        size_t colon = message.find(':');
+        if (colon != std::string::npos) return "option " + message.substr(0, colon) + " needs a value";
+    }
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    return message;
 }
 
 }  // namespace
 
 bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions* options,
                         std::string* error) {
-    size_t index = 0;
-    for (; index < arguments.size(); index++) {
-        const std::string& argument = arguments[index];
-        std::string value;
-        if (argument == "--") {
-            index++;
-            break;
-        }
-        if (argument.rfind("--", 0) != 0) break;  // the Windows command line begins here
-        if (argument == "--prefix") {
-            if (!TakeValue(arguments, &index, argument, &options->prefix, error)) return false;
-        } else if (argument == "--host") {
-            if (!TakeValue(arguments, &index, argument, &value, error)) return false;
-            if (!host::ParseProfile(value, &options->profile)) {
-                *error = "unknown host \"" + value + "\" (win31, winnt or win95)";
-                return false;
-            }
-        } else if (argument == "--ui") {
-            if (!TakeValue(arguments, &index, argument, &value, error)) return false;
-            if (value == "terminal") options->ui = UiMode::Terminal;
-            else if (value == "plain") options->ui = UiMode::Plain;
-            else if (value == "none") options->ui = UiMode::None;
-            else {
-                *error = "unknown interface \"" + value + "\" (terminal, plain or none)";
-                return false;
-            }
-        } else if (argument == "--answers") {
-            if (!TakeValue(arguments, &index, argument, &options->answersFile, error)) return false;
-        } else if (argument == "--screenshots") {
-            if (!TakeValue(arguments, &index, argument, &options->screenshotsDir, error)) return false;
-        } else if (argument == "--list") {
-            options->list = true;
-        } else if (argument == "--trace") {
-            options->trace = true;
-        } else if (argument == "--help") {
-            options->help = true;
-        } else if (argument == "--version") {
-            options->version = true;
-        } else {
-            *error = "unknown option " + argument;
-            return false;
+    CLI::App app;
+    Configure(app, *options);
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // CLI11 takes them from the back
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& failure) {
+        *error = Explain(failure) + "; see --help";
+        return false;
+    }
+
+    std::vector<std::string> rest = app.remaining();
+    bool afterMark = !rest.empty() && rest.front() == "--";
+    // Unknown options stay in front of what is left, as do the words after "--".
+    if (!afterMark && !rest.empty() && rest.front().size() > 1 && rest.front()[0] == '-') {
+        *error = "unknown option " + rest.front() + " (the closest is " + Closest(LongNames(app), rest.front()) +
+                 "); see --help";
+        return false;
+    }
+    if (afterMark) rest.erase(rest.begin());
+    options->windowsWords = rest;
+    if (!afterMark) {
+        const std::vector<std::string> names = LongNames(app);
+        for (const std::string& word : rest) {
+            if (LooksLikeOption(names, word))
+                options->warnings.push_back(word + " is taken as part of the Windows command line (its title), "
+                                                   "not as an option: options go first");
         }
     }
-    options->windowsWords.assign(arguments.begin() + static_cast<long>(index), arguments.end());
     return true;
 }
 
@@ -84,32 +231,18 @@ std::string ChoosePrefix(const LaunchOptions& options) {
     return std::string(home != nullptr ? home : "") + "/.wine";
 }
 
-const char* UsageText() {
-    return "Usage: quarn-uninstall [OPTIONS] [--] [WINDOWS COMMAND LINE]\n"
-           "Undoes an installation from the INSTALL.LOG its installer wrote.\n"
-           "\n"
-           "The Windows command line is [/A[/S]] LOGPATH [TITLE]: /A uninstalls\n"
-           "automatically, /S silently; LOGPATH is a Windows path, or a Linux path of\n"
-           "a file inside the machine image.\n"
-           "\n"
-           "Options:\n"
-           "  --prefix DIR       the machine image (default $WINEPREFIX, else ~/.wine)\n"
-           "  --host PROFILE     win31, winnt or win95 (default win95)\n"
-           "  --ui terminal|plain|none\n"
-           "                     show the screen full-size in the terminal (the default\n"
-           "                     when standard input and output are terminals), ask line\n"
-           "                     by line, or ask nobody\n"
-           "  --answers FILE     play the person from a file of scripted answers\n"
-           "  --screenshots DIR  write a PNG picture of the screen into DIR whenever a\n"
-           "                     dialog opens or a progress step shows\n"
-           "  --list             print the log's inventory and exit\n"
-           "  --trace            print everything a person would see on standard error\n"
-           "  --help             show this text\n"
-           "  --version          show the version\n"
-           "\n"
-           "Exit status: the program's own (0), 1 when --list cannot read the log,\n"
-           "2 for a bad option or machine image, 3 when a decision was declined\n"
-           "because no one could be asked, 4 when scripted answers did not fit.\n";
+std::string UsageText() {
+    CLI::App app;
+    LaunchOptions unused;
+    Configure(app, unused);
+    return app.help();
+}
+
+std::vector<std::string> OptionNames() {
+    CLI::App app;
+    LaunchOptions unused;
+    Configure(app, unused);
+    return LongNames(app);
 }
 
 }  // namespace cli

@@ -11,6 +11,8 @@ namespace cli {
 
 enum class UiMode { Default, Terminal, Plain, None };
 
+// What the command line asked for. Each field is filled by its entry in
+// DeclareOptions (options.cpp); a new option is a new field and a new entry.
 struct LaunchOptions {
     std::string prefix;  // empty: $WINEPREFIX, else ~/.wine
     host::Profile profile = host::Profile::Win95;
@@ -22,9 +24,12 @@ struct LaunchOptions {
     bool help = false;
     bool version = false;
     std::vector<std::string> windowsWords;  // the Windows command line, word by word
+    std::vector<std::string> warnings;      // to be said on standard error, one line each
 };
 
-// False with a message in `error` for an unknown option or a missing value.
+// Options first, then the Windows command line from the first word that is
+// not an option (or after "--"). False with a one-line message in `error`
+// for an unknown option, a missing or bad value.
 bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions* options,
                         std::string* error);
 
@@ -34,7 +39,11 @@ std::string JoinWords(const std::vector<std::string>& words);
 // The prefix to use: the option, else $WINEPREFIX, else ~/.wine.
 std::string ChoosePrefix(const LaunchOptions& options);
 
-const char* UsageText();
+// The --help text, made from the option table.
+std::string UsageText();
+
+// Every option's long name ("--prefix", ...), in the table's order.
+std::vector<std::string> OptionNames();
 
 }  // namespace cli
 

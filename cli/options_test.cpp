@@ -6,42 +6,104 @@ namespace {
 
 using cli::LaunchOptions;
 
-LaunchOptions Parse(std::vector<std::string> arguments, bool expectOk = true) {
+LaunchOptions Parse(std::vector<std::string> arguments) {
     LaunchOptions options;
     std::string error;
-    EXPECT_EQ(cli::ParseLaunchOptions(arguments, &options, &error), expectOk) << error;
+    EXPECT_TRUE(cli::ParseLaunchOptions(arguments, &options, &error)) << error;
     return options;
 }
 
-TEST(LaunchOptions, OptionsComeFirstAndTheRestIsTheWindowsCommandLine) {
-    LaunchOptions options = Parse({"--prefix", "/p", "--host", "win31", "--list", "/A", "C:\\I.LOG", "--trace"});
-    EXPECT_EQ(options.prefix, "/p");
-    EXPECT_EQ(options.profile, host::Profile::Win31);
-    EXPECT_TRUE(options.list);
-    EXPECT_FALSE(options.trace);
-    EXPECT_EQ(cli::JoinWords(options.windowsWords), "/A C:\\I.LOG --trace");
-
-    options = Parse({"--ui", "none", "--", "--not-an-option", "\"My", "App\""});
-    EXPECT_EQ(options.ui, cli::UiMode::None);
-    EXPECT_EQ(cli::JoinWords(options.windowsWords), "--not-an-option \"My App\"");
-
-    options = Parse({"--ui", "terminal", "--screenshots", "/tmp/pictures", "C:\\I.LOG"});
-    EXPECT_EQ(options.ui, cli::UiMode::Terminal);
-    EXPECT_EQ(options.screenshotsDir, "/tmp/pictures");
-    EXPECT_EQ(Parse({}).screenshotsDir, "");
-
-    EXPECT_TRUE(Parse({}).windowsWords.empty());
-    EXPECT_EQ(Parse({}).profile, host::Profile::Win95);
+TEST(LaunchOptions, OptionFormsAllFillTheSameFields) {
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string prefix;
+        host::Profile profile;
+        cli::UiMode ui;
+        std::string windowsLine;
+    };
+    const Row rows[] = {
+        {{}, "", host::Profile::Win95, cli::UiMode::Default, ""},
+        {{"--prefix", "/p", "C:\\I.LOG"}, "/p", host::Profile::Win95, cli::UiMode::Default, "C:\\I.LOG"},
+        {{"--prefix=/p", "C:\\I.LOG"}, "/p", host::Profile::Win95, cli::UiMode::Default, "C:\\I.LOG"},
+        {{"--prefix", "/first", "--prefix=/last"}, "/last", host::Profile::Win95, cli::UiMode::Default, ""},
+        {{"--host", "win31", "--ui=plain"}, "", host::Profile::Win31, cli::UiMode::Plain, ""},
+        {{"--host=winnt", "--ui", "terminal"}, "", host::Profile::WinNT, cli::UiMode::Terminal, ""},
+        {{"--ui", "none", "/A", "C:\\I.LOG"}, "", host::Profile::Win95, cli::UiMode::None, "/A C:\\I.LOG"},
+        // The Windows command line is handed over as it is, whatever it holds.
+        {{"--prefix", "/p", "/A", "C:\\I.LOG", "--prefix", "/q"}, "/p", host::Profile::Win95, cli::UiMode::Default,
+         "/A C:\\I.LOG --prefix /q"},
+        {{"--", "--not-an-option", "\"My", "App\""}, "", host::Profile::Win95, cli::UiMode::Default,
+         "--not-an-option \"My App\""},
+        {{"--", "--", "x"}, "", host::Profile::Win95, cli::UiMode::Default, "-- x"},
+        {{"C:\\I.LOG", "--", "-h"}, "", host::Profile::Win95, cli::UiMode::Default, "C:\\I.LOG -- -h"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(cli::JoinWords(row.arguments));
+        LaunchOptions options = Parse(row.arguments);
+        EXPECT_EQ(options.prefix, row.prefix);
+        EXPECT_EQ(options.profile, row.profile);
+        EXPECT_EQ(options.ui, row.ui);
+        EXPECT_EQ(cli::JoinWords(options.windowsWords), row.windowsLine);
+    }
 }
 
-TEST(LaunchOptions, BadOptionsAreRefused) {
-    for (auto arguments : std::vector<std::vector<std::string>>{
-             {"--host", "win98"}, {"--ui", "fancy"}, {"--prefix"}, {"--frobnicate"}, {"--answers"}, {"--screenshots"}}) {
+TEST(LaunchOptions, FlagsAndFileOptions) {
+    LaunchOptions options = Parse({"--list", "--trace", "--answers=a.txt", "--screenshots", "/tmp/pictures"});
+    EXPECT_TRUE(options.list);
+    EXPECT_TRUE(options.trace);
+    EXPECT_EQ(options.answersFile, "a.txt");
+    EXPECT_EQ(options.screenshotsDir, "/tmp/pictures");
+    EXPECT_FALSE(options.help);
+    EXPECT_TRUE(Parse({"-h"}).help);
+    EXPECT_TRUE(Parse({"--help", "C:\\I.LOG"}).help);
+    EXPECT_TRUE(Parse({"--version"}).version);
+    EXPECT_FALSE(Parse({"C:\\I.LOG", "--list"}).list);
+}
+
+TEST(LaunchOptions, BadOptionsGiveOneLineNamingTheClosestOption) {
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string saying;  // a part of the message
+    };
+    const Row rows[] = {
+        {{"--prefx=/p"}, "unknown option --prefx=/p (the closest is --prefix)"},
+        {{"--lsit", "C:\\I.LOG"}, "(the closest is --list)"},
+        {{"--ui", "none", "--screnshots", "d"}, "(the closest is --screenshots)"},
+        {{"--host", "win98"}, "\"win98\" (win31, winnt or win95)"},
+        {{"--ui=fancy"}, "\"fancy\" (terminal, plain or none)"},
+        {{"--prefix"}, "option --prefix needs a value"},
+        {{"--answers"}, "option --answers needs a value"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(cli::JoinWords(row.arguments));
         LaunchOptions options;
         std::string error;
-        EXPECT_FALSE(cli::ParseLaunchOptions(arguments, &options, &error)) << arguments[0];
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(cli::ParseLaunchOptions(row.arguments, &options, &error));
+        EXPECT_NE(error.find(row.saying), std::string::npos) << error;
+        EXPECT_NE(error.find("see --help"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+TEST(LaunchOptions, OptionsAfterTheLogPathAreTakenAsTitleWithAWarning) {
+    LaunchOptions options = Parse({"C:\\I.LOG", "--ui", "none", "--trace=yes", "My", "App"});
+    EXPECT_EQ(options.ui, cli::UiMode::Default);
+    EXPECT_EQ(cli::JoinWords(options.windowsWords), "C:\\I.LOG --ui none --trace=yes My App");
+    ASSERT_EQ(options.warnings.size(), 2u);
+    EXPECT_NE(options.warnings[0].find("--ui"), std::string::npos);
+    EXPECT_NE(options.warnings[0].find("options go first"), std::string::npos);
+    EXPECT_NE(options.warnings[1].find("--trace=yes"), std::string::npos);
+    // Words that only begin like options, and everything after "--", say nothing.
+    EXPECT_TRUE(Parse({"C:\\I.LOG", "--uix", "-x"}).warnings.empty());
+    EXPECT_TRUE(Parse({"--", "C:\\I.LOG", "--ui", "none"}).warnings.empty());
+}
+
+TEST(LaunchOptions, HelpListsEveryOption) {
+    std::string usage = cli::UsageText();
+    EXPECT_EQ(usage.rfind("Usage: quarn-uninstall [OPTIONS] [--] [WINDOWS COMMAND LINE]\n", 0), 0u);
+    std::vector<std::string> names = cli::OptionNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "--prefix"), names.end());
+    for (const std::string& name : names) EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
 TEST(LaunchOptions, PrefixFallsBackToWineprefixThenHome) {
