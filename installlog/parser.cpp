@@ -2,6 +2,7 @@
 
 #include "installlog/appstate.h"
 #include "installlog/inventory.h"
+#include "installlog/logpaths.h"
 #include "installlog/logreader.h"
 #include "installlog/textutil.h"
 #include "resources/resource_ids.h"
@@ -16,8 +17,8 @@ struct ParseState {
     HFILE file;
     char line[LOG_LINE_SIZE];
     BOOL examineAgain;
-    char windowsDir[PATH_SIZE];
-    char systemDir[PATH_SIZE];
+    char windowsDir[SYS_PATH_SIZE];  // in their full form
+    char systemDir[SYS_PATH_SIZE];
 };
 
 static void NextLine(ParseState* state)
@@ -42,33 +43,28 @@ static void ShowLogError(UINT messageId)
     MessageBox(appState.mainWindow, text, caption, MB_OK);
 }
 
-// Appends a backslash unless the text already ends with one.
-static void EnsureTrailingBackslash(LPSTR text, int size)
+static BOOL HasSeparator(LPCSTR path)
 {
-    int length = lstrlen(text);
-    if (length == 0 || text[length - 1] != '\\')
-        lstrcatn(text, "\\", size);
+    for (; *path != '\0'; path++) {
+        if (*path == '\\' || *path == '/')
+            return TRUE;
+    }
+    return FALSE;
 }
 
 // The log's own directory is offered for removal unless it is the Windows or
-// System directory, lies above one of them, or is the root of a drive.
+// System directory, lies above one of them, or is the root of a drive, each
+// judged on the directory's full form. A bare file name has no directory.
 static void AddLogDirectory(LPCSTR logPath)
 {
     char directory[SYS_PATH_SIZE];
-    lstrcpyn(directory, logPath, sizeof(directory));
+    if (!HasSeparator(logPath) || !TakeLogPath(logPath, directory))
+        return;
     int cut = LastBackslash(directory);
     if (cut < 0)
         return;
     directory[cut + 1] = '\0';
-
-    char systemDir[TEXT_SIZE];
-    char windowsDir[TEXT_SIZE];
-    GetSystemDirectory(systemDir, sizeof(systemDir));
-    EnsureTrailingBackslash(systemDir, sizeof(systemDir));
-    GetWindowsDirectory(windowsDir, sizeof(windowsDir));
-    EnsureTrailingBackslash(windowsDir, sizeof(windowsDir));
-    int length = lstrlen(directory);
-    if (EqualFolded(directory, systemDir, length) || EqualFolded(directory, windowsDir, length))
+    if (IsWindowsOrAbove(directory))
         return;
 
     NormalizePath(directory, Long);
@@ -102,9 +98,10 @@ static void AddPath(ListKind kind, LPCSTR path)
     AddRecord(kind, entry);
 }
 
-static void HandleFileCopy(ParseState* state, LPCSTR path)
+static void HandleFileCopy(ParseState* state, LPCSTR value)
 {
-    if (PathExists(path)) {
+    char path[SYS_PATH_SIZE];
+    if (TakeLogPath(value, path) && PathExists(path)) {
         char directory[PATH_SIZE];
         lstrcpyn(directory, path, sizeof(directory));
         int cut = LastBackslash(directory);
@@ -118,9 +115,10 @@ static void HandleFileCopy(ParseState* state, LPCSTR path)
     state->examineAgain = FALSE;
 }
 
-static void HandleIniNew(ParseState* state, LPCSTR path)
+static void HandleIniNew(ParseState* state, LPCSTR value)
 {
-    if (PathExists(path) && !ListHoldsPath(IniFiles, path))
+    char path[SYS_PATH_SIZE];
+    if (TakeLogPath(value, path) && PathExists(path) && !ListHoldsPath(IniFiles, path))
         AddPath(IniFiles, path);
     // The INI records logged directly after a created INI file are not listed.
     while (HasPrefixFolded(state->line, "INI "))
@@ -212,7 +210,10 @@ static void HandleMadeDir(ParseState* state, LPCSTR path)
     lstrcat(directory, "\\");
     // A drive's root, or a path that climbs with "..", is never a directory
     // the installation made: merging it would widen an entry to the root.
-    if (!IsRemovableDirectory(directory))
+    // Nor is the Windows or System directory, however it is spelt.
+    if (!IsRemovableDirectory(directory) || !TakeLogPath(directory, directory))
+        return;
+    if (!IsRemovableDirectory(directory) || IsWindowsOrAbove(directory))
         return;
 
     int length = lstrlen(directory);
@@ -377,8 +378,8 @@ int ParseInstallLog(LPCSTR logPath)
     logReader.buffer = appState.readerBuffer;
     logReader.count = 0;
     logReader.position = 0;
-    GetWindowsDirectory(state.windowsDir, sizeof(state.windowsDir));
-    GetSystemDirectory(state.systemDir, sizeof(state.systemDir));
+    ReadWindowsDirectory(state.windowsDir);
+    ReadSystemDirectory(state.systemDir);
 
     BOOL valid = FALSE;
     NextLine(&state);

@@ -1,5 +1,6 @@
 #include "system/filesys.h"
 
+#include "system/canonical.h"
 #include "system/hostmode.h"
 
 // The bridge serves WinNT and Win95 hosts. A Win95 host whose bridge could
@@ -119,32 +120,6 @@ void SysFindClose(FindRecord* record)
     record->searchHandle = INVALID_HANDLE_VALUE;
 }
 
-static BOOL HasBackslash(LPCSTR path)
-{
-    for (; *path != '\0'; path++) {
-        if (*path == '\\')
-            return TRUE;
-    }
-    return FALSE;
-}
-
-// A bare name is a name in the current directory of the current drive.
-static BOOL PrefixCurrentDirectory(LPSTR path)
-{
-    char directory[SYS_PATH_SIZE];
-    if (_dos_getdcwd(0, directory, sizeof(directory)) != 0)
-        return FALSE;
-    int length = lstrlen(directory);
-    BOOL needsBackslash = length == 0 || directory[length - 1] != '\\';
-    if (length + (needsBackslash ? 1 : 0) + lstrlen(path) >= SYS_PATH_SIZE)
-        return FALSE;
-    if (needsBackslash)
-        lstrcat(directory, "\\");
-    lstrcat(directory, path);
-    lstrcpy(path, directory);
-    return TRUE;
-}
-
 // Where the first component to convert begins: after a network path's
 // server and share, or after the drive (or nothing) before the first
 // backslash, and the backslash itself.
@@ -173,14 +148,14 @@ void NormalizePath(LPSTR path, PathForm form)
 {
     if (!UsesBridge())
         return;
-    // A rewrite that would not fit the buffer leaves the path as written.
+    // "." and ".." are resolved in the text before anything is looked up: a
+    // search for "C:\APP\." finds the directory APP itself, whose name would
+    // then stand where the dot stood.
+    if (!CanonicalizePath(path))
+        return;
+    // A rewrite that would not fit the buffer leaves the path in that form.
     char original[SYS_PATH_SIZE];
     lstrcpyn(original, path, sizeof(original));
-
-    if (!HasBackslash(path) && !PrefixCurrentDirectory(path))
-        return;
-    if (path[0] >= 'a' && path[0] <= 'z' && path[1] == ':')
-        path[0] = (char)(path[0] - 'a' + 'A');
 
     int position = FirstComponent(path);
     while (path[position] != '\0') {

@@ -31,7 +31,8 @@ void SysSetAttributes(LPCSTR path, WORD attributes);
 WORD SysFindFirst(LPCSTR pattern, WORD attributes, FindRecord* record);
 WORD SysFindNext(FindRecord* record);
 void SysFindClose(FindRecord* record);
-// Rewrites a 256-byte path buffer in place into the given form.
+// Rewrites a 256-byte path buffer in place into its full form (see
+// CanonicalizePath) and then, name by name, into the given form.
 void NormalizePath(LPSTR path, PathForm form);
 // TRUE when the path names an existing file or directory.
 BOOL PathExists(LPCSTR path);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "system/canonical.h"
 #include "system/filesys.h"
 #include "system/hostmode.h"
 #include "tests/program_fixture.h"
@@ -44,12 +45,59 @@ TEST_F(FileSystem, NormalizePathRewritesComponentByComponent) {
         {"\\\\SERVER\\SHARE", Long, "\\\\SERVER\\SHARE"},
         {"\\\\SERVER\\SHARE\\A\\B", Long, "\\\\SERVER\\SHARE\\A\\B"},
         {"app", Long, "C:\\APP"},
+        // Dots are resolved in the text, never looked up as names.
+        {"C:\\APP\\.\\SUB\\.", Long, "C:\\APP\\SUB"},
+        {"C:\\APP\\SUB\\..\\..\\PROG~FBU\\readme.txt.", Long, "C:\\Program Files\\readme.txt"},
+        {"c:/app//sub/", Short, "C:\\APP\\SUB\\"},
     };
     for (host::Profile profile : {host::Profile::WinNT, host::Profile::Win95}) {
         Start(profile);
         ASSERT_TRUE(Win32BridgeComplete());
         for (const Case& c : cases) EXPECT_EQ(Normalized(c.path, c.form), c.result) << c.path;
     }
+}
+
+TEST_F(FileSystem, ExistenceFollowsTheNamesDotsLeadTo) {
+    for (host::Profile profile : {host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95}) {
+        Start(profile);
+        EXPECT_TRUE(PathExists("C:\\APP\\SUB\\..\\SUB\\F.TXT"));
+        EXPECT_TRUE(PathExists("C:\\APP\\.\\SUB"));
+        EXPECT_FALSE(PathExists("C:\\APP\\.\\F.TXT"));
+    }
+}
+
+TEST_F(FileSystem, CanonicalFormsAreDecidedByTheText) {
+    Start(host::Profile::Win31);
+    ASSERT_EQ(_dos_chdir("C:\\APP"), 0u);
+    struct Case {
+        const char* path;
+        const char* canonical;
+    } cases[] = {
+        {"c:\\x\\..\\..\\..\\y", "C:\\y"},
+        {"C:", "C:\\APP"},
+        {"C:sub\\f.txt", "C:\\APP\\sub\\f.txt"},
+        {"\\x", "C:\\x"},
+        {"f.txt", "C:\\APP\\f.txt"},
+        {"C:\\a. . \\...\\b \\", "C:\\a\\b\\"},
+        {"C:\\a\\..x\\.b", "C:\\a\\..x\\.b"},
+        {"C:\\", "C:\\"},
+        {"C:\\..", "C:\\"},
+        {"\\\\SERVER\\SHARE", "\\\\SERVER\\SHARE"},
+        {"//server/share/a/../b/", "\\\\server\\share\\b\\"},
+        {"\\\\SERVER\\SHARE\\..\\..\\x", "\\\\SERVER\\SHARE\\x"},
+    };
+    for (const Case& c : cases) {
+        char buffer[SYS_PATH_SIZE];
+        lstrcpyn(buffer, c.path, sizeof(buffer));
+        EXPECT_TRUE(CanonicalizePath(buffer)) << c.path;
+        EXPECT_STREQ(buffer, c.canonical) << c.path;
+    }
+    // A full form that would not fit leaves the buffer as it was.
+    std::string deep = std::string(250, 'x');
+    char buffer[SYS_PATH_SIZE];
+    lstrcpyn(buffer, deep.c_str(), sizeof(buffer));
+    EXPECT_FALSE(CanonicalizePath(buffer));
+    EXPECT_EQ(std::string(buffer), deep);
 }
 
 TEST_F(FileSystem, BareNamesTakeTheCurrentDirectory) {

@@ -41,7 +41,7 @@ const ParseCase kParseCases[] = {
             "File Copy: c:\\windows\\W.INI", "File Copy: C:\\APP\\A.EXE", "File Copy: C:\\APP\\GONE.EXE",
             "file copy: C:\\app\\a.exe"}),
      "PrivateFiles (2)\n  C:\\WINDOWS\\SYSTEM\\SUB\\Y.DLL\n  C:\\APP\\A.EXE\n"
-     "SystemFiles (2)\n  C:\\WINDOWS\\SYSTEM\\X.DLL\n  c:\\windows\\W.INI"},
+     "SystemFiles (2)\n  C:\\WINDOWS\\SYSTEM\\X.DLL\n  C:\\windows\\W.INI"},
     {"IniNewSwallowsTheEditsThatFollowIt",
      {{"APP/APP.INI", "[Main]\r\nKey=1\r\n"}},
      LogLines({"INI New: C:\\APP\\APP.INI", "INI File: C:\\APP\\APP.INI", "INI Sect: Main", "INI Item: Key",
@@ -91,7 +91,7 @@ const ParseCase kParseCases[] = {
     {"PrefixesFoldCaseButValuesKeepLeadingSpaces",
      {},
      LogLines({"made dir:  C:\\X", "MADE DIR: C:\\Y", "Made Dir:C:\\Z", "   Made Dir: C:\\W"}),
-     "Directories (3)\n   C:\\X\n  C:\\Y\n  C:\\W"},
+     "Directories (3)\n  C:\\ C:\\X\n  C:\\Y\n  C:\\W"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, Parser, ::testing::ValuesIn(kParseCases),
