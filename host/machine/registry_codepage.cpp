@@ -67,6 +67,7 @@ char16_t FoldCase(char16_t c) {
 int CompareNames(std::u16string_view a, std::u16string_view b) {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) continue;
         const char16_t x = FoldCase(a[i]);
         const char16_t y = FoldCase(b[i]);
         if (x != y) return x < y ? -1 : 1;
@@ -76,7 +77,7 @@ int CompareNames(std::u16string_view a, std::u16string_view b) {
 }
 
 bool SameName(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && CompareNames(a, b) == 0;
+    return a.size() == b.size() && (a == b || CompareNames(a, b) == 0);
 }
 
 std::string Utf16ToBytes(std::u16string_view text) {

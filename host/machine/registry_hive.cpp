@@ -10,25 +10,21 @@ namespace {
 
 constexpr std::string_view kFirstLine = "WINE REGISTRY Version 2";
 
+// One line of the text, without its line end ("\n" or "\r\n").
 struct Line {
     size_t begin = 0;  // offset of its first character
     size_t next = 0;   // offset of the line after it
-    std::string_view content;  // without the line end ("\n" or "\r\n")
+    std::string_view content;
 };
 
-std::vector<Line> SplitLines(std::string_view text) {
-    std::vector<Line> lines;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        size_t end = text.find('\n', begin);
-        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view content = text.substr(begin, end - begin);
-        if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-        lines.push_back({begin, next, content});
-        begin = next;
-    }
-    return lines;
+// The line that begins at `begin` (< text.size()).
+Line LineAt(std::string_view text, size_t begin) {
+    size_t end = text.find('\n', begin);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view content = text.substr(begin, end - begin);
+    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+    return {begin, next, content};
 }
 
 bool IsBlank(std::string_view line) {
@@ -61,6 +57,9 @@ bool ParseFileTime(std::string_view digits, uint64_t* fileTime) {
 
 // Where a child of this name is, or belongs, among the children.
 size_t ChildIndex(const Node& parent, std::u16string_view name) {
+    // A file in Wine's order adds each key after its siblings.
+    if (parent.children.empty() || CompareNames(parent.children.back()->name, name) < 0)
+        return parent.children.size();
     auto before = [](const std::shared_ptr<Node>& child, std::u16string_view wanted) {
         return CompareNames(child->name, wanted) < 0;
     };
@@ -75,6 +74,46 @@ std::optional<BlockList::iterator> FirstBlockIn(const Node& node) {
         if (auto block = FirstBlockIn(*child)) return block;
     }
     return std::nullopt;
+}
+
+// A "#..." line of a key: its time, its class, the link mark, or an option
+// this store keeps as it stands.
+bool ParseKeyOption(std::string_view line, Node* node, std::string* error) {
+    if (StartsWith(line, "#time=")) {
+        if (!ParseFileTime(line.substr(6), &node->modified)) {
+            *error = "malformed time " + Quote(line);
+            return false;
+        }
+    } else if (StartsWith(line, "#class=")) {
+        size_t pos = 8;
+        std::u16string className;
+        if (line.size() < pos || line[7] != '"' || !ReadEscaped(line, &pos, '"', &className)) {
+            *error = "malformed class " + Quote(line);
+            return false;
+        }
+        node->className = std::move(className);
+    } else if (line == "#link") {
+        node->isLink = true;
+    } else {
+        node->otherOptions.emplace_back(line);
+    }
+    return true;
+}
+
+// Adds a value line's value to the key; a later value of the same name
+// replaces the earlier one's data.
+bool AddValue(std::string_view line, Node* node) {
+    Value value;
+    if (!ParseValue(line, &value)) return false;
+    auto same = std::find_if(node->values.begin(), node->values.end(),
+                             [&](const Value& v) { return SameName(v.name, value.name); });
+    if (same != node->values.end()) {
+        same->type = value.type;
+        same->data = std::move(value.data);
+    } else {
+        node->values.push_back(std::move(value));
+    }
+    return true;
 }
 
 }  // namespace
@@ -114,89 +153,105 @@ std::unique_ptr<Hive> Hive::Empty(std::string header, uint64_t loadTime) {
 }
 
 std::unique_ptr<Hive> Hive::Parse(std::string_view text, uint64_t loadTime, std::string* error) {
-    const std::vector<Line> lines = SplitLines(text);
-    if (lines.empty() || lines[0].content != kFirstLine) {
+    if (text.empty() || LineAt(text, 0).content != kFirstLine) {
         *error = "not a registry file (the first line is not \"WINE REGISTRY Version 2\")";
         return nullptr;
     }
-    // A key's block starts at the blank lines before its key line.
-    std::vector<size_t> blockStarts;
-    size_t previousKeyLine = 0;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        if (!StartsWith(lines[i].content, "[")) continue;
-        size_t start = i;
-        while (start - 1 > previousKeyLine && IsBlank(lines[start - 1].content)) --start;
-        blockStarts.push_back(lines[start].begin);
-        previousKeyLine = i;
-    }
-    std::unique_ptr<Hive> hive = Empty(
-        std::string(text.substr(0, blockStarts.empty() ? text.size() : blockStarts[0])), loadTime);
-    for (size_t b = 0; b < blockStarts.size(); ++b) {
-        const size_t end = b + 1 < blockStarts.size() ? blockStarts[b + 1] : text.size();
-        const std::string_view blockText = text.substr(blockStarts[b], end - blockStarts[b]);
-        auto block = hive->blocks_.insert(hive->blocks_.end(), Block{std::string(blockText)});
-        if (!hive->ParseBlock(blockText, block, error)) return nullptr;
-    }
-    return hive;
-}
+    std::unique_ptr<Hive> hive = Empty(std::string(), loadTime);
+    // One pass over the lines. A key's block starts at the blank lines
+    // before its key line and runs to the next block; it is given its text
+    // once the next one starts.
+    std::optional<BlockList::iterator> open;  // the block being read
+    size_t openStart = 0;
+    Node* node = nullptr;                     // the key of the open block
+    std::string joined;                       // a value with continuation lines
+    size_t blankRun = std::string_view::npos; // where the blank lines before this one start
+    auto closeBlock = [&](size_t end) {
+        if (open) (*open)->text.assign(text.substr(openStart, end - openStart));
+    };
+    // True when the line at `at` belongs to the open block: it is no key line
+    // and no blank line of a run that ends at one.
+    auto inBlock = [&](size_t at) {
+        while (at < text.size()) {
+            const Line line = LineAt(text, at);
+            if (StartsWith(line.content, "[")) return false;
+            if (!IsBlank(line.content)) return true;
+            at = line.next;
+        }
+        return true;
+    };
 
-bool Hive::ParseBlock(std::string_view text, BlockList::iterator block, std::string* error) {
-    const std::vector<Line> lines = SplitLines(text);
-    size_t i = 0;
-    while (IsBlank(lines[i].content)) ++i;
-    std::vector<std::u16string> path;
-    std::optional<int64_t> seconds;
-    if (!ParseKeyLine(lines[i].content, &path, &seconds)) {
-        *error = "malformed key line " + Quote(lines[i].content);
-        return false;
-    }
-    Node* node = root_.get();
-    for (const std::u16string& name : path) node = EnsureChild(node, name, loadTime_, false).get();
-    node->blocks.push_back(block);
-    node->modified = seconds ? UnixSecondsToFileTime(*seconds) : loadTime_;
-    for (++i; i < lines.size(); ++i) {
-        std::string_view line = lines[i].content;
-        if (IsBlank(line) || StartsWith(line, ";")) continue;
-        if (StartsWith(line, "#time=")) {
-            if (!ParseFileTime(line.substr(6), &node->modified)) {
-                *error = "malformed time " + Quote(line);
-                return false;
-            }
-        } else if (StartsWith(line, "#class=")) {
-            size_t pos = 8;
-            std::u16string className;
-            if (line.size() < pos || line[7] != '"' || !ReadEscaped(line, &pos, '"', &className)) {
-                *error = "malformed class " + Quote(line);
-                return false;
-            }
-            node->className = std::move(className);
-        } else if (line == "#link") {
-            node->isLink = true;
-        } else if (StartsWith(line, "#")) {
-            node->otherOptions.emplace_back(line);
+    for (size_t at = LineAt(text, 0).next; at < text.size();) {
+        const Line line = LineAt(text, at);
+        at = line.next;
+        const std::string_view content = line.content;
+        if (IsBlank(content)) {
+            if (blankRun == std::string_view::npos) blankRun = line.begin;
+            continue;
+        }
+        const size_t blockStart = blankRun == std::string_view::npos ? line.begin : blankRun;
+        blankRun = std::string_view::npos;
+        if (StartsWith(content, "[")) {
+            if (open) closeBlock(blockStart);
+            else hive->header_.assign(text.substr(0, blockStart));
+            open = hive->blocks_.insert(hive->blocks_.end(), Block{});
+            openStart = blockStart;
+            node = hive->ParseKey(content, *open, error);
+            if (node == nullptr) return nullptr;
+            continue;
+        }
+        if (node == nullptr || StartsWith(content, ";")) continue;  // the header
+        if (content[0] == '#') {
+            if (!ParseKeyOption(content, node, error)) return nullptr;
         } else {
-            std::string joined(line);
-            while (!joined.empty() && joined.back() == '\\' && i + 1 < lines.size()) {
-                joined.pop_back();
-                std::string_view more = lines[++i].content;
-                joined.append(more.substr(std::min(more.find_first_not_of(" \t"), more.size())));
+            std::string_view valueLine = content;
+            if (content.back() == '\\' && at < text.size() && inBlock(at)) {
+                joined.assign(content);
+                while (!joined.empty() && joined.back() == '\\' && at < text.size() && inBlock(at)) {
+                    joined.pop_back();
+                    const Line more = LineAt(text, at);
+                    at = more.next;
+                    joined.append(more.content.substr(
+                        std::min(more.content.find_first_not_of(" \t"), more.content.size())));
+                }
+                valueLine = joined;
             }
-            Value value;
-            if (!ParseValue(joined, &value)) {
-                *error = "malformed value " + Quote(joined);
-                return false;
-            }
-            auto same = std::find_if(node->values.begin(), node->values.end(),
-                                     [&](const Value& v) { return SameName(v.name, value.name); });
-            if (same != node->values.end()) {
-                same->type = value.type;
-                same->data = std::move(value.data);
-            } else {
-                node->values.push_back(std::move(value));
+            if (!AddValue(valueLine, node)) {
+                *error = "malformed value " + Quote(valueLine);
+                return nullptr;
             }
         }
     }
-    return true;
+    if (open) closeBlock(text.size());
+    else hive->header_.assign(text);
+    return hive;
+}
+
+Node* Hive::ParseKey(std::string_view line, BlockList::iterator block, std::string* error) {
+    std::vector<std::u16string>& path = scratchPath_;
+    std::optional<int64_t> seconds;
+    if (!ParseKeyLine(line, &path, &seconds)) {
+        *error = "malformed key line " + Quote(line);
+        return nullptr;
+    }
+    // Wine writes the keys in order, so a key's parents are mostly those of
+    // the key before it: they are taken from there without a search.
+    std::vector<Node*>& previous = scratchNodes_;
+    Node* node = root_.get();
+    for (size_t depth = 0; depth < path.size(); ++depth) {
+        if (depth < previous.size() && previous[depth]->parent == node &&
+            SameName(previous[depth]->name, path[depth])) {
+            node = previous[depth];
+            continue;
+        }
+        node = EnsureChild(node, path[depth], loadTime_, false).get();
+        previous.resize(depth);
+        previous.push_back(node);
+    }
+    previous.resize(path.size());
+    node->blocks.push_back(block);
+    node->modified = seconds ? UnixSecondsToFileTime(*seconds) : loadTime_;
+    return node;
 }
 
 std::shared_ptr<Node> Hive::EnsureChild(Node* parent, const std::u16string& name, uint64_t time,

@@ -106,7 +106,9 @@ private:
     Hive();
     std::shared_ptr<Node> EnsureChild(Node* parent, const std::u16string& name, uint64_t time,
                                       bool logged);
-    bool ParseBlock(std::string_view text, BlockList::iterator block, std::string* error);
+    // The key of a key line, made with the keys above it; null when the line
+    // is malformed.
+    Node* ParseKey(std::string_view line, BlockList::iterator block, std::string* error);
     std::string Render(const Node& node) const;
     bool IsWritten(const Node& node) const;
     void Touch(Node* node, uint64_t now);
@@ -119,6 +121,8 @@ private:
     BlockList removed_;  // blocks of deleted keys, until Commit
     uint64_t loadTime_ = 0;
     std::vector<std::function<void()>> undo_;
+    std::vector<std::u16string> scratchPath_;  // a key line's names while parsing
+    std::vector<Node*> scratchNodes_;          // the keys of the key line before it
 };
 
 // The path of `node` below its hive's root.

@@ -37,6 +37,11 @@ std::string Hex(uint64_t number) { return Digits(number, 16, 1); }
 // for the character of the same number.
 void ReadRawCharacter(std::string_view line, size_t* pos, std::u16string* text) {
     const auto lead = static_cast<unsigned char>(line[*pos]);
+    if (lead < 0x80) {
+        text->push_back(lead);
+        ++*pos;
+        return;
+    }
     int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
     if (lead >= 0xF5 || *pos + length > line.size()) length = 1;
     uint32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
@@ -88,17 +93,25 @@ bool Consume(std::string_view line, size_t* pos, std::string_view word) {
 }
 
 bool ReadQuotedData(std::string_view line, size_t* pos, uint32_t type, Value* value) {
-    std::u16string text;
+    // The characters are read into one buffer kept for every value.
+    static thread_local std::u16string text;
+    text.clear();
     if (!Consume(line, pos, "\"") || !ReadEscaped(line, pos, '"', &text)) return false;
     if (!OnlySpacesFrom(line, *pos)) return false;
-    text.push_back(u'\0');
     value->type = type;
-    value->data = Utf16ToBytes(text);
+    value->data.resize((text.size() + 1) * 2);
+    char* out = value->data.data();
+    for (char16_t unit : text) {
+        *out++ = static_cast<char>(unit & 0xFF);
+        *out++ = static_cast<char>(unit >> 8);
+    }
+    out[0] = out[1] = '\0';
     return true;
 }
 
 bool ReadByteList(std::string_view line, size_t* pos, uint32_t type, Value* value) {
     std::string bytes;
+    bytes.reserve((line.size() - *pos) / 3 + 1);  // "xx," per byte
     SkipSpaces(line, pos);
     while (*pos < line.size()) {
         uint32_t byte = 0;
@@ -153,6 +166,19 @@ std::string EscapeText(std::u16string_view text, Quoting quoting) {
 
 bool ReadEscaped(std::string_view line, size_t* pos, char end, std::u16string* text) {
     while (*pos < line.size()) {
+        // A run of plain ASCII characters is taken at once.
+        size_t plain = *pos;
+        while (plain < line.size() && line[plain] != end && line[plain] != '\\' &&
+               static_cast<unsigned char>(line[plain]) < 0x80)
+            ++plain;
+        if (plain > *pos) {
+            const size_t had = text->size();
+            text->resize(had + (plain - *pos));
+            char16_t* out = text->data() + had;
+            for (size_t i = *pos; i < plain; ++i) *out++ = static_cast<unsigned char>(line[i]);
+            *pos = plain;
+            if (plain == line.size()) break;
+        }
         const char c = line[*pos];
         if (c == end) {
             ++*pos;
@@ -285,16 +311,23 @@ std::string RenderKeyLine(const std::vector<std::u16string>& path, int64_t unixS
 bool ParseKeyLine(std::string_view line, std::vector<std::u16string>* path,
                   std::optional<int64_t>* unixSeconds) {
     size_t pos = 0;
-    std::u16string whole;
+    // The path's names are read into the strings `path` already holds, so
+    // that reading key after key into one vector reuses their room.
+    static thread_local std::u16string whole;
+    whole.clear();
     if (!Consume(line, &pos, "[") || !ReadEscaped(line, &pos, ']', &whole)) return false;
-    path->clear();
+    size_t count = 0;
     size_t start = 0;
     for (size_t i = 0; i <= whole.size(); ++i) {
         if (i == whole.size() || whole[i] == u'\\') {
-            if (i > start) path->push_back(whole.substr(start, i - start));
+            if (i > start) {
+                if (count == path->size()) path->emplace_back();
+                (*path)[count++].assign(whole, start, i - start);
+            }
             start = i + 1;
         }
     }
+    path->resize(count);
     SkipSpaces(line, &pos);
     unixSeconds->reset();
     if (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
