@@ -128,6 +128,38 @@ bool ReadByteList(std::string_view line, size_t* pos, uint32_t type, Value* valu
     return true;
 }
 
+// Most key paths are ASCII with no escape but the doubled backslash between
+// names: those are split as they stand, without decoding them first. False,
+// with nothing read, for any other path.
+bool ReadPlainKeyPath(std::string_view line, size_t* pos, std::vector<std::u16string>* path) {
+    size_t close = *pos;
+    while (close < line.size() && line[close] != ']') {
+        const auto c = static_cast<unsigned char>(line[close]);
+        if (c >= 0x80) return false;
+        if (c == '\\') {
+            if (close + 1 == line.size() || line[close + 1] != '\\') return false;
+            ++close;
+        }
+        ++close;
+    }
+    if (close == line.size()) return false;
+    size_t count = 0;
+    for (size_t start = *pos; start < close;) {
+        size_t end = start;
+        while (end < close && line[end] != '\\') ++end;
+        if (end > start) {
+            if (count == path->size()) path->emplace_back();
+            std::u16string& name = (*path)[count++];
+            name.resize(end - start);
+            for (size_t i = start; i < end; ++i) name[i - start] = static_cast<unsigned char>(line[i]);
+        }
+        start = end + 2;  // past the doubled backslash
+    }
+    path->resize(count);
+    *pos = close + 1;
+    return true;
+}
+
 }  // namespace
 
 std::string EscapeText(std::u16string_view text, Quoting quoting) {
@@ -313,21 +345,24 @@ bool ParseKeyLine(std::string_view line, std::vector<std::u16string>* path,
     size_t pos = 0;
     // The path's names are read into the strings `path` already holds, so
     // that reading key after key into one vector reuses their room.
-    static thread_local std::u16string whole;
-    whole.clear();
-    if (!Consume(line, &pos, "[") || !ReadEscaped(line, &pos, ']', &whole)) return false;
-    size_t count = 0;
-    size_t start = 0;
-    for (size_t i = 0; i <= whole.size(); ++i) {
-        if (i == whole.size() || whole[i] == u'\\') {
-            if (i > start) {
-                if (count == path->size()) path->emplace_back();
-                (*path)[count++].assign(whole, start, i - start);
+    if (!Consume(line, &pos, "[")) return false;
+    if (!ReadPlainKeyPath(line, &pos, path)) {
+        static thread_local std::u16string whole;
+        whole.clear();
+        if (!ReadEscaped(line, &pos, ']', &whole)) return false;
+        size_t count = 0;
+        size_t start = 0;
+        for (size_t i = 0; i <= whole.size(); ++i) {
+            if (i == whole.size() || whole[i] == u'\\') {
+                if (i > start) {
+                    if (count == path->size()) path->emplace_back();
+                    (*path)[count++].assign(whole, start, i - start);
+                }
+                start = i + 1;
             }
-            start = i + 1;
         }
+        path->resize(count);
     }
-    path->resize(count);
     SkipSpaces(line, &pos);
     unixSeconds->reset();
     if (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
