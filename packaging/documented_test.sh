@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Every option the launcher takes is in the README's option table and in the
+# man page.
+set -uo pipefail
+launcher=$1
+source_dir=$2
+failures=0
+while read -r name; do
+    grep -q -- "^| .*\`$name[\` =\[]" "$source_dir/README.md" \
+        || { echo "FAIL: $name is not in README.md's option table" >&2; failures=$((failures + 1)); }
+    # An option's entry is the line after .TP, where "-" is written "\-".
+    grep -A1 '^\.TP' "$source_dir/docs/quarn-uninstall.1.in" | grep -qE -- "${name//-/\\\\-}([^a-z-]|$)" \
+        || { echo "FAIL: $name is not in the man page" >&2; failures=$((failures + 1)); }
+done < <("$launcher" --help | grep -o -- '^  \(-h,\)\?--[a-z-]*' | sed 's/^  \(-h,\)\?//')
+[ "$failures" -eq 0 ] || exit 1
+echo "options: all documented"

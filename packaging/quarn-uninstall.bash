@@ -1,0 +1,60 @@
+# bash completion for quarn-uninstall: the options before the Windows command
+# line, the values of --host and --ui, directories for --prefix and
+# --screenshots, files for --answers and for the log path.
+
+_quarn_uninstall() {
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=""
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    local options="--prefix --host --ui --answers --screenshots --list --trace --help --version"
+    local valued="--prefix --host --ui --answers --screenshots"
+
+    # "--ui=pl" reaches us as "--ui" "=" "pl" (or "--ui" "=" while the value is
+    # empty), or as one word when COMP_WORDBREAKS holds no "=".
+    local given=""
+    if [[ $cur == --*=* ]]; then
+        prev=${cur%%=*}
+        given="$prev="
+        cur=${cur#*=}
+    elif [[ $cur == "=" ]]; then
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+        cur=""
+    elif [[ $prev == "=" ]] && ((COMP_CWORD > 1)); then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+
+    local IFS=$'\n'
+    case $prev in
+        --prefix | --screenshots) COMPREPLY=($(compgen -d -- "$cur")) ;;
+        --answers) COMPREPLY=($(compgen -f -- "$cur")) ;;
+        --host) COMPREPLY=($(compgen -W $'win31\nwinnt\nwin95' -- "$cur")) ;;
+        --ui) COMPREPLY=($(compgen -W $'terminal\nplain\nnone' -- "$cur")) ;;
+    esac
+    if [[ " $valued " == *" $prev "* ]]; then
+        [[ $prev == --host || $prev == --ui ]] || compopt -o filenames 2>/dev/null
+        [[ -n $given ]] && COMPREPLY=("${COMPREPLY[@]/#/$given}")
+        return
+    fi
+
+    # Options come first: from the first other word on, it is the Windows command line.
+    local i word commandLine=""
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if [[ $word == "--" ]]; then commandLine=yes; break; fi
+        if [[ " $valued " == *" $word "* ]]; then
+            ((i++))
+            [[ ${COMP_WORDS[i]:-} == "=" ]] && ((i++))
+            continue
+        fi
+        [[ $word == -* ]] || { commandLine=yes; break; }
+    done
+
+    if [[ -z $commandLine && $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "${options// /$'\n'}" -- "$cur"))
+        return
+    fi
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=($(compgen -f -- "$cur"))
+}
+
+complete -F _quarn_uninstall quarn-uninstall
