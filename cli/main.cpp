@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/wineserver.h"
 #include "host/machine/machine.h"
+#include "host/machine/registry.h"
 #include "host/screen/person.h"
 #include "host/screen/snapshot.h"
 #include "host/screen/terminal.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
     std::string prefix = cli::ChoosePrefix(options);
     auto machine = host::Machine::Open(prefix, options.profile, &error);
     if (!machine) return Fail(kExitUsage, error);
+    // A hive read halfway into the run would leave its keys silently undone.
+    if (!machine->registry().LoadAll(&error)) return Fail(kExitUsage, "the machine image's registry: " + error);
     // Listing changes nothing; an uninstall would be undone by the server.
     if (!options.list && cli::WineServerRuns(prefix))
         return Fail(kExitUsage, "a Wine server is running for " + prefix +

@@ -14,6 +14,7 @@
 #include "host/machine/machine.h"
 #include "host/machine/machine_state.h"
 #include "host/machine/names.h"
+#include "host/machine/regular_file.h"
 
 namespace host {
 namespace {
@@ -62,23 +63,17 @@ int Machine::OpenForReading(const Resolved& path) const {
     if (entry.attributes & kAttrDirectory) return -1;
 
     std::string target = path.hostPath;
-    int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW;
     if (entry.isLink) {
-        // Followed only to a file that lies inside one of the drives.
+        // Followed, as Wine follows it, but only to a file that lies inside
+        // one of the drives; the real path is then opened without following
+        // anything more.
         target = disk::RealPath(path.hostPath);
         bool inside = false;
         for (const auto& [letter, root] : state_->drives) inside = inside || disk::IsWithin(target, root);
         if (target.empty() || !inside) return -1;
-        flags = O_RDONLY | O_CLOEXEC;
     }
-    const int fd = open(target.c_str(), flags);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    disk::FileFault fault;
+    return disk::OpenRegularForReading(target, kLargestOpenedFile, &fault);
 }
 
 int Machine::OpenForWriting(const Resolved& path, bool alsoRead) const {
@@ -86,10 +81,14 @@ int Machine::OpenForWriting(const Resolved& path, bool alsoRead) const {
     DirEntry entry;
     if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry)) return -1;
     if (entry.isLink || (entry.attributes & (kAttrDirectory | kAttrReadOnly))) return -1;
-    const int fd = open(path.hostPath.c_str(), (alsoRead ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOFOLLOW);
+    // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting.
+    const int fd = open(path.hostPath.c_str(),
+                        (alsoRead ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         close(fd);
         return -1;
     }
@@ -97,22 +96,16 @@ int Machine::OpenForWriting(const Resolved& path, bool alsoRead) const {
 }
 
 int Machine::ReadFile(const Resolved& path, std::string* content) const {
+    content->clear();
     if (!path.exists) return kErrFileNotFound;
     const int fd = OpenForReading(path);
     if (fd < 0) return kErrAccessDenied;
-    content->clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            close(fd);
-            return kErrAccessDenied;
-        }
-        if (got == 0) break;
-        content->append(buffer, static_cast<size_t>(got));
-    }
+    const disk::FileFault fault = disk::ReadBounded(fd, kLargestWholeFile, content);
     close(fd);
+    if (fault != disk::FileFault::None) {
+        content->clear();
+        return kErrAccessDenied;
+    }
     return kOk;
 }
 

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "host/machine/machine.h"
 #include "tests/support/scratch_image.h"
@@ -93,6 +95,54 @@ TEST_F(ContentTest, ALinkIsReadOnlyWhenItsTargetIsInside) {
     EXPECT_EQ(machine->OpenForWriting(At("C:\\IN.INI"), true), -1);
     EXPECT_EQ(outside.Read("secret.txt"), "outside");
     EXPECT_EQ(image.Read("drive_c/windows/WIN.INI"), "[old]\n");
+}
+
+// Nothing in a file's place stalls a reader or swamps it: each of these is
+// refused at once, for that file alone.
+TEST_F(ContentTest, OnlyARegularFileOfSaneSizeIsRead) {
+    const auto sparse = [](const std::string& path, uint64_t size) {
+        std::ofstream{path};
+        fs::resize_file(path, size);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        bool opens;  // OpenForReading
+        bool reads;  // ReadFile
+    } cases[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false, false},
+        {"a link to a FIFO inside the drive",
+         [this](const std::string& path) {
+             ASSERT_EQ(mkfifo(image.HostPath("drive_c/fifo").c_str(), 0600), 0);
+             fs::create_symlink(image.HostPath("drive_c/fifo"), path);
+         },
+         false, false},
+        {"a link to a device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, false, false},
+        {"a file over the whole-file bound",
+         [&](const std::string& path) { sparse(path, host::kLargestWholeFile + 1); }, true, false},
+        {"a file at the whole-file bound", [&](const std::string& path) { sparse(path, host::kLargestWholeFile); },
+         true, true},
+        {"a file past what a 16-bit offset reaches",
+         [&](const std::string& path) { sparse(path, host::kLargestOpenedFile + 1); }, false, false},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        const std::string path = image.HostPath("drive_c/windows/SYSTEM.INI");
+        fs::remove(path);
+        one.make(path);
+        const int fd = machine->OpenForReading(At("C:\\WINDOWS\\SYSTEM.INI"));
+        EXPECT_EQ(fd >= 0, one.opens);
+        if (fd >= 0) close(fd);
+        std::string content;
+        EXPECT_EQ(machine->ReadFile(At("C:\\WINDOWS\\SYSTEM.INI"), &content) == host::kOk, one.reads);
+        if (!one.reads) {
+            EXPECT_TRUE(content.empty());
+        }
+        // Opening for writing never waits either; a regular file of any size opens.
+        const int writer = machine->OpenForWriting(At("C:\\WINDOWS\\SYSTEM.INI"), true);
+        EXPECT_EQ(writer >= 0, fs::is_regular_file(fs::symlink_status(path)));
+        if (writer >= 0) close(writer);
+    }
 }
 
 }  // namespace

@@ -31,15 +31,36 @@ Machine::Machine() : state_(std::make_unique<State>()) {}
 Machine::~Machine() = default;
 
 std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profile,
-                                       std::string* error) {
+                                       std::string* error,
+                                       const std::vector<std::string>& allowedOutside) {
     const std::string realPrefix = disk::RealPath(prefix);
     if (realPrefix.empty() || !IsDirectory(realPrefix)) {
         if (error) *error = "no machine image at " + prefix;
         return nullptr;
     }
+    // A drive leads outside the image only into a directory the person named.
+    std::vector<std::string> allowed;
+    for (const std::string& directory : allowedOutside) {
+        const std::string real = disk::RealPath(directory);
+        if (!real.empty()) allowed.push_back(real);
+    }
+    const auto mayUse = [&](const std::string& target) {
+        if (disk::IsWithin(target, realPrefix)) return true;
+        for (const std::string& root : allowed)
+            if (disk::IsWithin(target, root)) return true;
+        return false;
+    };
+
+    const std::string driveCLink = disk::Join(prefix, "drive_c");
     const std::string driveC = disk::RealPath(disk::Join(realPrefix, "drive_c"));
     if (driveC.empty() || !IsDirectory(driveC)) {
         if (error) *error = "the machine image " + prefix + " has no drive_c directory";
+        return nullptr;
+    }
+    if (!mayUse(driveC)) {
+        if (error)
+            *error = driveCLink + " leads to " + driveC +
+                     ", outside the machine image; it is used only when that directory is allowed";
         return nullptr;
     }
 
@@ -48,9 +69,9 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
     machine->state_->profile = profile;
     machine->state_->drives['C'] = driveC;
 
-    // Other drives: dosdevices links whose target lies inside the image. A
-    // link to "/" or to a directory elsewhere would hand the program the
-    // whole Linux system, so it is not a drive.
+    // Other drives: dosdevices links whose target lies inside the image (or
+    // in an allowed directory). A link to "/" or to a directory elsewhere
+    // would hand the program the whole Linux system, so it is not a drive.
     std::vector<std::string> devices;
     if (disk::ReadNames(disk::Join(realPrefix, "dosdevices"), &devices)) {
         for (const std::string& device : devices) {
@@ -58,8 +79,7 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
             if (letter == 0 || letter == 'C') continue;
             const std::string target =
                 disk::RealPath(disk::Join(disk::Join(realPrefix, "dosdevices"), device));
-            if (target.empty() || !IsDirectory(target) || !disk::IsWithin(target, realPrefix))
-                continue;
+            if (target.empty() || !IsDirectory(target) || !mayUse(target)) continue;
             machine->state_->drives[letter] = target;
         }
     }

@@ -60,6 +60,12 @@ struct DirEntry {
     bool isLink = false;
 };
 
+// The most a 16-bit program can address in a file: its offsets are LONG.
+constexpr uint64_t kLargestOpenedFile = 0x7FFFFFFF;
+// The most a whole-file read takes: far beyond any INI file (Windows 3.1
+// reads at most 64 KB of one), small enough to hold in memory.
+constexpr uint64_t kLargestWholeFile = 16u << 20;
+
 // A Windows path resolved against the image.
 struct Resolved {
     char drive = 0;            // 'A'..'Z'
@@ -80,10 +86,13 @@ class Machine {
 public:
     // Opens the image at `prefix`: drive C: is prefix/drive_c, other drives come
     // from prefix/dosdevices/<letter>: links that resolve inside the image.
-    // Returns null with a message in `error` when the directory is missing or
-    // has no drive_c.
+    // A drive may lead outside it only into (or below) one of `allowedOutside`.
+    // Returns null with a message in `error` when the directory is missing,
+    // has no drive_c, or its drive_c leads elsewhere (the message names the
+    // link and its target).
     static std::unique_ptr<Machine> Open(const std::string& prefix, Profile profile,
-                                         std::string* error);
+                                         std::string* error,
+                                         const std::vector<std::string>& allowedOutside = {});
 
     const std::string& prefix() const;
     Profile profile() const;
@@ -123,16 +132,20 @@ public:
     int CreateDirectory(const Resolved& path);
 
     // Whole-file reading and writing, for the profile functions and tests.
-    // WriteFile replaces the file atomically (temporary file, flush, rename)
-    // and keeps its attributes.
+    // ReadFile takes at most kLargestWholeFile bytes (kErrAccessDenied for a
+    // larger file). WriteFile replaces the file atomically (temporary file,
+    // flush, rename) and keeps its attributes.
     int ReadFile(const Resolved& path, std::string* content) const;
     int WriteFile(const Resolved& path, const std::string& content);
 
-    // Opens an existing file for reading; returns a host file descriptor or -1.
-    // A link is followed only when its target is a file inside the drives.
+    // Opens an existing regular file of at most kLargestOpenedFile bytes for
+    // reading; returns a host file descriptor or -1. Opening never waits: a
+    // FIFO, device or directory in the file's place is -1 at once. A link is
+    // followed only when its target is a file inside the drives.
     int OpenForReading(const Resolved& path) const;
     // Opens an existing file for writing (and reading, when asked), without
-    // truncating it; -1 for a read-only file, a directory or a link.
+    // truncating it; -1 for a read-only file, a directory, a link or anything
+    // but a regular file.
     int OpenForWriting(const Resolved& path, bool alsoRead) const;
 
     // Reads one entry of `directory` again by its long name; false when it

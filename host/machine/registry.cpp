@@ -142,6 +142,16 @@ RegistryKey Registry::Root(RegistryRoot root) {
 
 const std::string& Registry::LastFailure() const { return hives_->lastFailure; }
 
+bool Registry::LoadAll(std::string* error) {
+    for (int index = 0; index < kHiveCount; ++index) {
+        if (hives_->Load(index) != kRegOk) {
+            *error = hives_->lastFailure;
+            return false;
+        }
+    }
+    return true;
+}
+
 void Registry::SetClock(std::function<uint64_t()> now) { hives_->now = std::move(now); }
 
 int Registry::Resolve(const RegistryKey& key, Target* target) {

@@ -127,6 +127,10 @@ public:
     int DeleteValue(const RegistryKey& key, std::string_view name);
     int QueryInfo(const RegistryKey& key, RegistryKeyInfo* info);
 
+    // Reads every hive now. False, with what went wrong with the first hive
+    // that exists but cannot be read or is not in Wine's format, in `error`.
+    bool LoadAll(std::string* error);
+
     // What went wrong in the last call that answered kRegCorrupt or
     // kRegIoFailed, for the person running the program.
     const std::string& LastFailure() const;

@@ -13,24 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "host/machine/regular_file.h"
+
 namespace host::registry {
 
 namespace {
 
 std::string Describe(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
-}
-
-bool ReadAll(int fd, std::string* content) {
-    content->clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
-        content->append(buffer, static_cast<size_t>(got));
-    }
 }
 
 bool WriteAll(int fd, std::string_view content) {
@@ -68,19 +58,6 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// A link to the hive is kept: its target is what gets replaced.
-std::string TargetOf(const std::string& path) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-        if (char* real = realpath(path.c_str(), nullptr)) {
-            std::string target = real;
-            std::free(real);
-            return target;
-        }
-    }
-    return path;
-}
-
 std::string DirectoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -94,17 +71,26 @@ HiveFile::HiveFile(std::string path) : path_(std::move(path)) {}
 bool HiveFile::Look(Seen* seen, std::string* content, std::string* error) const {
     *seen = Seen{};
     content->clear();
-    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never through a link (it could lead to another prefix's registry) and
+    // never anything but a regular file: a FIFO here must not stall the run.
+    disk::FileFault fault;
+    const int fd = disk::OpenRegularForReading(path_, kLargestHive, &fault);
     if (fd < 0) {
-        if (errno == ENOENT) return true;
-        *error = Describe("cannot open", path_);
+        if (fault == disk::FileFault::Missing) return true;
+        *error = fault == disk::FileFault::Unreadable ? Describe("cannot open", path_)
+                                                      : path_ + " " + disk::FileFaultText(fault);
         return false;
     }
     struct stat status {};
-    const bool ok = fstat(fd, &status) == 0 && ReadAll(fd, content);
-    if (!ok) *error = Describe("cannot read", path_);
+    fault = fstat(fd, &status) == 0 ? disk::ReadBounded(fd, kLargestHive, content)
+                                    : disk::FileFault::Unreadable;
+    if (fault == disk::FileFault::Unreadable) *error = Describe("cannot read", path_);
+    else if (fault != disk::FileFault::None) *error = path_ + " " + disk::FileFaultText(fault);
     close(fd);
-    if (!ok) return false;
+    if (fault != disk::FileFault::None) {
+        content->clear();
+        return false;
+    }
     seen->exists = true;
     seen->device = status.st_dev;
     seen->inode = status.st_ino;
@@ -140,7 +126,9 @@ bool HiveFile::Unchanged(std::string* error) const {
 
 HiveFile::Result HiveFile::Replace(const std::string& content, std::string* error) {
     if (!Unchanged(error)) return Result::Conflict;
-    const std::string target = TargetOf(path_);
+    // The hive itself is replaced, never what a link in its place points at:
+    // Look has refused a link, and rename replaces a name, not its target.
+    const std::string& target = path_;
     const std::string directory = DirectoryOf(target);
     std::string temporary = directory + "/." + target.substr(target.rfind('/') + 1) + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
@@ -150,7 +138,7 @@ HiveFile::Result HiveFile::Replace(const std::string& content, std::string* erro
     }
     struct stat old {};
     bool ok;
-    if (stat(target.c_str(), &old) == 0) {
+    if (lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         ok = fchmod(fd, old.st_mode & 07777) == 0;
         if (fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Not ours to give away (we are not root): the file keeps our owner.
@@ -187,7 +175,7 @@ HiveFile::Result HiveFile::Replace(const std::string& content, std::string* erro
     // Should the new file not be found again, the next change meets a
     // conflict rather than a guess.
     struct stat now {};
-    if (stat(target.c_str(), &now) != 0) now = {};
+    if (lstat(target.c_str(), &now) != 0) now = {};
     seen_.exists = true;
     seen_.device = now.st_dev;
     seen_.inode = now.st_ino;

@@ -8,10 +8,14 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <string>
 
 namespace host::registry {
+
+// The largest hive read: a large prefix's system.reg is some tens of MB.
+constexpr uint64_t kLargestHive = 256u << 20;
 
 class HiveFile {
 public:
@@ -20,7 +24,8 @@ public:
     const std::string& path() const { return path_; }
 
     // Reads the whole file and remembers what it saw. A missing file is not
-    // an error: it reads as absent (*exists false, *content empty).
+    // an error: it reads as absent (*exists false, *content empty). A link,
+    // anything but a regular file and a file over kLargestHive are.
     bool Read(std::string* content, bool* exists, std::string* error);
 
     enum class Result { Ok, Conflict, Failed };

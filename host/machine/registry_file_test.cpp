@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "host/machine/registry_testing.h"
 
@@ -71,19 +73,62 @@ TEST(RegistryFile, ReplacesAtomicallyKeepingWhatTheDiskKnows) {
     EXPECT_EQ(scratch.image.Read("user.reg"), "newer content\n");
 }
 
-TEST(RegistryFile, KeepsALinkedHiveLinked) {
+// What may stand in a hive's place: each is refused at once, with the hive
+// named, and nothing it leads to is read or written.
+TEST(RegistryFile, RefusesWhatIsNotARegularFileOfSaneSize) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path, const std::string& elsewhere)> make;
+        const char* says;
+    } cases[] = {
+        {"a link to another prefix's hive",
+         [](const std::string& path, const std::string& elsewhere) {
+             fs::create_symlink(elsewhere, path);
+         },
+         "is a symbolic link"},
+        {"a FIFO", [](const std::string& path, const std::string&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "is not a regular file"},
+        {"a directory", [](const std::string& path, const std::string&) { fs::create_directory(path); },
+         "is not a regular file"},
+        {"a file over the bound",
+         [](const std::string& path, const std::string&) {
+             std::ofstream{path};
+             fs::resize_file(path, kLargestHive + 1);  // sparse: costs no disk
+         },
+         "is too large"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        Scratch scratch;
+        scratch.image.Write("other/user.reg", "other prefix\n");
+        fs::remove(scratch.path);
+        one.make(scratch.path, scratch.image.HostPath("other/user.reg"));
+        HiveFile file(scratch.path);
+        std::string content;
+        bool exists = false;
+        std::string error;
+        EXPECT_FALSE(file.Read(&content, &exists, &error));
+        EXPECT_NE(error.find(scratch.path), std::string::npos) << error;
+        EXPECT_NE(error.find(one.says), std::string::npos) << error;
+        EXPECT_TRUE(content.empty());
+        EXPECT_NE(file.Replace("new\n", &error), HiveFile::Result::Ok);
+        EXPECT_EQ(scratch.image.Read("other/user.reg"), "other prefix\n");
+    }
+}
+
+TEST(RegistryFile, NeverWritesThroughALinkPutInPlaceAfterTheRead) {
     Scratch scratch;
-    scratch.image.Write("elsewhere/user.reg", "old\n");
-    fs::remove(scratch.path);
-    fs::create_symlink("elsewhere/user.reg", scratch.path);
+    scratch.image.Write("other/user.reg", "other prefix\n");
     HiveFile file(scratch.path);
     std::string content;
     bool exists = false;
     std::string error;
     ASSERT_TRUE(file.Read(&content, &exists, &error)) << error;
-    ASSERT_EQ(file.Replace("new\n", &error), HiveFile::Result::Ok) << error;
+    fs::remove(scratch.path);
+    fs::create_symlink(scratch.image.HostPath("other/user.reg"), scratch.path);
+    EXPECT_EQ(file.Replace("new\n", &error), HiveFile::Result::Conflict);
     EXPECT_TRUE(fs::is_symlink(scratch.path));
-    EXPECT_EQ(scratch.image.Read("elsewhere/user.reg"), "new\n");
+    EXPECT_EQ(scratch.image.Read("other/user.reg"), "other prefix\n");
 }
 
 TEST(RegistryFile, CreatesAMissingHive) {

@@ -3,6 +3,7 @@
 // by its descriptor's name. (liblnk's header needs libbfio's; its memory
 // ranges are not used, as this libbfio reads past their end.)
 #include <liblnk.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -83,11 +84,16 @@ bool Open(OpenLink* open) {
 
 bool ReadShellLink(const Machine& machine, const Resolved& path, ShellLink* link) {
     OpenLink open;
-    if (!path.exists || path.entry.size > kLargestShortcut) return false;
+    if (!path.exists) return false;
     open.descriptor = machine.OpenForReading(path);
-    std::string header(kHeaderSize, '\0');
-    if (open.descriptor < 0 || pread(open.descriptor, header.data(), kHeaderSize, 0) != kHeaderSize || !Open(&open))
+    // The size of what was opened, not of the directory entry: a link's own
+    // size says nothing about its target.
+    struct stat status {};
+    if (open.descriptor < 0 || fstat(open.descriptor, &status) != 0 ||
+        static_cast<uint64_t>(status.st_size) > kLargestShortcut)
         return false;
+    std::string header(kHeaderSize, '\0');
+    if (pread(open.descriptor, header.data(), kHeaderSize, 0) != kHeaderSize || !Open(&open)) return false;
     liblnk_error_t* error = nullptr;
 
     ShellLink read;

@@ -1,0 +1,154 @@
+// Damaged or hostile machine images, run as a user runs the launcher: none
+// of them hangs the run, leads it outside the image, or lets it undo half an
+// installation and report success.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "tests/support/scratch_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out;  // standard output and standard error together
+};
+
+// A hang is a failure, not a stuck suite: the run is stopped after a minute
+// (status 124).
+Result Launch(const std::string& arguments) {
+    const std::string command =
+        "timeout 60 " + std::string(QUARN_LAUNCHER) + " " + arguments + " </dev/null 2>&1";
+    Result result;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> chunk;
+    size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.out.append(chunk.data(), got);
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+// A scratch copy of the example image.
+void CopyExample(const testing_support::ScratchImage& image) {
+    for (const auto& entry : fs::directory_iterator(image.prefix())) fs::remove_all(entry.path());
+    fs::copy(testing_support::SourceDir() + "/examples/machine", image.prefix(),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+void MakeFifo(const std::string& path) {
+    fs::remove_all(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+}
+
+constexpr const char kStartMenu[] =
+    "drive_c/users/user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs";
+constexpr const char kSilentRun[] = "--ui none /A/S 'C:\\STARNOTE\\INSTALL.LOG'";
+
+// The image's registry and the other folder a hostile image points at stay
+// exactly as they were whenever the run is refused.
+TEST(HostileImage, IsRefusedUpFrontOrHandledFileByFile) {
+    const struct {
+        const char* what;
+        std::function<void(const testing_support::ScratchImage& image, const std::string& elsewhere)> make;
+        const char* arguments;
+        int status;
+        std::string says;  // "{prefix}" and "{elsewhere}" stand for those folders
+    } cases[] = {
+        {"drive_c leads to the root",
+         [](const auto& image, const auto&) {
+             fs::remove_all(image.HostPath("drive_c"));
+             fs::create_directory_symlink("/", image.HostPath("drive_c"));
+         },
+         kSilentRun, 2, "{prefix}/drive_c leads to /,"},
+        {"drive_c leads to another folder",
+         [](const auto& image, const auto& elsewhere) {
+             fs::rename(image.HostPath("drive_c"), elsewhere + "/outside_c");
+             fs::create_directory_symlink(elsewhere + "/outside_c", image.HostPath("drive_c"));
+         },
+         kSilentRun, 2, "{prefix}/drive_c leads to {elsewhere}/outside_c,"},
+        {"user.reg is a FIFO", [](const auto& image, const auto&) { MakeFifo(image.HostPath("user.reg")); },
+         kSilentRun, 2, "{prefix}/user.reg is not a regular file"},
+        {"userdef.reg is a directory",
+         [](const auto& image, const auto&) {
+             fs::remove(image.HostPath("userdef.reg"));
+             fs::create_directory(image.HostPath("userdef.reg"));
+         },
+         kSilentRun, 2, "{prefix}/userdef.reg is not a regular file"},
+        {"user.reg links to another prefix's",
+         [](const auto& image, const auto& elsewhere) {
+             fs::rename(image.HostPath("user.reg"), elsewhere + "/user.reg");
+             fs::create_symlink(elsewhere + "/user.reg", image.HostPath("user.reg"));
+         },
+         kSilentRun, 2, "{prefix}/user.reg is a symbolic link"},
+        {"system.reg links to /dev/zero",
+         [](const auto& image, const auto&) {
+             fs::remove(image.HostPath("system.reg"));
+             fs::create_symlink("/dev/zero", image.HostPath("system.reg"));
+         },
+         kSilentRun, 2, "{prefix}/system.reg is a symbolic link"},
+        {"system.reg is garbage",
+         [](const auto& image, const auto&) { std::ofstream(image.HostPath("system.reg")) << "\x7f" "ELF\1\1\1"; },
+         kSilentRun, 2, "{prefix}/system.reg: "},
+        {"system.reg is cut off in a value",
+         [](const auto& image, const auto&) {
+             const std::string path = image.HostPath("system.reg");
+             fs::resize_file(path, fs::file_size(path) - 8);
+         },
+         kSilentRun, 2, "{prefix}/system.reg: malformed value"},
+        {"system.reg is over the bound",
+         [](const auto& image, const auto&) { fs::resize_file(image.HostPath("system.reg"), (256u << 20) + 1); },
+         kSilentRun, 2, "{prefix}/system.reg is too large"},
+        {"a broken hive stops a listing too",
+         [](const auto& image, const auto&) { MakeFifo(image.HostPath("system.reg")); },
+         "--list 'C:\\STARNOTE\\INSTALL.LOG'", 2, "{prefix}/system.reg is not a regular file"},
+        {"the log is a FIFO",
+         [](const auto& image, const auto&) { MakeFifo(image.HostPath("drive_c/STARNOTE/INSTALL.LOG")); },
+         "--list 'C:\\STARNOTE\\INSTALL.LOG'", 1, "Could not open INSTALL.LOG file."},
+        // The run goes on without the file it cannot read; it never waits.
+        {"win.ini is a FIFO",
+         [](const auto& image, const auto&) { MakeFifo(image.HostPath("drive_c/windows/win.ini")); }, kSilentRun,
+         0, ""},
+        {"a shortcut in the Start Menu is a FIFO",
+         [](const auto& image, const auto&) {
+             MakeFifo(image.HostPath(std::string(kStartMenu) + "/Accessories/Notepad.lnk"));
+         },
+         kSilentRun, 0, ""},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        testing_support::ScratchImage image;
+        testing_support::ScratchImage other;
+        CopyExample(image);
+        const std::string elsewhere = other.prefix();
+        other.Write("user.reg", "another prefix's registry\n");
+        one.make(image, elsewhere);
+        const auto registryBefore = std::make_tuple(image.Entries(), other.Read("user.reg"));
+
+        const Result result = Launch("--prefix " + image.prefix() + " " + one.arguments);
+        std::string says = one.says;
+        for (const auto& [mark, folder] : {std::pair{"{prefix}", image.prefix()}, std::pair{"{elsewhere}", elsewhere}})
+            for (size_t at; (at = says.find(mark)) != std::string::npos;) says.replace(at, std::string(mark).size(), folder);
+        EXPECT_EQ(result.status, one.status) << result.out;
+        EXPECT_NE(result.out.find(says), std::string::npos) << says << "\n" << result.out;
+        if (one.status == 2) {
+            EXPECT_EQ(std::make_tuple(image.Entries(), other.Read("user.reg")), registryBefore);
+            EXPECT_TRUE(!fs::exists(elsewhere + "/outside_c") ||
+                        fs::exists(elsewhere + "/outside_c/STARNOTE/STARNOTE.EXE"));
+        } else if (one.status == 0) {
+            EXPECT_FALSE(image.Exists("drive_c/STARNOTE"));
+        }
+    }
+}
+
+}  // namespace
