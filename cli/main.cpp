@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     }
 
     std::string prefix = cli::ChoosePrefix(options);
-    auto machine = host::Machine::Open(prefix, options.profile, &error);
+    auto machine = host::Machine::Open(prefix, options.profile, &error, options.allowedDrives);
     if (!machine) return Fail(kExitUsage, error);
     // A hive read halfway into the run would leave its keys silently undone.
     if (!machine->registry().LoadAll(&error)) return Fail(kExitUsage, "the machine image's registry: " + error);

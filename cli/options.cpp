@@ -38,6 +38,11 @@ CLI::Validator Choice(std::vector<std::pair<std::string, Enum>> names) {
 void DeclareOptions(CLI::App& app, LaunchOptions& o) {
     app.add_option("--prefix", o.prefix, "the machine image (default $WINEPREFIX, else ~/.wine)")
         ->type_name("DIR");
+    app.add_option("--allow-drive", o.allowedDrives,
+                   "let drive_c or a dosdevices drive lead to DIR (or below it), outside the machine image; "
+                   "may be given more than once")
+        ->type_name("DIR")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--host", o.profile, "the Windows the program finds: win31, winnt or win95 (the default)")
         ->type_name("PROFILE")
         ->transform(Choice<host::Profile>(

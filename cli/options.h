@@ -15,6 +15,7 @@ enum class UiMode { Default, Terminal, Plain, None };
 // DeclareOptions (options.cpp); a new option is a new field and a new entry.
 struct LaunchOptions {
     std::string prefix;  // empty: $WINEPREFIX, else ~/.wine
+    std::vector<std::string> allowedDrives;  // directories outside the image a drive may lead to
     host::Profile profile = host::Profile::Win95;
     UiMode ui = UiMode::Default;
     std::string answersFile;

@@ -61,7 +61,7 @@ TEST(HostileImage, IsRefusedUpFrontOrHandledFileByFile) {
     const struct {
         const char* what;
         std::function<void(const testing_support::ScratchImage& image, const std::string& elsewhere)> make;
-        const char* arguments;
+        std::string arguments;  // "{elsewhere}" as in `says`
         int status;
         std::string says;  // "{prefix}" and "{elsewhere}" stand for those folders
     } cases[] = {
@@ -77,6 +77,12 @@ TEST(HostileImage, IsRefusedUpFrontOrHandledFileByFile) {
              fs::create_directory_symlink(elsewhere + "/outside_c", image.HostPath("drive_c"));
          },
          kSilentRun, 2, "{prefix}/drive_c leads to {elsewhere}/outside_c,"},
+        {"drive_c leads to a folder the person allows",
+         [](const auto& image, const auto& elsewhere) {
+             fs::rename(image.HostPath("drive_c"), elsewhere + "/outside_c");
+             fs::create_directory_symlink(elsewhere + "/outside_c", image.HostPath("drive_c"));
+         },
+         "--allow-drive {elsewhere}/outside_c --ui none /A/S 'C:\\STARNOTE\\INSTALL.LOG'", 0, ""},
         {"user.reg is a FIFO", [](const auto& image, const auto&) { MakeFifo(image.HostPath("user.reg")); },
          kSilentRun, 2, "{prefix}/user.reg is not a regular file"},
         {"userdef.reg is a directory",
@@ -135,10 +141,15 @@ TEST(HostileImage, IsRefusedUpFrontOrHandledFileByFile) {
         one.make(image, elsewhere);
         const auto registryBefore = std::make_tuple(image.Entries(), other.Read("user.reg"));
 
-        const Result result = Launch("--prefix " + image.prefix() + " " + one.arguments);
-        std::string says = one.says;
-        for (const auto& [mark, folder] : {std::pair{"{prefix}", image.prefix()}, std::pair{"{elsewhere}", elsewhere}})
-            for (size_t at; (at = says.find(mark)) != std::string::npos;) says.replace(at, std::string(mark).size(), folder);
+        const auto fill = [&](std::string text) {
+            for (const auto& [mark, folder] :
+                 {std::pair{"{prefix}", image.prefix()}, std::pair{"{elsewhere}", elsewhere}})
+                for (size_t at; (at = text.find(mark)) != std::string::npos;)
+                    text.replace(at, std::string(mark).size(), folder);
+            return text;
+        };
+        const Result result = Launch("--prefix " + image.prefix() + " " + fill(one.arguments));
+        const std::string says = fill(one.says);
         EXPECT_EQ(result.status, one.status) << result.out;
         EXPECT_NE(result.out.find(says), std::string::npos) << says << "\n" << result.out;
         if (one.status == 2) {
@@ -146,7 +157,7 @@ TEST(HostileImage, IsRefusedUpFrontOrHandledFileByFile) {
             EXPECT_TRUE(!fs::exists(elsewhere + "/outside_c") ||
                         fs::exists(elsewhere + "/outside_c/STARNOTE/STARNOTE.EXE"));
         } else if (one.status == 0) {
-            EXPECT_FALSE(image.Exists("drive_c/STARNOTE"));
+            EXPECT_FALSE(fs::exists(image.HostPath("drive_c/STARNOTE")));
         }
     }
 }
