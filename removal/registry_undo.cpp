@@ -41,13 +41,29 @@ static void CloseKey(HKEY key)
     CallWin32(win32Bridge.entries[EntryRegCloseKey], 0, 1, (DWORD_PTR)key);
 }
 
-// A probe of index 0 with a name buffer; any failure counts as finding nothing.
+// A probe of index 0 with a name buffer. Only "no more items" finds nothing:
+// a name too long for the buffer, or any other failure, may stand for what
+// the key still holds.
 static BOOL ProbeFinds(int entry, HKEY key)
 {
     char name[PROBE_NAME_SIZE];
     DWORD size = PROBE_NAME_SIZE;
     return CallWin32(win32Bridge.entries[entry], 0x3F, 8, (DWORD_PTR)key, (DWORD_PTR)0, (DWORD_PTR)name,
-                     (DWORD_PTR)&size, (DWORD_PTR)0, (DWORD_PTR)0, (DWORD_PTR)0, (DWORD_PTR)0) == 0;
+                     (DWORD_PTR)&size, (DWORD_PTR)0, (DWORD_PTR)0, (DWORD_PTR)0, (DWORD_PTR)0) !=
+           ERROR_NO_MORE_ITEMS;
+}
+
+// The registration database deletes a key with everything below it: only a
+// key that holds no subkey, as far as the database can tell, goes.
+static BOOL DatabaseKeyIsLeaf(LPCSTR path)
+{
+    HKEY key = 0;
+    if (RegOpenKey(HKEY_CLASSES_ROOT, path, &key) != ERROR_SUCCESS)
+        return FALSE;
+    char name[PROBE_NAME_SIZE];
+    BOOL leaf = RegEnumKey(key, 0, name, sizeof(name)) == ERROR_NO_MORE_ITEMS;
+    RegCloseKey(key);
+    return leaf;
 }
 
 // The key part of phase 6's message holds at most 32 characters.
@@ -67,7 +83,7 @@ static void RemoveNewKey(const NewRegKeyEntry* entry)
 {
     if (!UsesWin32Registry()) {
         // The registration database has one root and one unnamed value per key.
-        if (entry->valueName[0] == '\0' && entry->root == 0)
+        if (entry->valueName[0] == '\0' && entry->root == 0 && DatabaseKeyIsLeaf(entry->key))
             RegDeleteKey(HKEY_CLASSES_ROOT, entry->key);
         return;
     }

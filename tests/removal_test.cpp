@@ -216,13 +216,12 @@ TEST_F(Removal, ChangedValuesAreRestoredByType) {
 
 TEST_F(Removal, Win16HostsUseTheRegistrationDatabase) {
     Boot(host::Profile::Win31);
-    SetRegValue(RegistryRoot::ClassesRoot, ".sam\\sub", "", Sz("s"));
+    SetRegValue(RegistryRoot::ClassesRoot, ".sam", "", Sz("Sample.Doc"));
     SetRegValue(RegistryRoot::ClassesRoot, "Sample.Doc", "", Sz("new"));
     SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "", Sz("user"));
     WriteLog(LogLines({"RegDB Key: .sam", "RegDB Val: v", "RegDB Key: Software\\Sample", "RegDB Val: v",
                     "RegDB Root: 1", "RegDB Key: Sample.Doc", "RegDB Val: new", "RegDB Old: Old Document"}));
     EXPECT_EQ(Uninstall(), 0);
-    // The database deletes a key with what lies below it.
     EXPECT_FALSE(testing_support::RegKeyExists(RegistryRoot::ClassesRoot, ".sam"));
     EXPECT_EQ(GetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", ""), Sz("user"));
     EXPECT_EQ(GetRegValue(RegistryRoot::ClassesRoot, "Sample.Doc", ""), Sz("Old Document"));

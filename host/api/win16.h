@@ -359,6 +359,11 @@ typedef DWORD HKEY;
 LONG RegDeleteKey(HKEY key, LPCSTR subKey);
 LONG RegSetValue(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD dataSize);
 LONG RegQueryValue(HKEY key, LPCSTR subKey, LPSTR data, LONG* dataSize);
+LONG RegOpenKey(HKEY key, LPCSTR subKey, HKEY* result);
+LONG RegCloseKey(HKEY key);
+// ERROR_NO_MORE_ITEMS past the last subkey; ERROR_MORE_DATA for a name that
+// does not fit `size` bytes.
+LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD size);
 
 // ---------------------------------------------------------------- USER
 

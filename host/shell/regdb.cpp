@@ -2,6 +2,8 @@
 // registry (HKEY_LOCAL_MACHINE\Software\Classes), as Windows 3.1 keeps it:
 // keys below HKEY_CLASSES_ROOT, each with one unnamed text value.
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
@@ -22,7 +24,65 @@ LONG DatabaseError(int status) {
     }
 }
 
+// Open keys by handle, each the path of its key below the classes root.
+// Handles start above the root's own numbers.
+struct OpenKeys {
+    std::map<HKEY, std::string> paths;
+    HKEY next = 0x100;
+};
+
+OpenKeys& Keys() {
+    static OpenKeys keys;
+    return keys;
+}
+
+// The path below the classes root of a key given as a root or a handle and
+// a subkey path; false for a handle that is not open.
+bool PathOf(HKEY key, LPCSTR subKey, std::string* path) {
+    if (IsClassesRoot(key)) {
+        *path = "";
+    } else {
+        const auto found = Keys().paths.find(key);
+        if (found == Keys().paths.end()) return false;
+        *path = found->second;
+    }
+    if (subKey != nullptr && *subKey != '\0') *path += (path->empty() ? "" : "\\") + std::string(subKey);
+    return true;
+}
+
 }  // namespace
+
+LONG RegOpenKey(HKEY key, LPCSTR subKey, HKEY* result) {
+    host::Machine* machine = host::CurrentMachine();
+    std::string path;
+    if (machine == nullptr || result == nullptr || !PathOf(key, subKey, &path)) return ERROR_BADKEY;
+    host::RegistryKey target;
+    int status = machine->registry().OpenKey(host::Registry::Root(host::RegistryRoot::ClassesRoot), path, &target);
+    if (status != host::kRegOk) return DatabaseError(status);
+    *result = Keys().next++;
+    Keys().paths[*result] = path;
+    return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+    return Keys().paths.erase(key) == 1 ? ERROR_SUCCESS : ERROR_BADKEY;
+}
+
+LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD size) {
+    host::Machine* machine = host::CurrentMachine();
+    std::string path;
+    if (machine == nullptr || name == nullptr || !PathOf(key, nullptr, &path)) return ERROR_BADKEY;
+    host::Registry& registry = machine->registry();
+    host::RegistryKey target;
+    int status = registry.OpenKey(host::Registry::Root(host::RegistryRoot::ClassesRoot), path, &target);
+    std::string subkey;
+    if (status == host::kRegOk) status = registry.EnumKey(target, index, &subkey);
+    if (status == host::kRegNoMoreItems) return ERROR_NO_MORE_ITEMS;
+    if (status != host::kRegOk) return DatabaseError(status);
+    if (subkey.size() + 1 > size) return ERROR_MORE_DATA;
+    std::memcpy(name, subkey.c_str(), subkey.size() + 1);
+    return ERROR_SUCCESS;
+}
 
 LONG RegDeleteKey(HKEY key, LPCSTR subKey) {
     host::Machine* machine = host::CurrentMachine();

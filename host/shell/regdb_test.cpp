@@ -27,4 +27,26 @@ TEST(RegistrationDatabase, SetMakesTheKeyAndDeleteTakesItsSubtree) {
     EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "X", REG_DWORD, "x", 0), ERROR_INVALID_PARAMETER);
 }
 
+TEST(RegistrationDatabase, EnumeratesTheSubkeysOfAnOpenKey) {
+    testing_support::ScratchImage image;
+    image.Install(host::Profile::Win31);
+    host::ResetPlatform();
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, ".snt\\ShellNew", REG_SZ, "", 0), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, ".snt\\ShellNew\\Deeper", REG_SZ, "", 0), ERROR_SUCCESS);
+    HKEY key = 0;
+    ASSERT_EQ(RegOpenKey(HKEY_CLASSES_ROOT, ".snt", &key), ERROR_SUCCESS);
+    char name[16];
+    EXPECT_EQ(RegEnumKey(key, 0, name, sizeof(name)), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "ShellNew");
+    EXPECT_EQ(RegEnumKey(key, 0, name, 8), ERROR_MORE_DATA);
+    EXPECT_EQ(RegEnumKey(key, 1, name, sizeof(name)), ERROR_NO_MORE_ITEMS);
+    HKEY inner = 0;
+    ASSERT_EQ(RegOpenKey(key, "ShellNew\\Deeper", &inner), ERROR_SUCCESS);
+    EXPECT_EQ(RegEnumKey(inner, 0, name, sizeof(name)), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegCloseKey(inner), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegEnumKey(key, 0, name, sizeof(name)), ERROR_BADKEY);
+    EXPECT_EQ(RegOpenKey(HKEY_CLASSES_ROOT, ".none", &key), ERROR_BADKEY);
+}
+
 }  // namespace
