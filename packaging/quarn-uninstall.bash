@@ -1,13 +1,13 @@
 # bash completion for quarn-uninstall: the options before the Windows command
-# line, the values of --host and --ui, directories for --prefix and
-# --screenshots, files for --answers and for the log path.
+# line, the values of --host and --ui, directories for --prefix,
+# --allow-drive and --screenshots, files for --answers and for the log path.
 
 _quarn_uninstall() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local options="--prefix --host --ui --answers --screenshots --list --trace --help --version"
-    local valued="--prefix --host --ui --answers --screenshots"
+    local options="--prefix --allow-drive --host --ui --answers --screenshots --list --trace --help --version"
+    local valued="--prefix --allow-drive --host --ui --answers --screenshots"
 
     # "--ui=pl" reaches us as "--ui" "=" "pl" (or "--ui" "=" while the value is
     # empty), or as one word when COMP_WORDBREAKS holds no "=".
@@ -25,7 +25,7 @@ _quarn_uninstall() {
 
     local IFS=$'\n'
     case $prev in
-        --prefix | --screenshots) COMPREPLY=($(compgen -d -- "$cur")) ;;
+        --prefix | --allow-drive | --screenshots) COMPREPLY=($(compgen -d -- "$cur")) ;;
         --answers) COMPREPLY=($(compgen -f -- "$cur")) ;;
         --host) COMPREPLY=($(compgen -W $'win31\nwinnt\nwin95' -- "$cur")) ;;
         --ui) COMPREPLY=($(compgen -W $'terminal\nplain\nnone' -- "$cur")) ;;
