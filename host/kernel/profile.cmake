@@ -5,12 +5,14 @@ target_sources(quarn_host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ini_mapping_entries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_buffer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profile_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_text.cpp)
 
 quarn_add_tests(host_profile_tests
   ${CMAKE_CURRENT_LIST_DIR}/ini_mapping_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ini_mapping_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profile_cache_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_wine_test.cpp)

@@ -13,6 +13,7 @@
 
 #include "host/kernel/ini_mapping.h"
 #include "host/kernel/ini_mapping_entries.h"
+#include "host/kernel/profile_cache.h"
 #include "host/kernel/profile_text.h"
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
@@ -36,17 +37,18 @@ bool Locate(const std::string& name, ProfileFile* file) {
     return file->machine->Resolve(path, match, &file->where) == kOk;
 }
 
-// The file's text; false when it is missing or cannot be read.
-bool ReadText(const ProfileFile& file, std::string* text) {
-    text->clear();
-    return file.where.exists && file.machine->ReadFile(file.where, text) == kOk;
+// The file's indexed text; null when it is missing or cannot be read.
+std::shared_ptr<const IndexedText> ReadText(const ProfileFile& file) {
+    return file.where.exists ? CachedProfile(*file.machine, file.where) : nullptr;
 }
 
-std::string TextOf(const std::string& name) {
+// A profile that is missing or cannot be read reads as empty.
+std::shared_ptr<const IndexedText> ProfileText(const std::string& name) {
+    static const std::shared_ptr<const IndexedText> empty = IndexText(std::string());
     ProfileFile file;
-    std::string text;
-    if (Locate(name, &file)) ReadText(file, &text);
-    return text;
+    std::shared_ptr<const IndexedText> text;
+    if (Locate(name, &file)) text = ReadText(file);
+    return text ? text : empty;
 }
 
 // Reads the file, lets `change` edit its text and writes it back when the
@@ -55,13 +57,19 @@ std::string TextOf(const std::string& name) {
 bool Edit(const std::string& name, bool create, const std::function<bool(std::string*)>& change) {
     ProfileFile file;
     if (!Locate(name, &file)) return false;
-    std::string text;
-    if (!ReadText(file, &text)) {
+    const std::shared_ptr<const IndexedText> read = ReadText(file);
+    if (!read) {
         if (file.where.exists) return false;
         if (!create) return true;
     }
+    std::string text = read ? TextOf(*read) : std::string();
     if (!change(&text)) return true;
-    return file.machine->WriteFile(file.where, text) == kOk;
+    if (file.machine->WriteFile(file.where, text) != kOk) return false;
+    // The file now exists, whether or not it did before.
+    Resolved written;
+    if (file.machine->Resolve(file.where.windowsPath, NameMatch::Win32, &written) == kOk)
+        RememberProfile(*file.machine, written, std::move(text));
+    return true;
 }
 
 // The mapping of the section on the current machine; none without one.
@@ -83,19 +91,19 @@ bool HasCommonKey(const SectionMapping& mapping) {
 Found LookUp(const std::string& file, const std::string& section, const std::string& key) {
     const EntryPlace place = PlaceOf(MappingOf(file, section), key);
     if (place.inRegistry) return {ReadEntry(MachineRegistry(), place.key, key), true};
-    return {FindValue(TextOf(file), section, key), false};
+    return {FindValue(*ProfileText(file), section, key), false};
 }
 
 std::vector<std::string> Sections(const std::string& file) {
     std::vector<std::string> names;
     if (Machine* machine = CurrentMachine()) names = MappedSectionNames(machine->registry(), file);
-    for (std::string& name : SectionNames(TextOf(file))) names.push_back(std::move(name));
+    for (std::string& name : SectionNames(*ProfileText(file))) names.push_back(std::move(name));
     return names;
 }
 
 KeyList Keys(const std::string& file, const std::string& section) {
     const SectionMapping mapping = MappingOf(file, section);
-    if (mapping.kind == SectionMapping::Kind::File) return {KeyNames(TextOf(file), section), false};
+    if (mapping.kind == SectionMapping::Kind::File) return {KeyNames(*ProfileText(file), section), false};
     Registry& registry = MachineRegistry();
     std::optional<std::vector<std::string>> names;
     if (HasCommonKey(mapping)) names = EntryNames(registry, mapping.key);
@@ -108,7 +116,7 @@ KeyList Keys(const std::string& file, const std::string& section) {
         if (ReadEntry(registry, key, name)) keys.names.push_back(name);
     }
     if (!names) {
-        for (std::string& name : KeyNames(TextOf(file), section)) keys.names.push_back(std::move(name));
+        for (std::string& name : KeyNames(*ProfileText(file), section)) keys.names.push_back(std::move(name));
     }
     return keys;
 }

@@ -1,6 +1,8 @@
 #include "host/kernel/profile_text.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 #include "host/kernel/ansi_charset.h"
 
@@ -103,6 +105,31 @@ Layout Scan(const std::string& text) {
     return layout;
 }
 
+// A name as it is matched: every letter in capitals.
+std::string Folded(const std::string& name) {
+    std::string folded = name;
+    for (char& c : folded) c = static_cast<char>(AnsiToUpper(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+}  // namespace
+
+struct IndexedText {
+    std::string text;
+    Layout layout;
+    // The first section of each folded name, and per section the first key
+    // line of each folded name.
+    std::unordered_map<std::string, size_t> sections;
+    std::vector<std::unordered_map<std::string, size_t>> keys;
+};
+
+namespace {
+
+const Section* FindSection(const IndexedText& indexed, const std::string& name) {
+    const auto found = indexed.sections.find(Folded(Trim(name)));
+    return found == indexed.sections.end() ? nullptr : &indexed.layout.sections[found->second];
+}
+
 const Section* FindSection(const Layout& layout, const std::string& name) {
     const std::string wanted = Trim(name);
     for (const Section& section : layout.sections) {
@@ -152,28 +179,57 @@ void AppendSection(std::string* text, const std::string& name, const std::string
 
 }  // namespace
 
-std::optional<std::string> FindValue(const std::string& text, const std::string& section,
-                                     const std::string& key) {
-    const Layout layout = Scan(text);
-    const Section* found = FindSection(layout, section);
-    if (found == nullptr) return std::nullopt;
-    const size_t index = FindKey(layout, *found, key);
-    if (index == std::string::npos || !layout.lines[index].hasValue) return std::nullopt;
-    return layout.lines[index].value;
+std::shared_ptr<const IndexedText> IndexText(std::string text) {
+    auto indexed = std::make_shared<IndexedText>();
+    indexed->text = std::move(text);
+    indexed->layout = Scan(indexed->text);
+    const Layout& layout = indexed->layout;
+    indexed->keys.resize(layout.sections.size());
+    for (size_t s = 0; s < layout.sections.size(); ++s) {
+        const Section& section = layout.sections[s];
+        indexed->sections.emplace(Folded(section.name), s);  // the first one stays
+        for (size_t i = section.first; i < section.last; ++i) {
+            if (layout.lines[i].kind == LineKind::Key) indexed->keys[s].emplace(Folded(layout.lines[i].name), i);
+        }
+    }
+    return indexed;
 }
 
-std::vector<std::string> SectionNames(const std::string& text) {
+const std::string& TextOf(const IndexedText& indexed) { return indexed.text; }
+
+std::optional<std::string> FindValue(const IndexedText& indexed, const std::string& section,
+                                     const std::string& key) {
+    const Section* found = FindSection(indexed, section);
+    if (found == nullptr) return std::nullopt;
+    const auto& keys = indexed.keys[static_cast<size_t>(found - indexed.layout.sections.data())];
+    const auto line = keys.find(Folded(Trim(key)));
+    if (line == keys.end() || !indexed.layout.lines[line->second].hasValue) return std::nullopt;
+    return indexed.layout.lines[line->second].value;
+}
+
+std::optional<std::string> FindValue(const std::string& text, const std::string& section,
+                                     const std::string& key) {
+    return FindValue(*IndexText(text), section, key);
+}
+
+std::vector<std::string> SectionNames(const IndexedText& indexed) {
     std::vector<std::string> names;
-    for (const Section& section : Scan(text).sections) {
+    for (const Section& section : indexed.layout.sections) {
         if (!section.name.empty()) names.push_back(section.name);
     }
     return names;
 }
 
+std::vector<std::string> SectionNames(const std::string& text) { return SectionNames(*IndexText(text)); }
+
 std::vector<std::string> KeyNames(const std::string& text, const std::string& section) {
-    const Layout layout = Scan(text);
+    return KeyNames(*IndexText(text), section);
+}
+
+std::vector<std::string> KeyNames(const IndexedText& indexed, const std::string& section) {
+    const Layout& layout = indexed.layout;
     std::vector<std::string> names;
-    const Section* found = FindSection(layout, section);
+    const Section* found = FindSection(indexed, section);
     if (found == nullptr) return names;
     for (size_t i = found->first; i < found->last; ++i) {
         const Line& line = layout.lines[i];

@@ -17,11 +17,24 @@
 #ifndef QUARN_HOST_KERNEL_PROFILE_TEXT_H
 #define QUARN_HOST_KERNEL_PROFILE_TEXT_H
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace host::profile {
+
+// A profile's text scanned once, its sections and keys indexed by their
+// folded names, so that a lookup costs no pass over the text.
+struct IndexedText;
+std::shared_ptr<const IndexedText> IndexText(std::string text);
+const std::string& TextOf(const IndexedText& indexed);
+
+// The lookups below, on an indexed text.
+std::optional<std::string> FindValue(const IndexedText& indexed, const std::string& section,
+                                     const std::string& key);
+std::vector<std::string> SectionNames(const IndexedText& indexed);
+std::vector<std::string> KeyNames(const IndexedText& indexed, const std::string& section);
 
 // The value of `key` in `section`, trimmed, quotes still on; nothing when
 // the section or the key is not there or the key's line has no '='.
