@@ -95,12 +95,12 @@ int main(int argc, char** argv) {
     auto machine = host::Machine::Open(prefix, options.profile, &error, options.allowedDrives);
     if (!machine) return Fail(kExitUsage, error);
     // A hive read halfway into the run would leave its keys silently undone.
-    if (!machine->registry().LoadAll(&error)) return Fail(kExitUsage, "the machine image's registry: " + error);
     // Listing changes nothing; an uninstall would be undone by the server.
     if (!options.list && cli::WineServerRuns(prefix))
         return Fail(kExitUsage, "a Wine server is running for " + prefix +
                                     "; it would write its own registry back over the changes. "
-                                    "Stop it first (wineserver -k) and run again.");
+                                    "Stop it first (" + cli::WineServerStopCommand(prefix) + ") and run again.");
+    if (!machine->registry().LoadAll(&error)) return Fail(kExitUsage, "the machine image's registry: " + error);
     std::vector<std::string> words = options.windowsWords;
     if (!cli::ConvertLogPath(*machine, &words, &error)) return Fail(kExitUsage, error);
     std::string commandLine = cli::JoinWords(words);

@@ -5,15 +5,23 @@
 #define QUARN_CLI_WINESERVER_H
 
 #include <string>
+#include <vector>
 
 namespace cli {
 
-// The socket a Wine server for this prefix listens on:
-// /tmp/.wine-<uid>/server-<device>-<inode>/socket, in hexadecimal.
-std::string WineServerSocket(const std::string& prefix);
+// The sockets a Wine server for this prefix may listen on, in hexadecimal
+// device and inode of the prefix directory:
+//   /tmp/.wine-<uid>/server-<device>-<inode>/socket      (upstream Wine)
+//   <tmp>/<name>/server-<device>-<inode>/socket          (Debian's Wine)
+// where Debian's server writes <name> ("wine-XXXXXX") into the prefix's file
+// "wineserver" and <tmp> is $TMPDIR, else /tmp (both are tried).
+std::vector<std::string> WineServerSockets(const std::string& prefix);
 
-// True when a server answers on that socket.
+// True when a server answers on one of those sockets.
 bool WineServerRuns(const std::string& prefix);
+
+// The command that stops the prefix's server, ready to paste into a shell.
+std::string WineServerStopCommand(const std::string& prefix);
 
 }  // namespace cli
 
