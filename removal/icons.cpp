@@ -18,12 +18,12 @@
 #define DATA_IS_HANDLE 0xFFFFFFFF
 #define MARK '*'
 
-// What "[ShowGroup(%s,2)]" and "[DeleteGroup(%s)]", and "[DeleteItem(%s)]",
-// add to the name they carry.
-#define GROUP_COMMAND_EXTRA 15
-#define ITEM_COMMAND_EXTRA 14
-
 static char replyBuffer[DDE_REPLY_SIZE];
+// Whether the last reply did not fit the buffer, and so for each group slot
+// whether its text lacks items Program Manager has: such a group is never
+// judged empty.
+static BOOL replyCut;
+static BOOL groupCut[PROGMAN_GROUP_SLOTS];
 
 // The instance serves nothing: what DDEML tells it needs no answer.
 HDDEDATA CALLBACK ProgmanDdeCallback(UINT type, UINT, HCONV, HSZ, HSZ, HDDEDATA, DWORD, DWORD)
@@ -75,6 +75,7 @@ static BOOL ReadQuoted(LPSTR start, LPSTR out, int size, int* length, LPSTR* aft
 // would name another group or item.
 static void TerminateReply(DWORD copied)
 {
+    replyCut = FALSE;
     if (copied < DDE_REPLY_SIZE) {
         replyBuffer[copied] = '\0';
         return;
@@ -83,6 +84,7 @@ static void TerminateReply(DWORD copied)
         if (replyBuffer[i] == '\0')
             return;
     }
+    replyCut = TRUE;
     int end = DDE_REPLY_SIZE - 1;
     while (end >= 2 && !(replyBuffer[end - 2] == '\r' && replyBuffer[end - 1] == '\n'))
         end--;
@@ -151,6 +153,7 @@ void LoadProgmanGroups(void)
                 if (text != NULL && appState.progmanGroups[slot] != NULL) {
                     free(appState.progmanGroups[slot]);
                     appState.progmanGroups[slot] = text;
+                    groupCut[slot] = replyCut;
                     slot++;
                 } else {
                     free(text);
@@ -170,11 +173,64 @@ void SendProgmanCommand(LPCSTR text)
                          EXECUTE_TIMEOUT, NULL);
 }
 
-static void SendNamedCommand(LPCSTR format, LPCSTR name)
+// A name that the command syntax would read otherwise unquoted: one that
+// holds a separator or a bracket, or begins or ends with a blank, which
+// would be dropped.
+static BOOL NeedsQuotes(LPCSTR name)
 {
-    char command[PROGMAN_COMMAND_SIZE];
-    wnsprintf(command, PROGMAN_COMMAND_SIZE, format, name);
-    SendProgmanCommand(command);
+    int length = lstrlen(name);
+    if (length > 0 && (name[0] == ' ' || name[0] == '\t' || name[length - 1] == ' ' || name[length - 1] == '\t'))
+        return TRUE;
+    for (int i = 0; i < length; i++) {
+        char c = name[i];
+        if (c == ',' || c == '(' || c == ')' || c == '[' || c == ']')
+            return TRUE;
+    }
+    return FALSE;
+}
+
+static BOOL HoldsQuote(LPCSTR name)
+{
+    for (; *name != '\0'; name++) {
+        if (*name == '"')
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// The command of `format` (one "%s") carrying the name, quoted when it must
+// be. FALSE for a name no command can carry as it is, a double quote in it
+// or a command longer than the buffer, rather than one that names another.
+static BOOL FormatNamedCommand(LPSTR command, LPCSTR format, LPCSTR name)
+{
+    if (HoldsQuote(name))
+        return FALSE;
+    BOOL quoted = NeedsQuotes(name);
+    int length = lstrlen(format) - 2 + lstrlen(name) + (quoted ? 2 : 0);
+    if (length >= PROGMAN_COMMAND_SIZE)
+        return FALSE;
+    char argument[PROGMAN_COMMAND_SIZE];
+    if (quoted)
+        wnsprintf(argument, PROGMAN_COMMAND_SIZE, "\"%s\"", name);
+    else
+        lstrcpy(argument, name);
+    wnsprintf(command, PROGMAN_COMMAND_SIZE, format, argument);
+    return TRUE;
+}
+
+// The commands that remove one item of a group, and the group after it.
+struct ItemCommands {
+    char showMinimised[PROGMAN_COMMAND_SIZE];
+    char showNormal[PROGMAN_COMMAND_SIZE];
+    char deleteItem[PROGMAN_COMMAND_SIZE];
+    char deleteGroup[PROGMAN_COMMAND_SIZE];
+};
+
+static BOOL FormatGroupCommands(ItemCommands* commands, LPCSTR groupName)
+{
+    return FormatNamedCommand(commands->showMinimised, "[ShowGroup(%s,2)]", groupName) &&
+           FormatNamedCommand(commands->showNormal, "[ShowGroup(%s,1)]", groupName) &&
+           FormatNamedCommand(commands->deleteGroup, "[DeleteGroup(%s)]", groupName);
 }
 
 int MarkGroupIfEmpty(LPSTR text)
@@ -189,8 +245,10 @@ int MarkGroupIfEmpty(LPSTR text)
     return 1;
 }
 
-// Removes the item of one line when it matches the entry.
-static void RemoveLineIfMatching(LPSTR text, LPCSTR groupName, LPSTR line, const IconEntry* entry)
+// Removes the item of one line when it matches the entry; a group whose
+// reply was cut is kept even when all it showed is gone.
+static void RemoveLineIfMatching(LPSTR text, BOOL whole, LPCSTR groupName, ItemCommands* commands, LPSTR line,
+                                 const IconEntry* entry)
 {
     char itemName[PROGMAN_NAME_SIZE];
     char command[PROGMAN_NAME_SIZE];
@@ -201,20 +259,22 @@ static void RemoveLineIfMatching(LPSTR text, LPCSTR groupName, LPSTR line, const
         return;
     if (after[0] != ',' || after[1] != '"' || !ReadQuoted(after + 2, command, PROGMAN_NAME_SIZE, &commandLength, &after))
         return;
-    // An item whose DeleteItem would not fit the command buffer is left alone.
-    if (nameLength + ITEM_COMMAND_EXTRA >= PROGMAN_COMMAND_SIZE)
+    // An item that no DeleteItem can name is left alone.
+    if (nameLength >= PROGMAN_NAME_SIZE || !FormatNamedCommand(commands->deleteItem, "[DeleteItem(%s)]", itemName))
         return;
-    // A command line longer than an entry's can equal none.
-    BOOL sameCommand = commandLength < PROGMAN_NAME_SIZE && lstrcmp(command, entry->command) == 0;
+    // A command line longer than an entry's can equal none; an empty one in
+    // the log names no command line at all.
+    BOOL sameCommand = entry->command[0] != '\0' && commandLength < PROGMAN_NAME_SIZE &&
+                       lstrcmp(command, entry->command) == 0;
     BOOL sameName = lstrcmp(groupName, entry->group) == 0 && lstrcmp(itemName, entry->name) == 0;
     if (!sameCommand && !sameName)
         return;
     line[0] = MARK;
-    SendNamedCommand("[ShowGroup(%s,2)]", groupName);
-    SendNamedCommand("[ShowGroup(%s,1)]", groupName);
-    SendNamedCommand("[DeleteItem(%s)]", itemName);
-    if (MarkGroupIfEmpty(text))
-        SendNamedCommand("[DeleteGroup(%s)]", groupName);
+    SendProgmanCommand(commands->showMinimised);
+    SendProgmanCommand(commands->showNormal);
+    SendProgmanCommand(commands->deleteItem);
+    if (whole && MarkGroupIfEmpty(text))
+        SendProgmanCommand(commands->deleteGroup);
 }
 
 void RemoveProgmanItem(int index)
@@ -223,21 +283,25 @@ void RemoveProgmanItem(int index)
     if (entry == NULL)
         return;
     char groupName[PROGMAN_NAME_SIZE];
+    static ItemCommands commands;
     for (int slot = 0; slot < PROGMAN_GROUP_SLOTS; slot++) {
         LPSTR text = appState.progmanGroups[slot];
         if (text == NULL || text[0] == '\0')
             return;
         int nameLength;
         LPSTR after;
-        if (text[0] != '"' || !ReadQuoted(text + 1, groupName, PROGMAN_NAME_SIZE, &nameLength, &after))
+        // The name must be followed by its field's comma: a quote inside it
+        // would otherwise leave the name of another group.
+        if (text[0] != '"' || !ReadQuoted(text + 1, groupName, PROGMAN_NAME_SIZE, &nameLength, &after) ||
+            after[0] != ',')
             continue;
-        // A group whose commands would not fit the command buffer is left alone.
-        if (nameLength + GROUP_COMMAND_EXTRA >= PROGMAN_COMMAND_SIZE)
+        // A group that no command can name is left alone.
+        if (nameLength >= PROGMAN_NAME_SIZE || !FormatGroupCommands(&commands, groupName))
             continue;
         LPSTR line = SkipLine(text);
         while (*line != '\0') {
             LPSTR next = SkipLine(line);
-            RemoveLineIfMatching(text, groupName, line, entry);
+            RemoveLineIfMatching(text, !groupCut[slot], groupName, &commands, line, entry);
             line = next;
         }
     }

@@ -54,7 +54,10 @@ public:
         if (options_.onExecute) options_.onExecute(execute);
         if (!options_.answers) return dde::Answer::NoAnswer;
         std::vector<ProgmanCommand> commands;
+        // A command that fails leaves no group active, so that what follows
+        // it never acts on the group an earlier command chose.
         if (!ParseProgmanCommands(execute, &commands)) {
+            activeGroup_.clear();
             TraceEvent("program manager: " + Quoted(execute) + " -> not a command");
             return dde::Answer::NotProcessed;
         }
@@ -62,7 +65,10 @@ public:
             std::string outcome;
             bool done = Run(command, &outcome);
             TraceEvent("program manager: " + command.text + " -> " + outcome);
-            if (!done) return dde::Answer::NotProcessed;
+            if (!done) {
+                activeGroup_.clear();
+                return dde::Answer::NotProcessed;
+            }
         }
         return dde::Answer::Done;
     }
@@ -123,12 +129,13 @@ private:
             return false;
         }
         if (names::EqualsIgnoringCase(activeGroup_, group.name)) activeGroup_.clear();
-        for (const StartMenuItem& item : group.items) DeleteShortcut(machine, item.path);
+        // Only an empty group goes: its items are deleted one by one first,
+        // so nothing in it is ever lost with the folder.
         Resolved folder;
         std::vector<DirEntry> left;
         if (machine.Resolve(group.path, NameMatch::Win32, &folder) != kOk || machine.List(folder, &left) != kOk ||
             !left.empty() || machine.RemoveDirectory(folder) != kOk) {
-            *outcome = "kept " + group.path + ": it holds more than its items";
+            *outcome = "kept " + group.path + ": it is not empty";
             return false;
         }
         *outcome = "deleted " + group.path;

@@ -159,10 +159,15 @@ TEST_F(ProgramManager, CommandsDeleteShortcutsAndEmptiedGroupsOnly) {
     // A string with a fault anywhere runs none of its commands.
     EXPECT_FALSE(Execute("[DeleteGroup(Starling Notes)]garbage"));
     EXPECT_TRUE(image.Exists(std::string(kWineProgramsOnDisk) + "/Starling Notes/Starling Notes.lnk"));
-    EXPECT_TRUE(Execute("[DeleteGroup(Starling Notes)]"));
-    // A group that holds more than shortcuts keeps that, and its folder.
+    EXPECT_FALSE(Execute("[DeleteGroup(Starling Notes)]"));
+    EXPECT_TRUE(Execute("[ShowGroup(Starling Notes,1)][DeleteItem(Starling Notes)][DeleteGroup(Starling Notes)]"));
+    // A group that still holds anything, a shortcut or another file, keeps
+    // all of it.
     EXPECT_FALSE(Execute(" [ShowGroup(Keeps,1)] [DeleteGroup(Keeps)] [ShowGroup(Other,1)]"));
-    EXPECT_EQ(StartMenu(), (std::set<std::string>{"Keeps", "Keeps/own notes.txt", "Other", "Other/Help.lnk"}));
+    EXPECT_TRUE(Execute("[ShowGroup(Other,1)]"));
+    EXPECT_FALSE(Execute("[DeleteGroup(Other)]"));
+    EXPECT_EQ(StartMenu(), (std::set<std::string>{"Keeps", "Keeps/Tool.lnk", "Keeps/own notes.txt", "Other",
+                                                  "Other/Help.lnk"}));
     EXPECT_EQ(TraceWith("not a command").size(), 1u);
     EXPECT_EQ(Said(), (std::vector<std::string>{
                           "[DeleteItem(Help)] -> no active group",
@@ -170,10 +175,16 @@ TEST_F(ProgramManager, CommandsDeleteShortcutsAndEmptiedGroupsOnly) {
                           "[ShowGroup(Starling Notes,1)] -> group \"Starling Notes\" active",
                           "[DeleteItem(HELP)] -> deleted " + std::string(kWinePrograms) + "\\Starling Notes\\Help.lnk",
                           "[DeleteItem(Help)] -> no item \"Help\" in group \"Starling Notes\"",
+                          "[DeleteGroup(Starling Notes)] -> kept " + std::string(kWinePrograms) +
+                              "\\Starling Notes: it is not empty",
+                          "[ShowGroup(Starling Notes,1)] -> group \"Starling Notes\" active",
+                          "[DeleteItem(Starling Notes)] -> deleted " + std::string(kWinePrograms) +
+                              "\\Starling Notes\\Starling Notes.lnk",
                           "[DeleteGroup(Starling Notes)] -> deleted " + std::string(kWinePrograms) + "\\Starling Notes",
                           "[ShowGroup(Keeps,1)] -> group \"Keeps\" active",
-                          "[DeleteGroup(Keeps)] -> kept " + std::string(kWinePrograms) +
-                              "\\Keeps: it holds more than its items",
+                          "[DeleteGroup(Keeps)] -> kept " + std::string(kWinePrograms) + "\\Keeps: it is not empty",
+                          "[ShowGroup(Other,1)] -> group \"Other\" active",
+                          "[DeleteGroup(Other)] -> kept " + std::string(kWinePrograms) + "\\Other: it is not empty",
                       }));
 }
 
@@ -199,9 +210,28 @@ TEST_F(ProgramManager, CommandsThatNameNothingChangeNothing) {
         EXPECT_EQ(StartMenu(), before) << command;
     }
     EXPECT_TRUE(image.Exists("drive_c/Elsewhere/Victim.lnk"));
-    // A quoted name may hold a comma.
-    EXPECT_TRUE(Execute("[DeleteItem(\"Item, Second\")]"));
+    // A quoted name may hold a comma, also in the group's name.
+    EXPECT_TRUE(Execute("[ShowGroup(\"Group\",1)][DeleteItem(\"Item, Second\")]"));
     EXPECT_FALSE(image.Exists(std::string(kWineProgramsOnDisk) + "/Group/Item, Second.lnk"));
+}
+
+TEST_F(ProgramManager, AFailedCommandLeavesNoGroupActive) {
+    UseProgramsFolder();
+    AddShortcut("Mine", "Readme", "C:\\MINE\\README.TXT");
+    AddShortcut("Acme, Inc", "Readme", "C:\\ACME\\README.TXT");
+    ASSERT_NE(Connect(), 0u);
+    // Each failure after an active group: the DeleteItem that follows it
+    // must not reach that group.
+    for (const char* failing : {"[ShowGroup(Acme, Inc,1)]", "[ShowGroup(Nothing,1)]", "[Unknown]", "garbage",
+                                "[DeleteItem(Nothing)]"}) {
+        ASSERT_TRUE(Execute("[ShowGroup(Mine,1)]"));
+        EXPECT_FALSE(Execute(failing));
+        EXPECT_FALSE(Execute("[DeleteItem(Readme)]")) << failing;
+        EXPECT_TRUE(image.Exists(std::string(kWineProgramsOnDisk) + "/Mine/Readme.lnk")) << failing;
+    }
+    EXPECT_TRUE(Execute("[ShowGroup(\"Acme, Inc\",1)][DeleteItem(Readme)]"));
+    EXPECT_FALSE(image.Exists(std::string(kWineProgramsOnDisk) + "/Acme, Inc/Readme.lnk"));
+    EXPECT_TRUE(image.Exists(std::string(kWineProgramsOnDisk) + "/Mine/Readme.lnk"));
 }
 
 TEST_F(ProgramManager, AShortcutThatIsALinkGoesAsALink) {
@@ -214,7 +244,7 @@ TEST_F(ProgramManager, AShortcutThatIsALinkGoesAsALink) {
     EXPECT_TRUE(Execute("[ShowGroup(Group,1)][DeleteItem(Pointer)]"));
     EXPECT_FALSE(std::filesystem::is_symlink(group + "/Pointer.lnk"));
     EXPECT_TRUE(image.Exists("drive_c/Target.lnk"));
-    EXPECT_TRUE(Execute("[DeleteGroup(Group)]"));
+    EXPECT_TRUE(Execute("[DeleteItem(Real)][DeleteGroup(Group)]"));
     EXPECT_FALSE(image.Exists(std::string(kWineProgramsOnDisk) + "/Group"));
 }
 
