@@ -14,6 +14,32 @@ bool IsOptionWord(const std::string& word) {
     return upper == "/A" || upper == "/S" || upper == "/A/S";
 }
 
+// "C:\Program Files\App\INSTALL.LOG", given as one word: the program's
+// command line would end the path at the first space, so it gets the short
+// form of an existing file. A word that is no such file (the path and a title
+// in one word) stays as it is.
+bool ShortenSpacedWindowsPath(const host::Machine& machine, std::string* word) {
+    if (word->find(' ') == std::string::npos || word->find('/') != std::string::npos) return false;
+    host::Resolved resolved;
+    if (machine.Resolve(*word, host::NameMatch::Win32, &resolved) != host::kOk || !resolved.exists) return false;
+    *word = resolved.shortPath;
+    return true;
+}
+
+// A bare file name ("INSTALL.LOG") typed in a working directory inside the
+// image names the file there.
+bool InImageWorkingDirectory(const host::Machine& machine, std::string* word) {
+    if (word->empty() || word->find_first_of("\\/: ") != std::string::npos) return false;
+    std::error_code failed;
+    std::filesystem::path here = std::filesystem::current_path(failed);
+    std::string windowsPath;
+    if (failed || !machine.WindowsPathOf((here / *word).lexically_normal().string(), &windowsPath)) return false;
+    host::Resolved resolved;
+    if (machine.Resolve(windowsPath, host::NameMatch::Win32, &resolved) != host::kOk) return false;
+    *word = resolved.shortPath;
+    return true;
+}
+
 }  // namespace
 
 bool LooksLikeLinuxPath(const std::string& word) {
@@ -24,7 +50,10 @@ bool LooksLikeLinuxPath(const std::string& word) {
 bool ConvertLogPath(const host::Machine& machine, std::vector<std::string>* words, std::string* error) {
     size_t index = 0;
     while (index < words->size() && IsOptionWord((*words)[index])) index++;
-    if (index >= words->size() || !LooksLikeLinuxPath((*words)[index])) return true;
+    if (index >= words->size()) return true;
+    if (ShortenSpacedWindowsPath(machine, &(*words)[index]) || InImageWorkingDirectory(machine, &(*words)[index]))
+        return true;
+    if (!LooksLikeLinuxPath((*words)[index])) return true;
 
     const std::string& word = (*words)[index];
     std::error_code ignored;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli/logpath.h"
 #include "cli/options.h"
 #include "tests/support/scratch_image.h"
@@ -28,6 +30,43 @@ TEST(LogPath, LinuxPathsInsideTheImageBecomeShortWindowsPaths) {
         EXPECT_TRUE(cli::ConvertLogPath(machine, &c.words, &error)) << error;
         EXPECT_EQ(cli::JoinWords(c.words), c.converted);
     }
+}
+
+TEST(LogPath, SpacedWindowsPathsAndBareNamesInTheImageBecomeShortPaths) {
+    testing_support::ScratchImage image;
+    image.Write("drive_c/Program Files/Pebble/INSTALL.LOG", "log");
+    host::Machine& machine = image.Install();
+    const std::string shortLog = "C:\\" + host::ShortNameOf("Program Files") + "\\Pebble\\INSTALL.LOG";
+    ASSERT_EQ(shortLog.find(' '), std::string::npos);
+
+    struct Case {
+        std::vector<std::string> words;
+        std::string converted;
+    } cases[] = {
+        {{"C:\\Program Files\\Pebble\\INSTALL.LOG"}, shortLog},
+        {{"/A", "c:\\program files\\pebble\\install.log", "Pebble"}, "/A " + shortLog + " Pebble"},
+        // Not a file: the path and a title in one word, as before.
+        {{"C:\\Program Files\\Pebble\\INSTALL.LOG Pebble 2"}, "C:\\Program Files\\Pebble\\INSTALL.LOG Pebble 2"},
+        {{"C:\\APP\\INSTALL.LOG My App"}, "C:\\APP\\INSTALL.LOG My App"},
+    };
+    for (Case& c : cases) {
+        std::string error;
+        EXPECT_TRUE(cli::ConvertLogPath(machine, &c.words, &error)) << error;
+        EXPECT_EQ(cli::JoinWords(c.words), c.converted);
+    }
+
+    // A bare name means the file of the working directory while that is in the image.
+    std::filesystem::path before = std::filesystem::current_path();
+    std::vector<std::string> bare = {"/A", "INSTALL.LOG"};
+    std::string error;
+    std::filesystem::current_path(image.HostPath("drive_c/Program Files/Pebble"));
+    EXPECT_TRUE(cli::ConvertLogPath(machine, &bare, &error)) << error;
+    std::filesystem::current_path(image.HostPath(""));  // the prefix: not on a drive
+    std::vector<std::string> outside = {"INSTALL.LOG"};
+    EXPECT_TRUE(cli::ConvertLogPath(machine, &outside, &error)) << error;
+    std::filesystem::current_path(before);
+    EXPECT_EQ(cli::JoinWords(bare), "/A " + shortLog);
+    EXPECT_EQ(cli::JoinWords(outside), "INSTALL.LOG");
 }
 
 TEST(LogPath, LinuxPathsOutsideTheImageAreRefused) {

@@ -11,6 +11,7 @@
 
 #include "app/winmain.h"
 #include "cli/logpath.h"
+#include "cli/logproblem.h"
 #include "cli/options.h"
 #include "cli/wineserver.h"
 #include "host/machine/machine.h"
@@ -20,6 +21,8 @@
 #include "host/screen/terminal.h"
 #include "host/screen/trace.h"
 #include "host/session/session.h"
+#include "installlog/appstate.h"
+#include "resources/resource_ids.h"
 #include "resources/resources.h"
 
 namespace {
@@ -72,6 +75,21 @@ bool ChoosePerson(const cli::LaunchOptions& options, std::string* error) {
 }
 
 void PrintLine(LPCSTR line, LPVOID) { std::printf("%s\n", line); }
+
+std::string ProgramText(HINSTANCE instance, UINT id) {
+    char text[256];
+    LoadString(instance, id, text, sizeof(text));
+    return text;
+}
+
+// The program's log messages name no path; say which file was tried.
+void ExplainLogFailure(HINSTANCE instance) {
+    cli::LogProblem problem = cli::FindLogProblem(host::TraceLines(), ProgramText(instance, IDS_LOG_OPEN_ERROR),
+                                                  ProgramText(instance, IDS_LOG_INVALID));
+    if (problem == cli::LogProblem::None || host::CurrentMachine() == nullptr) return;
+    for (const std::string& line : cli::ExplainLogProblem(*host::CurrentMachine(), appState.logPath, problem))
+        std::fprintf(stderr, "quarn-uninstall: %s\n", line.c_str());
+}
 
 }  // namespace
 
@@ -129,6 +147,7 @@ int main(int argc, char** argv) {
     // Gives the terminal back before anything more is said.
     host::SetPerson(nullptr);
     std::fflush(stdout);
+    ExplainLogFailure(instance);
     if (host::AnswerFaults() > 0) return kExitAnswerFault;
     if (host::DeclinedDecisions() > 0) return kExitDeclined;
     return status;

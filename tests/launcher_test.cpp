@@ -68,6 +68,41 @@ TEST(Launcher, ListFailsWithTheLogMessage) {
         << result.out;
 }
 
+TEST(Launcher, LogErrorsSayWhatWasTried) {
+    testing_support::ScratchImage image;
+    image.Write("drive_c/APP/INSTALL.LOG", "*** Installation Started\nTitle: App\n");
+    Result missing = Launch("--prefix " + image.prefix() + " --list 'C:\\APP\\INSTAL.LOG'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("quarn-uninstall: C:\\APP\\INSTAL.LOG is " + image.HostPath("drive_c/APP/INSTAL.LOG") +
+                               ", which does not exist\n"),
+              std::string::npos)
+        << missing.out;
+    Result lineFeeds = Launch("--prefix " + image.prefix() + " --list 'C:\\APP\\INSTALL.LOG'");
+    EXPECT_EQ(lineFeeds.status, 1);
+    EXPECT_NE(lineFeeds.out.find("Quarn Uninstall: Invalid INSTALL.LOG file."), std::string::npos) << lineFeeds.out;
+    EXPECT_NE(lineFeeds.out.find("quarn-uninstall: hint: the file has no CR line ends"), std::string::npos)
+        << lineFeeds.out;
+}
+
+TEST(Launcher, ALogPathWithSpacesIsHandedOverShort) {
+    testing_support::ScratchImage image;
+    image.Write("drive_c/Program Files/Pebble/INSTALL.LOG", "*** Installation Started\r\nTitle: Pebble 1.0\r\n");
+    Result result = Launch("--prefix " + image.prefix() + " --list 'C:\\Program Files\\Pebble\\INSTALL.LOG'");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out.rfind("Title: Pebble 1.0\n", 0), 0u) << result.out;
+}
+
+TEST(Launcher, AnOptionAfterTheLogPathIsTakenAsTitleWithAWarning) {
+    testing_support::ScratchImage image;
+    Result result = Launch("--prefix " + image.prefix() + " --list 'C:\\NONE.LOG' --ui none");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("quarn-uninstall: --ui is taken as part of the Windows command line"), std::string::npos)
+        << result.out;
+    Result unknown = Launch("--prefx /p");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "quarn-uninstall: unknown option --prefx (the closest is --prefix); see --help\n");
+}
+
 TEST(Launcher, NobodyDeclinesTheFileDialogAndSaysSo) {
     testing_support::ScratchImage image;
     Result result = Launch("--prefix " + image.prefix() + " --ui none");

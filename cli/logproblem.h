@@ -1,0 +1,29 @@
+// When the program could not open or read its log, the launcher says on
+// standard error what was tried: the log's Windows path, where that is on
+// the Linux disk, and what stands there.
+#ifndef QUARN_CLI_LOGPROBLEM_H
+#define QUARN_CLI_LOGPROBLEM_H
+
+#include <string>
+#include <vector>
+
+#include "host/machine/machine.h"
+
+namespace cli {
+
+enum class LogProblem { None, CannotOpen, Invalid };
+
+// Which of the two log errors the program showed, from the trace's message
+// box lines and the texts of the two messages.
+LogProblem FindLogProblem(const std::vector<std::string>& traceLines, const std::string& cannotOpenText,
+                          const std::string& invalidText);
+
+// The lines to say for the log the program tried (its Windows path), each
+// without the line end: what the path is on the Linux disk and whether it
+// exists; for an invalid log whose lines end in LF only, a hint about that.
+std::vector<std::string> ExplainLogProblem(const host::Machine& machine, const std::string& windowsPath,
+                                           LogProblem problem);
+
+}  // namespace cli
+
+#endif
