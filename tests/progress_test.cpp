@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/mainwindow.h"
+#include "host/gdi/device_context.h"
 #include "host/screen/framebuffer.h"
 #include "installlog/appstate.h"
 #include "resources/resource_ids.h"
@@ -29,9 +30,9 @@ TEST_F(Progress, DialogIsCentredOnTheStoredDisplaySize) {
     struct Case {
         int width, height, x, y;
     };
-    // The dialog is 318×162 pixels with its frame and caption; the halves
+    // The dialog is 396×162 pixels with its frame and caption; the halves
     // are truncated toward zero, also when the screen is smaller.
-    for (Case c : {Case{640, 480, 161, 159}, Case{800, 600, 241, 219}, Case{301, 101, -8, -30}}) {
+    for (Case c : {Case{640, 480, 122, 159}, Case{800, 600, 202, 219}, Case{301, 101, -47, -30}}) {
         SCOPED_TRACE(c.width);
         Boot();
         ShowBackdrop(c.width, c.height);
@@ -40,7 +41,7 @@ TEST_F(Progress, DialogIsCentredOnTheStoredDisplaySize) {
         GetWindowRect(dialog, &rect);
         EXPECT_EQ(rect.left, c.x);
         EXPECT_EQ(rect.top, c.y);
-        EXPECT_EQ(rect.right - rect.left, 318);
+        EXPECT_EQ(rect.right - rect.left, 396);
         EXPECT_EQ(rect.bottom - rect.top, 162);
         EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDCANCEL));
     }
@@ -65,12 +66,12 @@ TEST_F(Progress, BarShowsTheCountersInBothLooks) {
             }
             HWND dialog = OpenProgressDialog(c.total, c.done);
             EXPECT_EQ(IsWindowVisible(GetDlgItem(dialog, IDC_PROGRESS_BAR)), threeD ? TRUE : FALSE);
-            EXPECT_EQ(progressBarRect.right - progressBarRect.left, 274);
+            EXPECT_EQ(progressBarRect.right - progressBarRect.left, 343);
             EXPECT_EQ(progressBarRect.bottom - progressBarRect.top, 26);
 
             const host::Framebuffer& screen = host::TheFramebuffer();
             host::PixelRect bar = BarOnScreen(dialog);
-            int filled = c.total == 0 ? 0 : 274 * c.done / c.total;
+            int filled = c.total == 0 ? 0 : 343 * c.done / c.total;
             int y = bar.top + 2;  // above the text
             for (int x = bar.left; x < bar.right; x++) {
                 if (x == bar.left + filled) continue;  // belongs to neither part
@@ -89,18 +90,25 @@ TEST_F(Progress, BarShowsTheCountersInBothLooks) {
                 EXPECT_EQ(screen.Pixel(bar.left - 1, y), RGB(0, 0, 0));
                 EXPECT_EQ(screen.Pixel(bar.right, y), RGB(0, 0, 0));
             }
-            // The text is centred on the whole bar, each part in its colours.
-            int textLeft = bar.left + (274 - 32) / 2;
-            int textTop = bar.top + (26 - 16) / 2;
+            // The text is centred on the whole bar, on the cells nearest to
+            // its place; each character shows in the colours of the part
+            // that holds its cell's middle, and keeps the other part's.
+            int textLeft = host::NearestCellEdge(bar.left + (343 - 32) / 2, 8);
+            int textTop = host::NearestCellEdge(bar.top + (26 - 16) / 2, 16);
             for (int i = 0; i < 4; i++) {
                 int left = textLeft + 8 * i;
-                const host::Glyph* glyph = screen.GlyphAt((left + 4) / 8, (textTop + 8) / 16);
+                const host::Glyph* glyph = screen.GlyphAt(left / 8, textTop / 16);
                 ASSERT_NE(glyph, nullptr) << i;
                 EXPECT_EQ(glyph->character, c.text[i]);
                 EXPECT_EQ(glyph->x, left);
-                bool inFilled = glyph->visible.right <= bar.left + filled;
+                bool inFilled = left + 3 < bar.left + filled;
                 EXPECT_EQ(glyph->foreground, inFilled ? face : kDarkBlue) << i;
                 EXPECT_EQ(glyph->background, inFilled ? kDarkBlue : face) << i;
+                for (int x = left; x < left + 8; x++) {
+                    if (x == bar.left + filled) continue;
+                    ASSERT_EQ(screen.ForegroundAt(*glyph, x, textTop + 8), x < bar.left + filled ? face : kDarkBlue)
+                        << i << " at " << x - left;
+                }
             }
         }
     }

@@ -28,6 +28,12 @@ HDC CreateDeviceContext(HWND window, int originX, int originY, const Region& cli
 DeviceContext* FindDeviceContext(HDC dc);
 void ReleaseDeviceContext(HDC dc);
 
+// Text stands on whole cells of the screen: the screen pixel of the cell edge
+// nearest to `pixel` (cells of `cellSize` pixels from 0), and the point in a
+// context's own coordinates where text asked for at x, y is drawn.
+int NearestCellEdge(int pixel, int cellSize);
+POINT TextCellOrigin(HDC dc, int x, int y);
+
 // The colour of a brush; false for the null brush or no brush.
 bool BrushColour(HBRUSH brush, COLORREF* colour);
 

@@ -44,10 +44,13 @@ void Framebuffer::ForgetGlyphs(const PixelRect& rect) {
             auto& glyphs = Cell(column, row);
             // Paint over the middle of a glyph's drawn part hides it; a line
             // along its edge (a frame, a focus mark) does not.
-            std::erase_if(glyphs, [&](const Glyph& glyph) {
-                int x = (glyph.visible.left + glyph.visible.right) / 2;
-                int y = (glyph.visible.top + glyph.visible.bottom) / 2;
+            auto covered = [&](int x, int y) {
                 return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+            };
+            std::erase_if(glyphs, [&](const Glyph& glyph) {
+                if (glyph.shows && covered(glyph.x + kCellWidth / 2, glyph.y + kCellHeight / 2)) return true;
+                return covered((glyph.visible.left + glyph.visible.right) / 2,
+                               (glyph.visible.top + glyph.visible.bottom) / 2);
             });
         }
     }
@@ -65,7 +68,7 @@ void Framebuffer::Fill(const PixelRect& rect, Colour colour) {
 }
 
 void Framebuffer::DrawGlyph(char character, int x, int y, const PixelRect& visible, Colour foreground,
-                            Colour background, bool opaque) {
+                            Colour background, bool opaque, bool shows) {
     PixelRect part = Intersect(Intersect(visible, PixelRect{x, y, x + kCellWidth, y + kCellHeight}),
                                PixelRect{0, 0, width_, height_});
     if (part.Empty()) return;
@@ -77,7 +80,7 @@ void Framebuffer::DrawGlyph(char character, int x, int y, const PixelRect& visib
     }
     int column = ((part.left + part.right) / 2) / kCellWidth;
     int row = ((part.top + part.bottom) / 2) / kCellHeight;
-    Cell(column, row).push_back(Glyph{character, foreground, background, x, y, part});
+    Cell(column, row).push_back(Glyph{character, foreground, background, x, y, part, shows});
     generation_++;
 }
 
@@ -87,12 +90,28 @@ Colour Framebuffer::Pixel(int x, int y) const {
 }
 
 const Glyph* Framebuffer::GlyphAt(int column, int row) const {
-    const Glyph* best = nullptr;
+    const Glyph* shown = nullptr;
     for (const Glyph& glyph : GlyphsIn(column, row)) {
-        if (best == nullptr || glyph.visible.Area() > best->visible.Area()) best = &glyph;
+        if (glyph.shows) shown = &glyph;
     }
-    return best;
+    return shown;
 }
+
+const Glyph* Framebuffer::PartAt(const Glyph& glyph, int x, int y) const {
+    for (const Glyph& part : GlyphsIn(glyph.x / kCellWidth, glyph.y / kCellHeight)) {
+        if (part.character == glyph.character && part.x == glyph.x && part.y == glyph.y && x >= part.visible.left &&
+            x < part.visible.right && y >= part.visible.top && y < part.visible.bottom)
+            return &part;
+    }
+    return nullptr;
+}
+
+Colour Framebuffer::ForegroundAt(const Glyph& glyph, int x, int y) const {
+    const Glyph* part = PartAt(glyph, x, y);
+    return part != nullptr ? part->foreground : glyph.foreground;
+}
+
+bool Framebuffer::PartDrawnAt(const Glyph& glyph, int x, int y) const { return PartAt(glyph, x, y) != nullptr; }
 
 std::string Framebuffer::TextIn(const PixelRect& rect) const {
     // Glyphs are gathered by the box they were drawn in, so that the two
@@ -101,7 +120,7 @@ std::string Framebuffer::TextIn(const PixelRect& rect) const {
     for (const auto& glyphs : cells_) {
         for (const Glyph& glyph : glyphs) {
             int cx = glyph.x + kCellWidth / 2, cy = glyph.y + kCellHeight / 2;
-            if (cx >= rect.left && cx < rect.right && cy >= rect.top && cy < rect.bottom)
+            if (glyph.shows && cx >= rect.left && cx < rect.right && cy >= rect.top && cy < rect.bottom)
                 lines[glyph.y][glyph.x] = glyph.character;
         }
     }

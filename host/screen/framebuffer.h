@@ -1,8 +1,10 @@
 // The screen: W×H pixels of 24-bit colour, and beside them a text layer that
 // remembers which character each glyph of the fixed 8×16 system font drew,
 // so that a presenter can show characters where the pixels only hold the
-// background. A cell is one 8×16 area; a glyph belongs to the cell its
-// visible part is centred in.
+// background. A cell is one 8×16 area, and text stands on whole cells: a
+// character shows in its cell when the text's clip held the middle of the
+// cell, and then every presenter shows it whole. Other parts of a glyph
+// (the second colour of a text drawn in two parts) only lend their colours.
 #ifndef QUARN_HOST_SCREEN_FRAMEBUFFER_H
 #define QUARN_HOST_SCREEN_FRAMEBUFFER_H
 
@@ -32,6 +34,7 @@ struct Glyph {
     Colour background = 0;
     int x = 0, y = 0;   // top-left of the whole 8×16 glyph box
     PixelRect visible;  // the part of the box that was drawn
+    bool shows = true;  // the clip held the middle of the box: the character shows
 };
 
 class Framebuffer {
@@ -52,17 +55,22 @@ public:
     // Records a glyph whose box part `visible` (already clipped) was drawn;
     // the background of that part is painted first. Transparent glyphs keep
     // the pixels and take their background from the pixel under the centre.
+    // `shows`: the character shows in its cell (see above).
     void DrawGlyph(char character, int x, int y, const PixelRect& visible, Colour foreground,
-                   Colour background, bool opaque);
+                   Colour background, bool opaque, bool shows = true);
 
     Colour Pixel(int x, int y) const;
-    // The glyph that shows in a cell (the one with the largest visible part),
-    // or null.
+    // The glyph that shows in a cell (the last one drawn that shows), or null.
     const Glyph* GlyphAt(int column, int row) const;
+    // The colour the character of `glyph` is drawn in at a pixel of its box:
+    // that of a part of the same glyph drawn there, else its own.
+    Colour ForegroundAt(const Glyph& glyph, int x, int y) const;
+    // Whether a part of `glyph` was drawn at a pixel of its box.
+    bool PartDrawnAt(const Glyph& glyph, int x, int y) const;
     // Every glyph of a cell (usually none or one).
     const std::vector<Glyph>& GlyphsIn(int column, int row) const;
-    // The characters whose glyph boxes are centred in a pixel rectangle: one
-    // line for each glyph top, from the top, left to right, joined by '\n'.
+    // The characters that show, whose cells are centred in a pixel rectangle:
+    // one line for each row, from the top, left to right, joined by '\n'.
     std::string TextIn(const PixelRect& rect) const;
 
     // Counts every change, so a presenter can tell when to redraw.
@@ -70,6 +78,7 @@ public:
     const std::vector<Colour>& pixels() const { return pixels_; }
 
 private:
+    const Glyph* PartAt(const Glyph& glyph, int x, int y) const;
     void ForgetGlyphs(const PixelRect& rect);
     std::vector<Glyph>& Cell(int column, int row);
 

@@ -1,6 +1,5 @@
-// The PNG presenter: the framebuffer's pixels, with each glyph of the text
-// layer drawn from a TrueType font in its cell, clipped to the part of the
-// glyph that was drawn.
+// The PNG presenter: the framebuffer's pixels, with each character of the
+// text layer drawn from a TrueType font in its cell.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <png.h>
@@ -127,17 +126,27 @@ bool WritePng(const Framebuffer& framebuffer, const std::string& path, const std
     } else {
         for (int row = 0; row < framebuffer.rows(); row++) {
             for (int column = 0; column < framebuffer.columns(); column++) {
-                for (const Glyph& glyph : framebuffer.GlyphsIn(column, row)) {
-                    const std::vector<uint8_t>& mask = font.Mask(static_cast<unsigned char>(glyph.character));
-                    for (int y = glyph.visible.top; y < glyph.visible.bottom; y++) {
-                        for (int x = glyph.visible.left; x < glyph.visible.right; x++) {
-                            uint8_t coverage = mask[static_cast<size_t>((y - glyph.y) * kCellWidth + (x - glyph.x))];
-                            if (coverage == 0 || x < 0 || y < 0 || x >= width || y >= height) continue;
-                            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-                            p[0] = Blend(p[0], static_cast<uint8_t>(glyph.foreground & 0xFF), coverage);
-                            p[1] = Blend(p[1], static_cast<uint8_t>((glyph.foreground >> 8) & 0xFF), coverage);
-                            p[2] = Blend(p[2], static_cast<uint8_t>((glyph.foreground >> 16) & 0xFF), coverage);
+                // The character that shows is drawn whole, as the terminal
+                // shows it: each pixel in the colours of the part drawn
+                // there, the rest of the cell in the character's own.
+                const Glyph* glyph = framebuffer.GlyphAt(column, row);
+                if (glyph == nullptr) continue;
+                const std::vector<uint8_t>& mask = font.Mask(static_cast<unsigned char>(glyph->character));
+                for (int y = glyph->y; y < glyph->y + kCellHeight; y++) {
+                    for (int x = glyph->x; x < glyph->x + kCellWidth; x++) {
+                        if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                        uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                        if (!framebuffer.PartDrawnAt(*glyph, x, y)) {
+                            p[0] = static_cast<uint8_t>(glyph->background & 0xFF);
+                            p[1] = static_cast<uint8_t>((glyph->background >> 8) & 0xFF);
+                            p[2] = static_cast<uint8_t>((glyph->background >> 16) & 0xFF);
                         }
+                        uint8_t coverage = mask[static_cast<size_t>((y - glyph->y) * kCellWidth + (x - glyph->x))];
+                        if (coverage == 0) continue;
+                        Colour ink = framebuffer.ForegroundAt(*glyph, x, y);
+                        p[0] = Blend(p[0], static_cast<uint8_t>(ink & 0xFF), coverage);
+                        p[1] = Blend(p[1], static_cast<uint8_t>((ink >> 8) & 0xFF), coverage);
+                        p[2] = Blend(p[2], static_cast<uint8_t>((ink >> 16) & 0xFF), coverage);
                     }
                 }
             }

@@ -24,12 +24,21 @@ TEST(Framebuffer, GlyphsGoWhenPaintCoversTheirMiddleOnly) {
     screen.Fill({8, 0, 16, 16}, RGB(0, 0, 255));  // painted over
     EXPECT_EQ(screen.TextIn({0, 0, 64, 32}), "B");
     EXPECT_EQ(screen.Pixel(10, 10), RGB(0, 0, 255));
-    // A glyph cut by a clip keeps its two parts; it reads as one character.
-    screen.DrawGlyph('C', 36, 16, {36, 16, 40, 32}, RGB(255, 255, 255), RGB(0, 0, 127), true);
-    screen.DrawGlyph('C', 36, 16, {41, 16, 44, 32}, RGB(0, 0, 127), RGB(255, 255, 255), true);
+    // A glyph drawn in two parts reads as one character: the one that shows,
+    // with the other part's colour where that part was drawn.
+    screen.DrawGlyph('C', 32, 16, {32, 16, 37, 32}, RGB(255, 255, 255), RGB(0, 0, 127), true, true);
+    screen.DrawGlyph('C', 32, 16, {38, 16, 40, 32}, RGB(0, 0, 127), RGB(255, 255, 255), true, false);
     EXPECT_EQ(screen.TextIn({32, 16, 48, 32}), "C");
-    ASSERT_NE(screen.GlyphAt(4, 1), nullptr);
-    EXPECT_EQ(screen.GlyphAt(4, 1)->foreground, RGB(255, 255, 255)) << "the larger part shows";
+    const host::Glyph* shown = screen.GlyphAt(4, 1);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->foreground, RGB(255, 255, 255));
+    EXPECT_EQ(screen.ForegroundAt(*shown, 38, 20), RGB(0, 0, 127));
+    EXPECT_EQ(screen.ForegroundAt(*shown, 37, 20), RGB(255, 255, 255)) << "drawn by neither part";
+    EXPECT_FALSE(screen.PartDrawnAt(*shown, 37, 20));
+    // A character whose cell's middle the clip did not hold shows nowhere.
+    screen.DrawGlyph('D', 48, 16, {48, 16, 51, 32}, RGB(0, 0, 0), RGB(255, 255, 255), true, false);
+    EXPECT_EQ(screen.GlyphAt(6, 1), nullptr);
+    EXPECT_EQ(screen.TextIn({48, 16, 64, 32}), "");
 }
 
 TEST(TerminalInput, KeysAndMouseReports) {

@@ -108,6 +108,8 @@ struct Cell {
     bool operator==(const Cell& other) const = default;
 };
 
+constexpr char kUpperHalfBlock[] = "\xe2\x96\x80";
+
 Cell CellOf(const Framebuffer& screen, int column, int row) {
     Cell cell;
     if (const Glyph* glyph = screen.GlyphAt(column, row)) {
@@ -121,7 +123,7 @@ Cell CellOf(const Framebuffer& screen, int column, int row) {
     int x = column * kCellWidth, y = row * kCellHeight;
     cell.foreground = Dominant(screen, x, y, kCellWidth, kCellHeight / 2);
     cell.background = Dominant(screen, x, y + kCellHeight / 2, kCellWidth, kCellHeight / 2);
-    cell.text = cell.foreground == cell.background ? " " : "\xe2\x96\x80";
+    cell.text = cell.foreground == cell.background ? " " : kUpperHalfBlock;
     return cell;
 }
 
@@ -312,6 +314,15 @@ private:
 };
 
 }  // namespace
+
+std::string TerminalRowText(const Framebuffer& screen, int row, int firstColumn, int lastColumn) {
+    std::string text;
+    for (int column = firstColumn; column <= lastColumn; column++) {
+        std::string shown = CellOf(screen, column, row).text;
+        text += shown == kUpperHalfBlock ? " " : shown;
+    }
+    return text;
+}
 
 std::unique_ptr<Person> MakeTerminalPerson(int inFd, int outFd, std::string* error) {
     auto terminal = std::make_unique<Terminal>(inFd, outFd);

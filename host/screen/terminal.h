@@ -9,9 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "host/screen/framebuffer.h"
 #include "host/screen/person.h"
 
 namespace host {
+
+// The characters the terminal shows in a row of cells, from one column to
+// another (both included); cells without a character read as spaces.
+std::string TerminalRowText(const Framebuffer& screen, int row, int firstColumn, int lastColumn);
 
 // A person at the terminal of these descriptors (both must be terminals);
 // null with a message in `error` when the terminal cannot be set up.

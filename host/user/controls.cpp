@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/gdi/device_context.h"
 #include "host/screen/framebuffer.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_table.h"
@@ -177,6 +178,9 @@ void PaintPushButton(HDC dc, WindowRecord& record, const RECT& r) {
     int y = (r.bottom - kCellHeight) / 2 + (record.pushed ? 1 : 0);
     RECT clip{inner.left + 1, inner.top + 1, inner.right - 2, inner.bottom - 2};
     Text(dc, x, y, label, record.enabled ? GetSysColor(COLOR_BTNTEXT) : kGrayText, face, &clip);
+    POINT placed = TextCellOrigin(dc, x, y);  // the label stands on whole cells
+    x = placed.x;
+    y = placed.y;
     if (GetFocus() == record.handle)
         FocusMark(dc, RECT{std::max(x - 2, clip.left), std::max(y - 1, clip.top), std::min(x + width + 2, clip.right),
                            std::min(y + kCellHeight + 1, clip.bottom)});
@@ -204,15 +208,24 @@ void Click(WindowRecord& record) {
 
 struct ListLayout {
     RECT lines;  // where lines show
+    int firstTop = 0;  // the first line's top (-7..8): on a row of cells, as text stands
     bool vertical = false, horizontal = false;
     int rows = 1;
 };
+
+// How far from the top of the window's client area the nearest row of cells
+// of the screen begins: the lines are moved there, with their text.
+int ToNearestCellRow(const WindowRecord& record) {
+    int top = ClientScreenRect(record).top;
+    return NearestCellEdge(top, kCellHeight) - top;
+}
 
 ListLayout Layout(const WindowRecord& record) {
     ListLayout layout;
     RECT r = ClientOf(record.handle);
     const ListBoxState& list = *record.listBox;
     int width = r.right, height = r.bottom;
+    layout.firstTop = ToNearestCellRow(record);
     for (int pass = 0; pass < 2; pass++) {
         int usableWidth = width - (layout.vertical ? kScrollBar : 0);
         int usableHeight = height - (layout.horizontal ? kScrollBar : 0);
@@ -275,11 +288,13 @@ void PaintList(HDC dc, WindowRecord& record) {
     int count = static_cast<int>(list.lines.size());
     for (int row = 0; row < layout.rows && list.top + row < count; row++) {
         int index = list.top + row;
-        RECT line{area.left, area.top + row * kLineHeight, area.right, area.top + (row + 1) * kLineHeight};
+        int lineTop = area.top + layout.firstTop + row * kLineHeight;
+        RECT line{area.left, std::max<int>(lineTop, area.top), area.right,
+                  std::min<int>(lineTop + kLineHeight, area.bottom)};
         bool selected = list.selected[static_cast<size_t>(index)];
         COLORREF bg = selected ? kHighlight : GetSysColor(COLOR_WINDOW);
         Fill(dc, line.left, line.top, line.right, line.bottom, bg);
-        Text(dc, 2 - list.horizontalOffset, line.top, list.lines[static_cast<size_t>(index)],
+        Text(dc, 2 - list.horizontalOffset, lineTop, list.lines[static_cast<size_t>(index)],
              selected ? kWhite : GetSysColor(COLOR_WINDOWTEXT), bg, &line);
         if (GetFocus() == record.handle && index == list.caret) FocusMark(dc, line);
     }
@@ -466,7 +481,7 @@ void ListClick(WindowRecord& record, int x, int y) {
     }
     if (x >= client.right || y >= layout.lines.bottom) return;
     ListBoxState& list = *record.listBox;
-    int line = list.top + y / kLineHeight;
+    int line = list.top + std::max(y - layout.firstTop, 0) / kLineHeight;
     if (line >= static_cast<int>(list.lines.size())) return;
     // A second click on the same line soon after the first is a double click.
     DWORD now = GetTickCount();

@@ -7,17 +7,13 @@
 #include "host/kernel/modules.h"
 #include "host/screen/person.h"
 #include "host/screen/trace.h"
+#include "host/user/dialog_units.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_table.h"
 
 namespace host {
 
 namespace {
-
-// Dialog units from the system font: a quarter of its 8-pixel average width
-// and an eighth of its 16-pixel height.
-constexpr int kUnitX = 2;
-constexpr int kUnitY = 2;
 
 bool IsClass(const WindowRecord& record, WNDPROC procedure) {
     return record.windowClass != nullptr && record.windowClass->info.lpfnWndProc == procedure;
@@ -238,7 +234,7 @@ HWND MakeDialog(HINSTANCE instance, const DIALOG_TEMPLATE* dialogTemplate, HWND 
     if (dialogTemplate == nullptr) return 0;
     DWORD style = dialogTemplate->style;
     // The template gives the client area; the frame and caption go around it.
-    int x = dialogTemplate->x * kUnitX, y = dialogTemplate->y * kUnitY;
+    int x = DialogUnitsToPixelsX(dialogTemplate->x), y = DialogUnitsToPixelsY(dialogTemplate->y);
     if (WindowRecord* ownerRecord = FindWindowRecord(owner)) {
         PixelRect client = ClientScreenRect(*ownerRecord);
         x += client.left;
@@ -249,16 +245,21 @@ HWND MakeDialog(HINSTANCE instance, const DIALOG_TEMPLATE* dialogTemplate, HWND 
     probe.dialog = std::make_unique<DialogState>();
     int frame = FrameWidth(probe), caption = CaptionHeight(probe);
     HWND dialog = CreateWindow("#32770", dialogTemplate->caption, style & ~WS_VISIBLE, x - frame,
-                               y - frame - caption, dialogTemplate->cx * kUnitX + 2 * frame,
-                               dialogTemplate->cy * kUnitY + 2 * frame + caption, owner, 0, instance, nullptr);
+                               y - frame - caption, DialogUnitsToPixelsX(dialogTemplate->cx) + 2 * frame,
+                               DialogUnitsToPixelsY(dialogTemplate->cy) + 2 * frame + caption, owner, 0, instance,
+                               nullptr);
     WindowRecord* record = FindWindowRecord(dialog);
     if (record == nullptr) return 0;
     if (extra != nullptr) *record->dialog = *extra;
     for (int i = 0; i < dialogTemplate->itemCount; i++) {
         const DIALOG_ITEM& item = dialogTemplate->items[i];
-        HWND control = CreateWindow(ClassName(item.className), item.text, item.style | WS_CHILD, item.x * kUnitX,
-                                    item.y * kUnitY, item.cx * kUnitX, item.cy * kUnitY, dialog,
-                                    static_cast<HMENU>(item.id), instance, nullptr);
+        // Each edge is mapped on its own, so that controls that meet in
+        // units meet in pixels.
+        int left = DialogUnitsToPixelsX(item.x), top = DialogUnitsToPixelsY(item.y);
+        int right = DialogUnitsToPixelsX(item.x + item.cx), bottom = DialogUnitsToPixelsY(item.y + item.cy);
+        HWND control = CreateWindow(ClassName(item.className), item.text, item.style | WS_CHILD, left, top,
+                                    right - left, bottom - top, dialog, static_cast<HMENU>(item.id), instance,
+                                    nullptr);
         if (control == 0) {
             DestroyWindow(dialog);
             return 0;

@@ -225,9 +225,10 @@ TEST_F(Dialogs, FocusRuleAndMouseClicks) {
 
     seen.initResult = TRUE;
     FakeScreen* screen = AtScreen();
-    // The dialog's client area is at 10,10 dialog units of 2×2 pixels from
-    // the owner's; More is at 50,60 in it and 40×14 units large.
-    int x = 2 * (10 + 50) + 40, y = 2 * (10 + 60) + 14;
+    // The dialog's client area is at 10,10 dialog units of 2.5×2 pixels
+    // from the owner's; More is at 50,60 in it and 40×14 units large: its
+    // middle is 25 + 175, 20 + 134 on the screen.
+    int x = 200, y = 154;
     using Kind = host::InputEvent::Kind;
     // A click on the disabled owner does nothing but bring the dialog up.
     screen->batches.push_back({FakeScreen::Mouse(Kind::MouseDown, 600, 400), FakeScreen::Mouse(Kind::MouseUp, 600, 400)});
@@ -286,8 +287,8 @@ TEST_F(Dialogs, MessageBoxIsARealDialogWithItsTraceLine) {
 // high, wider than the box, with Select All and Select None buttons.
 constexpr int kSelectAll = 11, kSelectNone = 12;
 const DIALOG_ITEM kListItems[] = {
-    // 100×41 units: 198×80 pixels inside the border, four rows above the
-    // horizontal scroll bar, 182 pixels left of the vertical one.
+    // 100×41 units: 248×80 pixels inside the border, four rows above the
+    // horizontal scroll bar, 232 pixels left of the vertical one.
     {"LISTBOX", nullptr, kList,
      WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 4, 14,
      100, 41},
@@ -349,14 +350,15 @@ TEST_F(Dialogs, ListBoxByKeysAndMouse) {
     using Kind = InputEvent::Kind;
     auto key = [](int vk, bool shift = false) { return FakeScreen::Key(vk, shift); };
     auto keys = [&](int vk, int times) { return std::vector<InputEvent>(static_cast<size_t>(times), key(vk)); };
-    // The list's client area starts at the dialog's (20,20) + the list's
-    // (8,28) + its border: (29,49) on the screen.
+    // The list's client area starts at the dialog's (25,20) + the list's
+    // (10,28) + its border: (36,49) on the screen. Its rows stand on the
+    // screen's rows of cells, one pixel higher: row r from 16r - 1.
     auto click = [](int x, int y) {
-        return std::vector<InputEvent>{FakeScreen::Mouse(Kind::MouseDown, 29 + x, 49 + y),
-                                       FakeScreen::Mouse(Kind::MouseUp, 29 + x, 49 + y)};
+        return std::vector<InputEvent>{FakeScreen::Mouse(Kind::MouseDown, 36 + x, 49 + y),
+                                       FakeScreen::Mouse(Kind::MouseUp, 36 + x, 49 + y)};
     };
     auto row = [&](int r) { return click(40, 16 * r + 8); };
-    auto wheel = [](Kind kind) { return std::vector<InputEvent>{FakeScreen::Mouse(kind, 29 + 40, 49 + 20)}; };
+    auto wheel = [](Kind kind) { return std::vector<InputEvent>{FakeScreen::Mouse(kind, 36 + 40, 49 + 20)}; };
     struct Case {
         const char* name;
         std::vector<std::vector<InputEvent>> input;
@@ -387,11 +389,11 @@ TEST_F(Dialogs, ListBoxByKeysAndMouse) {
              {"the wheel scrolls three lines", {wheel(Kind::WheelDown)}, IDCANCEL, 0, 3, {}, "line 03"},
              {"and back", {wheel(Kind::WheelDown), wheel(Kind::WheelUp)}, IDCANCEL, 0, 0, {}, "line 00"},
              {"a click after the wheel", {wheel(Kind::WheelDown), row(0)}, IDCANCEL, 3, 3, {3}, "line 03"},
-             // The vertical bar is at x 182..198, its down arrow at y 48..64;
-             // the horizontal bar at y 64..80, its right arrow at x 166..182.
-             {"the down arrow of the bar", {click(190, 56), click(190, 56)}, IDCANCEL, 0, 2, {}, "line 02"},
-             {"the track below the thumb pages", {click(190, 44)}, IDCANCEL, 0, 4, {}, "line 04"},
-             {"the right arrow scrolls sideways", {click(174, 72), click(174, 72)}, IDCANCEL, 0, 0, {}, "ne 00"},
+             // The vertical bar is at x 232..248, its down arrow at y 48..64;
+             // the horizontal bar at y 64..80, its right arrow at x 216..232.
+             {"the down arrow of the bar", {click(240, 56), click(240, 56)}, IDCANCEL, 0, 2, {}, "line 02"},
+             {"the track below the thumb pages", {click(240, 44)}, IDCANCEL, 0, 4, {}, "line 04"},
+             {"the right arrow scrolls sideways", {click(224, 72), click(224, 72)}, IDCANCEL, 0, 0, {}, "ne 00"},
          }) {
         SCOPED_TRACE(c.name);
         listSeen = ListSeen();

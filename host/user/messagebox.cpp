@@ -6,6 +6,7 @@
 
 #include "host/screen/framebuffer.h"
 #include "host/screen/trace.h"
+#include "host/user/dialog_units.h"
 #include "host/user/window_table.h"
 #include "win16.h"
 
@@ -76,18 +77,19 @@ BOOL BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     std::string boxCaption = caption != nullptr ? caption : "Error";
     std::string boxText = text != nullptr ? text : "";
-    // Lines of at most 60 characters; the box is sized in dialog units of
-    // 2×2 pixels (a character is 4 units wide, 8 high) around the text and a
-    // row of 50-unit buttons.
+    // Lines of at most 60 characters; the box is sized in dialog units around
+    // the text (one unit more than its cells need, for the rounding of the
+    // edges) and a row of 50-unit buttons.
     std::vector<std::string> lines = host::WrapText(boxText, 60);
     size_t longest = boxCaption.size() + 4;
     for (const std::string& line : lines) longest = std::max(longest, line.size());
     std::vector<int> ids = Buttons(style);
-    int textUnits = static_cast<int>(std::min<size_t>(longest, 60)) * 4;
+    int textUnits =
+        host::PixelsToDialogUnitsX(static_cast<int>(std::min<size_t>(longest, 60)) * host::kCellWidth) + 1;
     int wrapped = std::max(static_cast<int>(lines.size()), 1);
     int buttonsUnits = static_cast<int>(ids.size()) * 58 - 8;
     int width = std::max(textUnits, buttonsUnits) + 24;
-    int textHeight = wrapped * 8;
+    int textHeight = host::PixelsToDialogUnitsY(wrapped * host::kCellHeight);
     int height = textHeight + 14 + 26;
 
     std::vector<DIALOG_ITEM> items;

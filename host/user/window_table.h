@@ -135,7 +135,7 @@ void PressProgressCancel();
 // Presses a button of a dialog as a click would (the click is queued);
 // false when there is no such button that can be pressed.
 bool PressDialogButton(HWND dialog, int id);
-// Makes a dialog from a template (dialog units of 2×2 pixels) and runs it
+// Makes a dialog from a template (host/user/dialog_units.h) and runs it
 // modally with its owner disabled; -1 when it cannot be made.
 int RunModalDialog(HINSTANCE instance, const DIALOG_TEMPLATE* dialogTemplate, HWND owner,
                    DLGPROC procedure, DialogState* extra);
