@@ -16,6 +16,26 @@ static BOOL BuildEntryPath(LPSTR path, LPCSTR dir, LPCSTR name)
     return TRUE;
 }
 
+// A directory whose long name begins with a dot. Through the 16-bit
+// services only the 8.3 name is seen; a long name that begins with a dot is
+// never a valid 8.3 name, and its generated short name begins with "_" in
+// place of the dot and holds the "~" of the generated tail. Every such short
+// name is taken for a dot directory, so that none is ever entered or
+// removed; a few other names the host had to rewrite (a long name that
+// begins with "_") are kept with them.
+static BOOL IsDotDirectory(LPCSTR name)
+{
+    if (name[0] == '.')
+        return TRUE;
+    if (!SearchesGiveShortNames() || name[0] != '_')
+        return FALSE;
+    for (LPCSTR c = name; *c != '\0'; c++) {
+        if (*c == '~')
+            return TRUE;
+    }
+    return FALSE;
+}
+
 void RemoveTree(LPCSTR dir, BOOL deleteFiles)
 {
     char path[SYS_PATH_SIZE];
@@ -30,7 +50,7 @@ void RemoveTree(LPCSTR dir, BOOL deleteFiles)
         if (record.attributes & ATTRIBUTE_DIRECTORY) {
             // "." and "..", and any directory whose name begins with a dot,
             // are passed over.
-            if (record.name[0] == '.')
+            if (IsDotDirectory(record.name))
                 continue;
             if (BuildEntryPath(path, dir, record.name))
                 RemoveTree(path, deleteFiles);

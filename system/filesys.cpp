@@ -111,6 +111,11 @@ WORD SysFindNext(FindRecord* record)
     return 0;
 }
 
+BOOL SearchesGiveShortNames(void)
+{
+    return !UsesBridge();
+}
+
 void SysFindClose(FindRecord* record)
 {
     // The DOS search holds nothing to release; a Win32 search its handle.

@@ -31,6 +31,9 @@ void SysSetAttributes(LPCSTR path, WORD attributes);
 WORD SysFindFirst(LPCSTR pattern, WORD attributes, FindRecord* record);
 WORD SysFindNext(FindRecord* record);
 void SysFindClose(FindRecord* record);
+// TRUE when searches give the DOS 8.3 names of entries (the 16-bit
+// services), FALSE when they give long names.
+BOOL SearchesGiveShortNames(void);
 // Rewrites a 256-byte path buffer in place into its full form (see
 // CanonicalizePath) and then, name by name, into the given form.
 void NormalizePath(LPSTR path, PathForm form);

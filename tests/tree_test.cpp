@@ -51,9 +51,42 @@ TEST_P(Tree, DeletingFilesTakesEverythingButDotDirectories) {
     image.Write("drive_c/Other App/PROGRAM.EXE", "p");
     RemoveTree(Dir("Other App").c_str(), TRUE);
     EXPECT_FALSE(image.Exists("drive_c/Other App/PROGRAM.EXE"));
-    // The dot rule reads names as the host gives them: DOS sees ".config" by
-    // its short name, which has no leading dot, so there the walk enters it.
-    EXPECT_EQ(image.Exists("drive_c/Other App/.config/settings"), hostMode != Win16);
+    EXPECT_TRUE(image.Exists("drive_c/Other App/.config/settings"));
+}
+
+TEST_P(Tree, DotDirectoriesStayWhateverNameTheHostShows) {
+    struct Case {
+        const char* dir;
+        bool clearAttributes;  // the hidden mark Wine gives a dot name, cleared
+        bool kept;
+    } cases[] = {
+        {".git", false, true}, {".cfg", true, true}, {".a", true, true},
+        {"_UNDER", false, false}, {"plain dir", false, false},
+    };
+    for (const Case& c : cases) image.Write(std::string("drive_c/Sample App/") + c.dir + "/FILE", "f");
+    image.MakeDir("drive_c/Sample App/.empty");
+    for (const Case& c : cases) {
+        if (!c.clearAttributes) continue;
+        std::string dir = "C:\\" + host::ShortNameOf("Sample App") + "\\" + host::ShortNameOf(c.dir);
+        ASSERT_EQ(_dos_setfileattr(dir.c_str(), 0), 0u) << dir;
+        unsigned attributes = 0;
+        ASSERT_EQ(_dos_getfileattr(dir.c_str(), &attributes), 0u);
+        ASSERT_EQ(attributes & _A_HIDDEN, 0u) << dir;
+    }
+    RemoveTree(Dir("Sample App").c_str(), TRUE);
+    for (const Case& c : cases)
+        EXPECT_EQ(image.Exists(std::string("drive_c/Sample App/") + c.dir + "/FILE"), c.kept) << c.dir;
+    EXPECT_TRUE(image.Exists("drive_c/Sample App/.empty"));
+}
+
+// The walk above relies on it: through the DOS services a name that begins
+// with a dot shows as a generated short name that begins with "_".
+TEST(ShortNames, ADotNameShowsAsAGeneratedNameBeginningWithAnUnderscore) {
+    for (const char* name : {".git", ".a", ".config.d", "..x", ". "}) {
+        std::string shortName = host::ShortNameOf(name);
+        EXPECT_EQ(shortName[0], '_') << name;
+        EXPECT_NE(shortName.find('~'), std::string::npos) << name;
+    }
 }
 
 TEST_P(Tree, LinksAreRemovedAsLinksAndTheirTargetsStay) {
