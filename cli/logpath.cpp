@@ -8,10 +8,18 @@ namespace cli {
 
 namespace {
 
-bool IsOptionWord(const std::string& word) {
-    std::string upper;
-    for (char c : word) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper == "/A" || upper == "/S" || upper == "/A/S";
+bool StartsWithFolded(const std::string& word, size_t at, const char* flag) {
+    return word.size() >= at + 2 && word[at] == flag[0] &&
+           std::toupper(static_cast<unsigned char>(word[at + 1])) == flag[1];
+}
+
+// What the program's command line takes as its flags: "/A", then "/S"
+// directly after it (or alone), in any case. Returns where the log path begins.
+size_t AfterFlags(const std::string& word) {
+    size_t at = 0;
+    if (StartsWithFolded(word, at, "/A")) at += 2;
+    if (StartsWithFolded(word, at, "/S")) at += 2;
+    return at;
 }
 
 // "C:\Program Files\App\INSTALL.LOG", given as one word: the program's
@@ -42,14 +50,26 @@ bool InImageWorkingDirectory(const host::Machine& machine, std::string* word) {
 
 }  // namespace
 
+bool IsFlagsWord(const std::string& word) {
+    if (!StartsWithFolded(word, 0, "/A") && !StartsWithFolded(word, 0, "/S")) return false;
+    if (word.size() == 2 || word[2] == '/') return true;
+    return word.size() >= 4 && std::isalpha(static_cast<unsigned char>(word[2])) && word[3] == ':';
+}
+
 bool LooksLikeLinuxPath(const std::string& word) {
     if (word.rfind("./", 0) == 0 || word.rfind("../", 0) == 0 || word.rfind("~/", 0) == 0) return true;
+    if (IsFlagsWord(word)) return false;
     return word.size() > 1 && word[0] == '/' && word.find('/', 1) != std::string::npos;
 }
 
 bool ConvertLogPath(const host::Machine& machine, std::vector<std::string>* words, std::string* error) {
+    // The log path follows the flags at once ("/A/SC:\APP\INSTALL.LOG") or
+    // is the next word; only the first word holds flags, as the program reads it.
     size_t index = 0;
-    while (index < words->size() && IsOptionWord((*words)[index])) index++;
+    if (!words->empty() && IsFlagsWord(words->front())) {
+        if (AfterFlags(words->front()) < words->front().size()) return true;
+        index = 1;
+    }
     if (index >= words->size()) return true;
     if (ShortenSpacedWindowsPath(machine, &(*words)[index]) || InImageWorkingDirectory(machine, &(*words)[index]))
         return true;

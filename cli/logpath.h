@@ -10,13 +10,18 @@
 
 namespace cli {
 
+// True when a word begins with "/A" or "/S" (any case) followed by "/", a
+// drive ("C:") or nothing: the Windows command line's flags, perhaps with
+// more of it ("/s/a", "/A/SC:\APP\INSTALL.LOG"), never a Linux path.
+bool IsFlagsWord(const std::string& word);
+
 // True when a word reads as a Linux path ("/home/u/.wine/drive_c/APP/INSTALL.LOG",
 // "./INSTALL.LOG") rather than as "/S" or a Windows path.
 bool LooksLikeLinuxPath(const std::string& word);
 
 // Rewrites the log-path argument of the Windows command line's arguments
-// (the first after "/A", "/S" or "/A/S") when it is a Linux path of a file
-// inside the image. The Windows path is given in its short form, which holds
+// (the first word, or the second when the first is only flags) when it is a
+// Linux path of a file inside the image. The Windows path is given in its short form, which holds
 // no spaces, so that the program's command line still ends the log path at
 // the first space. False with a message when the file lies outside the image.
 bool ConvertLogPath(const host::Machine& machine, std::vector<std::string>* words, std::string* error);

@@ -22,6 +22,13 @@ TEST(LogPath, LinuxPathsInsideTheImageBecomeShortWindowsPaths) {
         {{"/a/s", image.HostPath("drive_c/App Dir/../App Dir/INSTALL.LOG"), "My", "Title"},
          "/a/s C:\\" + shortDir + "\\INSTALL.LOG My Title"},
         {{"/A", "/S", "C:\\X"}, "/A /S C:\\X"},
+        // Every form of the flags the program reads is left to it.
+        {{"/s/a", "C:\\APP\\INSTALL.LOG"}, "/s/a C:\\APP\\INSTALL.LOG"},
+        {{"/A/SC:\\APP\\INSTALL.LOG"}, "/A/SC:\\APP\\INSTALL.LOG"},
+        {{"/aC:\\APP\\INSTALL.LOG", "Title"}, "/aC:\\APP\\INSTALL.LOG Title"},
+        {{"/S/A/B"}, "/S/A/B"},
+        {{"/a/s/", image.HostPath("drive_c/App Dir/INSTALL.LOG")}, "/a/s/ " + image.HostPath("drive_c/App Dir/INSTALL.LOG")},
+        {{"/s", image.HostPath("drive_c/App Dir/INSTALL.LOG")}, "/s C:\\" + shortDir + "\\INSTALL.LOG"},
         {{"C:\\APP\\INSTALL.LOG"}, "C:\\APP\\INSTALL.LOG"},
         {{}, ""},
     };
@@ -77,6 +84,25 @@ TEST(LogPath, LinuxPathsOutsideTheImageAreRefused) {
         std::string error;
         EXPECT_FALSE(cli::ConvertLogPath(machine, &words, &error)) << word;
         EXPECT_NE(error.find("outside the machine image"), std::string::npos);
+    }
+}
+
+TEST(LogPath, FlagsAreTheWindowsCommandLinesAndLinuxPathsAreNot) {
+    const struct {
+        const char* word;
+        bool flags;
+        bool linux;
+    } cases[] = {
+        {"/A", true, false},          {"/s", true, false},          {"/A/S", true, false},
+        {"/s/a", true, false},        {"/A/SC:\\A.LOG", true, false}, {"/aD:", true, false},
+        {"/a/b/INSTALL.LOG", true, false},
+        {"/srv/wine/INSTALL.LOG", false, true}, {"/Apps/INSTALL.LOG", false, true},
+        {"/sys", false, false},       {"/A1:", false, false},       {"./A", false, true},
+        {"C:\\A.LOG", false, false},
+    };
+    for (const auto& one : cases) {
+        EXPECT_EQ(cli::IsFlagsWord(one.word), one.flags) << one.word;
+        EXPECT_EQ(cli::LooksLikeLinuxPath(one.word), one.linux) << one.word;
     }
 }
 

@@ -129,6 +129,26 @@ TEST(Launcher, PlainAsksOnTheTerminalLineByLine) {
     EXPECT_TRUE(image.Exists("drive_c/APP/INSTALL.LOG"));
 }
 
+// The flags in each form the program reads reach it; none is taken for a
+// Linux path outside the image (exit status 2).
+TEST(Launcher, EveryFormOfTheFlagsReachesTheProgram) {
+    const struct {
+        const char* words;
+        int status;
+    } cases[] = {
+        {"-- '/A/SC:\\STARNOTE\\INSTALL.LOG'", 0},
+        {"-- /a 'C:\\STARNOTE\\INSTALL.LOG'", 0},
+        {"-- /s/a 'C:\\STARNOTE\\INSTALL.LOG'", 1},  // the program's log path is "/a"
+    };
+    for (const auto& one : cases) {
+        Result result = Launch("--prefix " + Example() + " --list " + one.words);
+        EXPECT_EQ(result.status, one.status) << one.words << "\n" << result.out;
+        if (one.status == 0) {
+            EXPECT_EQ(result.out.rfind("Title: Starling Notes 1.2\n", 0), 0u) << result.out;
+        }
+    }
+}
+
 TEST(Launcher, LinuxLogPathOutsideTheImageIsRefused) {
     testing_support::ScratchImage image;
     Result result = Launch("--prefix " + image.prefix() + " --list /etc/hostname");
