@@ -43,13 +43,29 @@ static BOOL ConfirmSharedDelete(HWND dialog, LPCSTR path)
     return MessageBox(dialog, question, caption, MB_YESNO) == IDYES;
 }
 
-// Releases one reference of a file listed under SharedDLLs; FALSE when the
-// file must be kept.
-static BOOL ReleaseSharedCount(HWND dialog, LPCSTR path, int* allowDelete)
+static BOOL OpenSharedDlls(HKEY* key)
+{
+    return CallWin32(win32Bridge.entries[EntryRegOpenKeyEx], 9, 5, (DWORD_PTR)HKEY_LOCAL_MACHINE,
+                     (DWORD_PTR)SHARED_DLLS_KEY, (DWORD_PTR)0, (DWORD_PTR)KEY_ALL_ACCESS, (DWORD_PTR)key) == 0;
+}
+
+// The last reference goes with the file: only once the file is gone.
+static void DropSharedCount(LPCSTR path)
 {
     HKEY key = 0;
-    if (CallWin32(win32Bridge.entries[EntryRegOpenKeyEx], 9, 5, (DWORD_PTR)HKEY_LOCAL_MACHINE,
-                  (DWORD_PTR)SHARED_DLLS_KEY, (DWORD_PTR)0, (DWORD_PTR)KEY_ALL_ACCESS, (DWORD_PTR)&key) != 0)
+    if (!OpenSharedDlls(&key))
+        return;
+    CallWin32(win32Bridge.entries[EntryRegDeleteValue], 1, 2, (DWORD_PTR)key, (DWORD_PTR)path);
+    CallWin32(win32Bridge.entries[EntryRegCloseKey], 0, 1, (DWORD_PTR)key);
+}
+
+// Releases one reference of a file listed under SharedDLLs; FALSE when the
+// file must be kept. The last reference, answered Yes, is left for the
+// caller to drop once the file is gone (*lastReference).
+static BOOL ReleaseSharedCount(HWND dialog, LPCSTR path, int* allowDelete, BOOL* lastReference)
+{
+    HKEY key = 0;
+    if (!OpenSharedDlls(&key))
         return TRUE;
 
     BOOL marked = TRUE;
@@ -62,7 +78,7 @@ static BOOL ReleaseSharedCount(HWND dialog, LPCSTR path, int* allowDelete)
         ReadCount(type, data, size, &count)) {
         if (count == 1) {
             if (ConfirmSharedDelete(dialog, path)) {
-                CallWin32(win32Bridge.entries[EntryRegDeleteValue], 1, 2, (DWORD_PTR)key, (DWORD_PTR)path);
+                *lastReference = TRUE;
                 *allowDelete = 1;
             } else {
                 marked = FALSE;
@@ -82,13 +98,20 @@ static BOOL ReleaseSharedCount(HWND dialog, LPCSTR path, int* allowDelete)
 int RemoveInstalledFile(HWND dialog, LPCSTR path, int allowDelete)
 {
     BOOL marked = TRUE;
+    BOOL lastReference = FALSE;
     // Only a Win95 host keeps shared counts; without a complete bridge the
     // registry cannot be read and the file counts as not shared.
     if (hostMode == Win95 && Win32BridgeComplete())
-        marked = ReleaseSharedCount(dialog, path, &allowDelete);
+        marked = ReleaseSharedCount(dialog, path, &allowDelete, &lastReference);
     if (allowDelete != 1 || !marked)
         return 0;
     SysSetAttributes(path, 0);
     SysDeleteFile(path);
+    // A file that is still there (immutable, a directory in its place) keeps
+    // its count and is not reported as removed.
+    if (PathExists(path))
+        return 0;
+    if (lastReference)
+        DropSharedCount(path);
     return 1;
 }

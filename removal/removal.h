@@ -8,7 +8,7 @@
 void RunRemoval(int type);
 
 // Removes one installed file, releasing its shared-file count on Win95
-// hosts; 1 when it went on to delete the file, 0 when it kept it.
+// hosts; 1 when the file is gone, 0 when it was kept or could not be deleted.
 int RemoveInstalledFile(HWND dialog, LPCSTR path, int allowDelete);
 
 // Empties and removes a directory (given without its trailing backslash),
