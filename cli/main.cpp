@@ -60,6 +60,13 @@ bool ChoosePerson(const cli::LaunchOptions& options, std::string* error) {
     }
     switch (ui) {
     case cli::UiMode::Terminal: {
+        // A terminal that cannot show the screen is asked line by line.
+        std::string unfit = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? host::TerminalUnfit(STDOUT_FILENO) : "";
+        if (!unfit.empty()) {
+            std::fprintf(stderr, "quarn-uninstall: %s; asking line by line instead (--ui plain)\n", unfit.c_str());
+            host::SetPerson(host::MakePlainPerson(stdin, stderr));
+            return true;
+        }
         auto person = host::MakeTerminalPerson(STDIN_FILENO, STDOUT_FILENO, error);
         if (!person) return false;
         host::SetPerson(std::move(person));

@@ -25,6 +25,8 @@ DialogAnswer Person::AnswerDialog(const DialogQuestion&) {
 
 StepAction Person::DuringStep(int, const std::string&) { return StepAction::None; }
 
+void InteractiveScreen::Follow(bool, int, int, int, int, int, int, int, int) {}
+
 Person& CurrentPerson() {
     if (!ThePerson()) ThePerson() = MakeNobody(stderr);
     return *ThePerson();

@@ -79,6 +79,11 @@ public:
     virtual void Present() = 0;
     // Waits at most `milliseconds` (-1: as long as it takes) for input.
     virtual std::vector<InputEvent> WaitForInput(int milliseconds) = 0;
+    // What the person must see before the next Present: the active window
+    // and the control with the focus, in screen pixels (`shown` false: no
+    // window shows at all). The default does nothing.
+    virtual void Follow(bool shown, int windowLeft, int windowTop, int windowRight, int windowBottom,
+                        int focusLeft, int focusTop, int focusRight, int focusBottom);
 };
 
 class Person {

@@ -1,12 +1,17 @@
 // The framebuffer's text layer, the terminal's input and the PNG pictures.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 
 #include "host/screen/framebuffer.h"
 #include "host/screen/snapshot.h"
 #include "host/screen/terminal.h"
+#include "host/screen/viewport.h"
 #include "tests/support/scratch_image.h"
 #include "win16.h"
 
@@ -177,6 +182,80 @@ TEST(PlainPerson, SelectionAsNumbersAndRanges) {
         EXPECT_EQ(answer.lines, c.lines);
         EXPECT_EQ(answer.button, c.button);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Along one axis: a view of 384 pixels (24 rows) on a 480-pixel screen.
+TEST(Viewport, KeepsTheActiveWindowAndItsFocusInView) {
+    struct Case {
+        const char* name;
+        int current, windowStart, windowEnd, focusStart, focusEnd, start;
+    };
+    for (Case c : {Case{"a window in view stays put", 0, 100, 300, 200, 220, 0},
+                   Case{"one below the view is brought up", 0, 150, 450, 400, 420, 80},
+                   Case{"one above it is brought down", 96, 40, 200, 60, 80, 32},
+                   // 410 pixels of selection dialog: its caption row and the
+                   // focused control as far as both fit, else the focus.
+                   Case{"a tall window shows its top with a focus near it", 96, 35, 445, 90, 120, 32},
+                   Case{"and its bottom with the focus there", 0, 35, 445, 411, 439, 64},
+                   Case{"never beyond the screen", 0, 200, 700, 650, 690, 96}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(host::ViewStart(384, 480, 16, c.current, c.windowStart, c.windowEnd, c.focusStart, c.focusEnd),
+                  c.start);
+    }
+}
+
+TEST(Viewport, TerminalsThatCannotShowTheScreen) {
+    EXPECT_EQ(host::FullScreenUnfit("xterm-256color", 80, 24), "");
+    EXPECT_EQ(host::FullScreenUnfit("xterm-256color", 40, 12),
+              "the terminal is 40\xc3\x97" "12; Quarn Uninstall needs at least 80\xc3\x97" "24");
+    EXPECT_NE(host::FullScreenUnfit("xterm", 79, 30), "");
+    EXPECT_NE(host::FullScreenUnfit("dumb", 80, 30).find("TERM=dumb"), std::string::npos);
+    EXPECT_NE(host::FullScreenUnfit(nullptr, 80, 30), "");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Drain(int fd) {
+    std::string got;
+    char buffer[4096];
+    for (;;) {
+        struct pollfd ready = {fd, POLLIN, 0};
+        if (poll(&ready, 1, 50) <= 0) break;
+        ssize_t n = read(fd, buffer, sizeof(buffer));
+        if (n <= 0) break;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+}
+
+// A run that shows no window leaves the terminal's screen alone; the first
+// window takes the alternate screen, and letting the person go gives it back.
+TEST(TerminalScreen, TakesTheAlternateScreenOnlyWhenAWindowShows) {
+    int master = -1, slave = -1;
+    struct winsize size = {24, 80, 0, 0};
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    std::string error;
+    auto person = host::MakeTerminalPerson(slave, slave, &error);
+    ASSERT_TRUE(person) << error;
+    host::InteractiveScreen* screen = person->screen();
+    ASSERT_NE(screen, nullptr);
+    screen->Follow(false, 0, 0, 0, 0, 0, 0, 0, 0);
+    screen->Present();
+    EXPECT_EQ(Drain(master).find("\x1b[?1049h"), std::string::npos);
+    screen->Follow(true, 100, 100, 300, 200, 120, 150, 170, 170);
+    screen->Present();
+    EXPECT_NE(Drain(master).find("\x1b[?1049h"), std::string::npos);
+    person.reset();
+    EXPECT_NE(Drain(master).find("\x1b[?1049l"), std::string::npos);
+    close(slave);
+    close(master);
+    host::ResetFramebuffer();
 }
 
 }  // namespace

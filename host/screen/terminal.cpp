@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "host/screen/ansi_text.h"
 #include "host/screen/framebuffer.h"
 #include "host/screen/snapshot.h"
+#include "host/screen/viewport.h"
 #include "host/user/message_queue.h"
 
 namespace host {
@@ -154,7 +156,8 @@ public:
         saved.outFd = out_;
         InstallHandlers();
         std::atexit(RestoreTerminal);
-        Enter();
+        // The alternate screen is taken when a window first shows, so that
+        // a run that shows none (a silent one) leaves the terminal alone.
         FollowSize();
         return true;
     }
@@ -172,11 +175,32 @@ public:
         Present();
     }
 
+    void Follow(bool shown, int windowLeft, int windowTop, int windowRight, int windowBottom, int focusLeft,
+                int focusTop, int focusRight, int focusBottom) override {
+        shown_ = shown;
+        if (!shown) return;
+        const Framebuffer& screen = TheFramebuffer();
+        int viewX = ViewStart(columns_ * kCellWidth, screen.width(), kCellWidth, viewX_, windowLeft, windowRight,
+                              focusLeft, focusRight);
+        int viewY = ViewStart(rows_ * kCellHeight, screen.height(), kCellHeight, viewY_, windowTop, windowBottom,
+                              focusTop, focusBottom);
+        if (viewX != viewX_ || viewY != viewY_) cells_.clear();
+        viewX_ = viewX;
+        viewY_ = viewY;
+    }
+
     void Present() override {
+        if (!saved.active) {
+            if (!shown_) return;
+            Enter();
+            cells_.clear();
+        }
         const Framebuffer& screen = TheFramebuffer();
         if (screen.generation() == presented_ && !cells_.empty()) return;
         presented_ = screen.generation();
-        int columns = screen.columns(), rows = screen.rows();
+        // The view: the terminal's cells, from the view's corner on.
+        int columns = std::min(columns_, screen.columns()), rows = std::min(rows_, screen.rows());
+        int firstColumn = viewX_ / kCellWidth, firstRow = viewY_ / kCellHeight;
         bool full = static_cast<int>(cells_.size()) != columns * rows;
         if (full) cells_.assign(static_cast<size_t>(columns) * rows, Cell{"", 1, 1});
         std::string out;
@@ -185,7 +209,7 @@ public:
         int cursorRow = -1, cursorColumn = -1;
         for (int row = 0; row < rows; row++) {
             for (int column = 0; column < columns; column++) {
-                Cell cell = CellOf(screen, column, row);
+                Cell cell = CellOf(screen, firstColumn + column, firstRow + row);
                 Cell& old = cells_[static_cast<size_t>(row) * columns + column];
                 if (cell == old) continue;
                 old = cell;
@@ -237,7 +261,13 @@ public:
                     struct pollfd more = {in_, POLLIN, 0};
                     flush = poll(&more, 1, 30) <= 0;
                 }
-                for (const InputEvent& event : input_.Feed(text, flush)) events.push_back(event);
+                for (InputEvent event : input_.Feed(text, flush)) {
+                    if (event.kind != InputEvent::Kind::Key && event.kind != InputEvent::Kind::Resize) {
+                        event.x += viewX_;
+                        event.y += viewY_;
+                    }
+                    events.push_back(event);
+                }
             }
         }
         return events;
@@ -255,16 +285,24 @@ private:
         saved.active = 1;
     }
 
-    // Takes the terminal's size; true when it changed.
+    // Takes the terminal's size; true when the screen changed. The screen
+    // is never smaller than the one the dialogs are laid out for: a smaller
+    // terminal shows a part of it.
     bool FollowSize() {
         struct winsize size;
         if (ioctl(out_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
-        int width = size.ws_col * kCellWidth, height = size.ws_row * kCellHeight;
+        bool viewChanged = size.ws_col != columns_ || size.ws_row != rows_;
+        columns_ = size.ws_col;
+        rows_ = size.ws_row;
+        int width = std::max(columns_ * kCellWidth, kMinimumScreenWidth);
+        int height = std::max(rows_ * kCellHeight, kMinimumScreenHeight);
         Framebuffer& screen = TheFramebuffer();
-        if (width == screen.width() && height == screen.height()) return false;
+        if (viewChanged) {
+            cells_.clear();
+            if (saved.active) Write("\x1b[0m\x1b[2J");
+        }
+        if (width == screen.width() && height == screen.height()) return viewChanged;
         screen.Resize(width, height);
-        cells_.clear();
-        Write("\x1b[0m\x1b[2J");
         return true;
     }
 
@@ -285,6 +323,9 @@ private:
 
     int in_;
     int out_;
+    int columns_ = 0, rows_ = 0;  // the terminal's cells
+    int viewX_ = 0, viewY_ = 0;   // the screen pixel its first cell shows
+    bool shown_ = false;          // a window shows
     std::vector<Cell> cells_;
     uint64_t presented_ = ~0ULL;
     TerminalInput input_;
@@ -322,6 +363,12 @@ std::string TerminalRowText(const Framebuffer& screen, int row, int firstColumn,
         text += shown == kUpperHalfBlock ? " " : shown;
     }
     return text;
+}
+
+std::string TerminalUnfit(int outFd) {
+    struct winsize size;
+    if (ioctl(outFd, TIOCGWINSZ, &size) != 0) return "the terminal does not tell its size";
+    return FullScreenUnfit(std::getenv("TERM"), size.ws_col, size.ws_row);
 }
 
 std::unique_ptr<Person> MakeTerminalPerson(int inFd, int outFd, std::string* error) {

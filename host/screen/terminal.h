@@ -1,7 +1,10 @@
 // The full-screen terminal presenter: the framebuffer on the terminal's
 // alternate screen in 24-bit colour, one cell per 8×16 pixels, with the
 // keyboard and the mouse (SGR reports) as input. The screen takes the
-// terminal's size and follows it when it changes. The terminal is given back
+// terminal's size and follows it when it changes, but is never smaller than
+// 640×480: a smaller terminal shows the part of it that holds the active
+// window (and, for a window taller or wider than the terminal, its focused
+// control). The alternate screen is taken when a window first shows. The terminal is given back
 // as it was when the person is let go, at exit, and on a signal or a crash.
 #ifndef QUARN_HOST_SCREEN_TERMINAL_H
 #define QUARN_HOST_SCREEN_TERMINAL_H
@@ -17,6 +20,10 @@ namespace host {
 // The characters the terminal shows in a row of cells, from one column to
 // another (both included); cells without a character read as spaces.
 std::string TerminalRowText(const Framebuffer& screen, int row, int firstColumn, int lastColumn);
+
+// Why the terminal of this descriptor cannot show the full screen (TERM
+// unset or dumb, fewer than 80×24 cells), or "" when it can.
+std::string TerminalUnfit(int outFd);
 
 // A person at the terminal of these descriptors (both must be terminals);
 // null with a message in `error` when the terminal cannot be set up.

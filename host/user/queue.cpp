@@ -94,6 +94,32 @@ Timer* NextTimer(HWND window) {
     return next;
 }
 
+// The window the person works in (the active one, else the topmost that is
+// not the full-screen backdrop) and its focused control, for a screen that
+// shows only part of the framebuffer.
+void TellScreenWhatMatters(InteractiveScreen& screen) {
+    WindowRecord* window = FindWindowRecord(GetActiveWindow());
+    if (window == nullptr || !window->visible || window->maximised) {
+        window = nullptr;
+        for (HWND handle : TopLevelWindows()) {
+            WindowRecord* record = FindWindowRecord(handle);
+            if (record == nullptr || !record->visible) continue;
+            if (window == nullptr || (window->maximised && !record->maximised)) window = record;
+            if (!record->maximised) break;
+        }
+    }
+    if (window == nullptr) {
+        screen.Follow(false, 0, 0, 0, 0, 0, 0, 0, 0);
+        return;
+    }
+    PixelRect whole = WindowScreenRect(*window);
+    PixelRect focus = whole;
+    WindowRecord* focused = FindWindowRecord(GetFocus());
+    if (focused != nullptr && focused != window && TopLevelOf(focused) == window) focus = WindowScreenRect(*focused);
+    screen.Follow(true, whole.left, whole.top, whole.right, whole.bottom, focus.left, focus.top, focus.right,
+                  focus.bottom);
+}
+
 // One tick of the pacing: the screen is complete, the person sees it and
 // may act.
 void Tick() {
@@ -213,7 +239,10 @@ int TimerTicks() { return TheQueue().ticks; }
 
 void ScreenSettled() {
     TakeRequestedSnapshot();
-    if (InteractiveScreen* screen = CurrentPerson().screen()) screen->Present();
+    if (InteractiveScreen* screen = CurrentPerson().screen()) {
+        TellScreenWhatMatters(*screen);
+        screen->Present();
+    }
 }
 
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -682,9 +682,21 @@ namespace host {
 
 void FollowScreenSize() {
     std::vector<HWND> order = TheWindows().topLevel;
+    const Framebuffer& screen = TheFramebuffer();
     for (HWND handle : order) {
         WindowRecord* record = FindWindowRecord(handle);
-        if (record != nullptr && record->maximised) PlaceWindow(*record, MaximisedRect(*record), true);
+        if (record == nullptr) continue;
+        if (record->maximised) {
+            PlaceWindow(*record, MaximisedRect(*record), true);
+            continue;
+        }
+        // A window that no longer fits comes back into view, its top-left
+        // corner first when it is larger than the screen.
+        RECT r = record->rect;
+        int width = r.right - r.left, height = r.bottom - r.top;
+        int x = std::max(std::min<int>(r.left, screen.width() - width), 0);
+        int y = std::max(std::min<int>(r.top, screen.height() - height), 0);
+        if (x != r.left || y != r.top) PlaceWindow(*record, RECT{x, y, x + width, y + height}, true);
     }
     ExposeScreen(Region(PixelRect{0, 0, TheFramebuffer().width(), TheFramebuffer().height()}));
 }

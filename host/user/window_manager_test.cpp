@@ -159,6 +159,20 @@ TEST_F(WindowManager, ZOrderKeepsTopmostAndOwnedWindowsAbove) {
     GetWindowRect(backdrop, &rect);
     EXPECT_EQ(rect.right, 804);
     EXPECT_EQ(rect.bottom, 604);
+
+    // It shrinks: a window that no longer fits comes back into view, one
+    // that still fits stays where it is.
+    MoveWindow(other, 700, 560, 50, 50, TRUE);
+    host::TheFramebuffer().Resize(640, 480);
+    host::RouteInput(resize);
+    GetWindowRect(other, &rect);
+    EXPECT_EQ(rect.left, 590);
+    EXPECT_EQ(rect.top, 430);
+    GetWindowRect(owned, &rect);
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.top, 100);
+    GetWindowRect(backdrop, &rect);
+    EXPECT_EQ(rect.right, 644);
 }
 
 void CALLBACK TimerProc(HWND, UINT, UINT id, DWORD) { counts.lastTimer = id + 1000; }
