@@ -49,17 +49,34 @@ static BOOL Covers(LPCSTR directory, LPCSTR hostDirectory)
     return EqualFolded(directory, withBackslash, lstrlen(directory));
 }
 
+// The directories never offered: the Windows and System directories, and
+// both system directories a machine image keeps below the Windows directory
+// whichever of them the host names (SYSTEM for 16-bit programs, SYSTEM32
+// for Win32 ones, each full of the host's own files).
+#define PROTECTED_COUNT 4
+
+static BOOL CoversAny(LPCSTR directory, BOOL longForms)
+{
+    static const LPCSTR systemNames[2] = {"\\SYSTEM", "\\SYSTEM32"};
+    char protectedDirs[PROTECTED_COUNT][SYS_PATH_SIZE];
+    ReadWindowsDirectory(protectedDirs[0]);
+    ReadSystemDirectory(protectedDirs[1]);
+    for (int i = 0; i < 2; i++) {
+        lstrcpyn(protectedDirs[2 + i], protectedDirs[0], SYS_PATH_SIZE);
+        lstrcatn(protectedDirs[2 + i], systemNames[i], SYS_PATH_SIZE);
+    }
+    for (int i = 0; i < PROTECTED_COUNT; i++) {
+        if (longForms)
+            NormalizePath(protectedDirs[i], Long);
+        if (Covers(directory, protectedDirs[i]))
+            return TRUE;
+    }
+    return FALSE;
+}
+
 static BOOL CoversEither(LPCSTR directory)
 {
-    char windowsDir[SYS_PATH_SIZE];
-    char systemDir[SYS_PATH_SIZE];
-    ReadWindowsDirectory(windowsDir);
-    ReadSystemDirectory(systemDir);
-    if (Covers(directory, windowsDir) || Covers(directory, systemDir))
-        return TRUE;
-    NormalizePath(windowsDir, Long);
-    NormalizePath(systemDir, Long);
-    return Covers(directory, windowsDir) || Covers(directory, systemDir);
+    return CoversAny(directory, FALSE) || CoversAny(directory, TRUE);
 }
 
 BOOL IsWindowsOrAbove(LPCSTR directory)

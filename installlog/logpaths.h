@@ -15,8 +15,8 @@ BOOL TakeLogPath(LPCSTR value, LPSTR path);
 void ReadWindowsDirectory(LPSTR directory);
 void ReadSystemDirectory(LPSTR directory);
 // TRUE when a directory in its full form, ending with a backslash, is the
-// Windows or System directory or one above them, also once written with its
-// long names.
+// Windows or System directory (or the Windows directory's SYSTEM or
+// SYSTEM32) or one above them, also once written with its long names.
 BOOL IsWindowsOrAbove(LPCSTR directory);
 
 #endif

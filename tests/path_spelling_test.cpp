@@ -39,6 +39,9 @@ const Spelling kWindowsSpellings[] = {
     {"C:\\APP\\..\\WINDOWS\\{S}\\INSTALL.LOG", "windows/{S}/INSTALL.LOG"},
     {"C:\\WINDOWS\\.\\INSTALL.LOG", "windows/INSTALL.LOG"},
     {"C:\\WINDOWS\\{S}\\\\\\INSTALL.LOG", "windows/{S}/INSTALL.LOG"},
+    // Both system directories of the image, whichever the host names.
+    {"C:\\WINDOWS\\SYSTEM\\INSTALL.LOG", "windows/system/INSTALL.LOG"},
+    {"C:\\WINDOWS\\SYSTEM32.\\INSTALL.LOG", "windows/system32/INSTALL.LOG"},
 };
 
 class WindowsSpellings : public ProgramTest,
