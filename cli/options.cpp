@@ -126,6 +126,11 @@ void Configure(CLI::App& app, LaunchOptions& options) {
     formatter->column_width(kNameColumn);
     app.formatter(formatter);
     DeclareOptions(app, options);
+    // A list option ("--allow-drive A --allow-drive B") takes one value each
+    // time, so that it never swallows the Windows command line behind it.
+    for (CLI::Option* option : app.get_options()) {
+        if (option->get_allow_extra_args()) option->allow_extra_args(false);
+    }
 }
 
 std::vector<std::string> LongNames(const CLI::App& app) {

@@ -58,6 +58,11 @@ TEST(LaunchOptions, FlagsAndFileOptions) {
     EXPECT_TRUE(Parse({"--help", "C:\\I.LOG"}).help);
     EXPECT_TRUE(Parse({"--version"}).version);
     EXPECT_FALSE(Parse({"C:\\I.LOG", "--list"}).list);
+
+    // A list option takes one value each time and leaves the command line alone.
+    options = Parse({"--allow-drive", "/a", "--allow-drive=/b", "/A", "C:\\I.LOG"});
+    EXPECT_EQ(options.allowedDrives, (std::vector<std::string>{"/a", "/b"}));
+    EXPECT_EQ(cli::JoinWords(options.windowsWords), "/A C:\\I.LOG");
 }
 
 TEST(LaunchOptions, BadOptionsGiveOneLineNamingTheClosestOption) {
