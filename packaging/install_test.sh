@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# cmake --install into a scratch prefix puts every piece in its place, and the
+# installed launcher reads a copy of the installed example image.
+set -euo pipefail
+build_dir=$1
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build_dir" --prefix "$scratch/usr" >/dev/null
+for file in bin/quarn-uninstall bin/quarn-write-shortcut share/man/man1/quarn-uninstall.1 \
+            share/bash-completion/completions/quarn-uninstall share/doc/quarn-uninstall/README.md \
+            share/quarn-uninstall/examples/machine/system.reg \
+            share/quarn-uninstall/examples/machine/drive_c/STARNOTE/INSTALL.LOG; do
+    [ -e "$scratch/usr/$file" ] || fail "$file was not installed"
+done
+[ -L "$scratch/usr/share/quarn-uninstall/examples/machine/dosdevices/c:" ] || fail "the example's drive link is gone"
+
+man_page="$scratch/usr/share/man/man1/quarn-uninstall.1"
+! grep -q "@[A-Z_]*@" "$man_page" || fail "the man page keeps a placeholder: $(grep "@[A-Z_]*@" "$man_page")"
+grep -qF "$scratch/usr/share/quarn-uninstall/examples/machine" "$man_page" || fail "the man page names another example path"
+
+cp -a "$scratch/usr/share/quarn-uninstall/examples/machine" "$scratch/machine"
+listing="$("$scratch/usr/bin/quarn-uninstall" --prefix "$scratch/machine" --list 'C:\STARNOTE\INSTALL.LOG')" \
+    || fail "the installed launcher could not list the example"
+[[ $listing == "Title: Starling Notes 1.2"* ]] || fail "unexpected listing: $listing"
+echo "install: every piece in place"
