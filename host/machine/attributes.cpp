@@ -8,8 +8,12 @@
 // a dot name hidden, as Wine shows them.
 #include <sys/stat.h>
 
+#include <cstdio>
+
+#include "host/machine/changes.h"
 #include "host/machine/disk.h"
 #include "host/machine/machine.h"
+#include "host/machine/overlay.h"
 
 namespace host {
 namespace {
@@ -32,23 +36,42 @@ int Machine::GetAttributes(const Resolved& path, unsigned* attributes) const {
 }
 
 int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
-    if (!path.exists) return kErrFileNotFound;
-    if (path.isRoot) return kErrAccessDenied;
+    Change change = FileChange(ChangeKind::SetAttributes, path);
+    if (!path.exists) return FinishChange(change, kErrFileNotFound);
+    if (path.isRoot) return FinishChange(change, kErrAccessDenied);
     // A link keeps no attributes of its own, and changing the mode would
     // change its target's: leave it as it is.
     if (path.entry.isLink) return kOk;
 
+    DirEntry current;
+    if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &current))
+        return FinishChange(change, kErrFileNotFound);
+    const unsigned kept = kAttrReadOnly | disk::kDosBitsMask;
+    // Setting what is already there changes nothing and is no change.
+    if ((current.attributes & kept) == (attributes & kept)) return kOk;
+    char text[48];
+    std::snprintf(text, sizeof text, "attributes 0x%02x", current.attributes);
+    change.oldState = text;
+    change.oldAttributes = current.attributes;
+    std::snprintf(text, sizeof text, "attributes 0x%02x", (attributes & kept) | (current.attributes & kAttrDirectory));
+    change.newState = text;
+    NoteChangeBefore(change);
+    if (DryRun()) {
+        overlay::SetAttributes(path.hostPath, attributes);
+        return FinishChange(change, kOk);
+    }
+
     struct stat info {};
-    if (lstat(path.hostPath.c_str(), &info) != 0) return kErrFileNotFound;
+    if (lstat(path.hostPath.c_str(), &info) != 0) return FinishChange(change, kErrFileNotFound);
     mode_t mode = info.st_mode & 07777;
     if (attributes & kAttrReadOnly)
         mode &= ~kWriteBits;
     else if ((mode & kWriteBits) == 0)
         mode |= S_IWUSR;
     if (mode != (info.st_mode & 07777) && chmod(path.hostPath.c_str(), mode) != 0)
-        return kErrAccessDenied;
+        return FinishChange(change, kErrAccessDenied);
     disk::StoreDosBits(path.hostPath, path.entry.longName, S_ISDIR(info.st_mode), attributes);
-    return kOk;
+    return FinishChange(change, kOk);
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // same directory, flushed, then renamed over the old one, so a reader sees
 // the old content or the new, never a mixture.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -10,10 +11,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/machine/changes.h"
 #include "host/machine/disk.h"
 #include "host/machine/machine.h"
 #include "host/machine/machine_state.h"
 #include "host/machine/names.h"
+#include "host/machine/overlay.h"
 #include "host/machine/regular_file.h"
 
 namespace host {
@@ -54,6 +57,18 @@ void CopyIdentity(const std::string& oldPath, int newFd) {
     if (length > 0) fsetxattr(newFd, kDosAttribName, value, static_cast<size_t>(length), 0);
 }
 
+// A descriptor that reads `content`, for a file a dry run rewrote; -1 when
+// none can be made.
+int MemoryFile(const std::string& content) {
+    const int fd = memfd_create("quarn-dry-run", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    if (!WriteAll(fd, content) || lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 int Machine::OpenForReading(const Resolved& path) const {
@@ -61,6 +76,8 @@ int Machine::OpenForReading(const Resolved& path) const {
     DirEntry entry;
     if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry)) return -1;
     if (entry.attributes & kAttrDirectory) return -1;
+    if (const overlay::Entry* kept = overlay::Find(path.hostPath); kept != nullptr && kept->hasContent)
+        return MemoryFile(kept->content);
 
     std::string target = path.hostPath;
     if (entry.isLink) {
@@ -81,6 +98,12 @@ int Machine::OpenForWriting(const Resolved& path, bool alsoRead) const {
     DirEntry entry;
     if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry)) return -1;
     if (entry.isLink || (entry.attributes & (kAttrDirectory | kAttrReadOnly))) return -1;
+    if (DryRun()) {
+        // What is written goes to a copy in memory and is dropped.
+        std::string content;
+        if (ReadFile(path, &content) != kOk) return -1;
+        return MemoryFile(content);
+    }
     // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting.
     const int fd = open(path.hostPath.c_str(),
                         (alsoRead ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
@@ -110,26 +133,42 @@ int Machine::ReadFile(const Resolved& path, std::string* content) const {
 }
 
 int Machine::WriteFile(const Resolved& path, const std::string& content) {
-    if (path.isRoot || path.hostPath.empty()) return kErrAccessDenied;
+    Change change = FileChange(ChangeKind::WriteFile, path);
+    change.newState = std::to_string(content.size()) + " bytes";
+    if (path.isRoot || path.hostPath.empty()) return FinishChange(change, kErrAccessDenied);
     const std::string directory = disk::ParentOf(path.hostPath);
+    bool existed = false;
     if (path.exists) {
         DirEntry entry;
-        if (disk::ReadEntry(directory, path.entry.longName, &entry) &&
-            (entry.isLink || (entry.attributes & (kAttrDirectory | kAttrReadOnly))))
-            return kErrAccessDenied;
+        if (disk::ReadEntry(directory, path.entry.longName, &entry)) {
+            if (entry.isLink || (entry.attributes & (kAttrDirectory | kAttrReadOnly)))
+                return FinishChange(change, kErrAccessDenied);
+            existed = true;
+            change.oldAttributes = entry.attributes;
+            change.oldState = std::to_string(entry.size) + " bytes";
+        }
     } else {
         const std::string name = path.hostPath.substr(path.hostPath.rfind('/') + 1);
-        if (!names::IsCreatableName(name) || names::IsDeviceName(name)) return kErrAccessDenied;
+        if (!names::IsCreatableName(name) || names::IsDeviceName(name)) return FinishChange(change, kErrAccessDenied);
+    }
+    // The old content goes with the change, so that it can be taken back.
+    if (existed && ReadFile(path, &change.oldData) == kOk) change.hadOld = true;
+    NoteChangeBefore(change);
+    if (DryRun()) {
+        if (access(directory.c_str(), W_OK | X_OK) != 0 && overlay::Find(directory) == nullptr)
+            return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);
+        overlay::SetContent(path.hostPath, content, !existed);
+        return FinishChange(change, kOk);
     }
 
     std::string temporary = disk::Join(directory, ".quarn-write-XXXXXX");
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? kErrPathNotFound : kErrAccessDenied;
+    if (fd < 0) return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);
     CopyIdentity(path.hostPath, fd);
     const bool written = WriteAll(fd, content) && fsync(fd) == 0;
     if (close(fd) != 0 || !written || rename(temporary.c_str(), path.hostPath.c_str()) != 0) {
         unlink(temporary.c_str());
-        return kErrAccessDenied;
+        return FinishChange(change, kErrAccessDenied);
     }
     // The rename itself is on disk once the directory is flushed.
     const int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -137,7 +176,7 @@ int Machine::WriteFile(const Resolved& path, const std::string& content) {
         fsync(directoryFd);
         close(directoryFd);
     }
-    return kOk;
+    return FinishChange(change, kOk);
 }
 
 }  // namespace host

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/machine/overlay.h"
+
 namespace host::disk {
 namespace {
 
@@ -83,6 +85,10 @@ unsigned DefaultDosBits(const std::string& name, bool isDirectory) {
 
 bool ReadEntry(const std::string& directory, const std::string& name, DirEntry* entry) {
     const std::string path = Join(directory, name);
+    if (!overlay::Empty()) {
+        const overlay::Entry* kept = overlay::Find(path);
+        if (kept != nullptr && (kept->gone || kept->made)) return overlay::AdjustEntry(directory, name, false, entry);
+    }
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return false;
     DirEntry read;  // `name` may be entry->longName itself
@@ -102,10 +108,19 @@ bool ReadEntry(const std::string& directory, const std::string& name, DirEntry* 
     if (isDirectory) bits |= kAttrDirectory;
     read.attributes = bits;
     *entry = std::move(read);
-    return true;
+    return overlay::Empty() || overlay::AdjustEntry(directory, name, true, entry);
 }
 
 bool ReadNames(const std::string& directory, std::vector<std::string>* names) {
+    if (!overlay::Empty()) {
+        const overlay::Entry* kept = overlay::Find(directory);
+        if (kept != nullptr && kept->gone) return false;
+        if (kept != nullptr && kept->made) {
+            names->clear();
+            overlay::AdjustNames(directory, names);
+            return true;
+        }
+    }
     DIR* stream = opendir(directory.c_str());
     if (stream == nullptr) return false;
     names->clear();
@@ -114,6 +129,7 @@ bool ReadNames(const std::string& directory, std::vector<std::string>* names) {
         names->emplace_back(item->d_name);
     }
     closedir(stream);
+    overlay::AdjustNames(directory, names);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "host/machine/changes.h"
 #include "host/machine/registry_codepage.h"
 #include "host/machine/registry_file.h"
 #include "host/machine/registry_hive.h"
@@ -73,6 +74,46 @@ int SplitPath(std::string_view path, std::vector<std::u16string>* components) {
         }
     }
     return kRegOk;
+}
+
+// The full path of a key, as the change record names it.
+std::string KeyPath(int hive, const Node* node) {
+    std::string path;
+    for (; node != nullptr && node->parent != nullptr; node = node->parent)
+        path = "\\" + registry::Utf16ToAnsi(node->name) + path;
+    const char* root = hive == kUser ? "HKEY_CURRENT_USER" : hive == kUserDefault ? "HKEY_USERS\\.Default"
+                                                                                 : "HKEY_LOCAL_MACHINE";
+    return root + path;
+}
+
+// A value as a person reads it: "text" for the string types, dword:N, or
+// its length in bytes.
+std::string ValueText(uint32_t type, const std::string& ansiData) {
+    if (IsStringType(type)) {
+        std::string text = ansiData;
+        while (!text.empty() && text.back() == '\0') text.pop_back();
+        return "\"" + text + "\"";
+    }
+    if (type == kRegTypeDword && ansiData.size() == 4) {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(ansiData[static_cast<size_t>(i)]);
+        return "dword:" + std::to_string(value);
+    }
+    return "type " + std::to_string(type) + ", " + std::to_string(ansiData.size()) + " bytes";
+}
+
+Change ValueChange(ChangeKind kind, int hive, const Node* node, std::string_view name) {
+    Change change;
+    change.kind = kind;
+    change.path = KeyPath(hive, node);
+    change.valueName = std::string(name);
+    if (const registry::Value* old = node->FindValue(registry::AnsiToUtf16(name)); old != nullptr) {
+        change.hadOld = true;
+        change.oldType = old->type;
+        change.oldData = AnsiData(*old);
+        change.oldState = ValueText(old->type, change.oldData);
+    }
+    return change;
 }
 
 }  // namespace
@@ -182,6 +223,11 @@ int Registry::Resolve(const RegistryKey& key, Target* target) {
 
 int Registry::Save(int index) {
     Hives::One& one = hives_->hives[static_cast<size_t>(index)];
+    if (DryRun()) {
+        // A dry run keeps its changes in memory and never writes a hive.
+        one.model->Commit();
+        return kRegOk;
+    }
     std::string error;
     if (one.file.Replace(one.model->Text(), &error) == registry::HiveFile::Result::Ok) {
         one.model->Commit();
@@ -224,7 +270,12 @@ int Registry::Walk(const RegistryKey& base, std::string_view path, bool create, 
         bool made = false;
         node = hive.CreateKey(target.node, components, hives_->now(), &made);
         if (made) {
-            if (const int result = Save(target.hive); result != kRegOk) return result;
+            Change change;
+            change.kind = ChangeKind::CreateKey;
+            change.path = KeyPath(target.hive, node.get());
+            NoteChangeBefore(change);
+            if (const int result = Save(target.hive); result != kRegOk) return FinishChange(change, result);
+            NoteChangeAfter(change, kRegOk);
         }
         if (created != nullptr) *created = made;
     } else {
@@ -258,6 +309,11 @@ int Registry::Delete(const RegistryKey& base, std::string_view path, bool tree) 
     if (target.isRoot || rootItself) return kRegAccessDenied;
     Hive& hive = hives_->Model(target.hive);
     const uint64_t now = hives_->now();
+    Change change;
+    change.kind = ChangeKind::DeleteKey;
+    change.path = KeyPath(target.hive, target.node.get());
+    change.oldState = std::to_string(target.node->values.size()) + " values, " +
+                      std::to_string(target.node->children.size()) + " subkeys";
     if (tree) {
         std::function<void(Node*)> deleteBelow = [&](Node* node) {
             const auto children = node->children;
@@ -270,9 +326,10 @@ int Registry::Delete(const RegistryKey& base, std::string_view path, bool tree) 
     }
     if (!hive.DeleteKey(target.node.get(), now)) {
         hive.Rollback();
-        return kRegAccessDenied;
+        return FinishChange(change, kRegAccessDenied);
     }
-    return Save(target.hive);
+    NoteChangeBefore(change);
+    return FinishChange(change, Save(target.hive));
 }
 
 int Registry::DeleteKey(const RegistryKey& base, std::string_view path) {
@@ -331,21 +388,26 @@ int Registry::SetValue(const RegistryKey& key, std::string_view name, uint32_t t
     value.name = registry::AnsiToUtf16(name);
     value.type = type;
     value.data = IsStringType(type) ? registry::AnsiDataToStored(data) : std::string(data);
+    Change change = ValueChange(ChangeKind::SetValue, target.hive, target.node.get(), name);
+    change.newState = ValueText(type, std::string(data));
     if (!hives_->Model(target.hive).SetValue(target.node.get(), value, hives_->now())) {
         return kRegOk;
     }
-    return Save(target.hive);
+    NoteChangeBefore(change);
+    return FinishChange(change, Save(target.hive));
 }
 
 int Registry::DeleteValue(const RegistryKey& key, std::string_view name) {
     Target target;
     if (const int result = Resolve(key, &target); result != kRegOk) return result;
     if (target.hive < 0) return kRegFileNotFound;
+    Change change = ValueChange(ChangeKind::DeleteValue, target.hive, target.node.get(), name);
     if (!hives_->Model(target.hive).DeleteValue(target.node.get(), registry::AnsiToUtf16(name),
                                                 hives_->now())) {
-        return kRegFileNotFound;
+        return FinishChange(change, kRegFileNotFound);
     }
-    return Save(target.hive);
+    NoteChangeBefore(change);
+    return FinishChange(change, Save(target.hive));
 }
 
 int Registry::QueryInfo(const RegistryKey& key, RegistryKeyInfo* info) {

@@ -1,54 +1,107 @@
 // Deleting files and creating and removing directories, with the refusals
 // of DOS: a read-only file stays, only an empty directory goes, a drive's
 // root and a current directory never do. A link is removed as itself.
+// Each change is noted in the change record; a dry run keeps it off the disk.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <vector>
 
+#include "host/machine/changes.h"
 #include "host/machine/disk.h"
 #include "host/machine/machine.h"
 #include "host/machine/names.h"
+#include "host/machine/overlay.h"
 
 namespace host {
+namespace {
+
+// The directory a dry run would change must allow the change.
+bool MayChangeIn(const std::string& hostPath) {
+    const overlay::Entry* parent = overlay::Find(disk::ParentOf(hostPath));
+    if (parent != nullptr && parent->made) return true;
+    return access(disk::ParentOf(hostPath).c_str(), W_OK | X_OK) == 0;
+}
+
+std::string AttributesText(unsigned attributes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "attributes 0x%02x", attributes);
+    return text;
+}
+
+}  // namespace
 
 int Machine::DeleteFile(const Resolved& path) {
-    if (!path.exists) return kErrFileNotFound;
-    if (path.isRoot) return kErrAccessDenied;
+    Change change = FileChange(ChangeKind::DeleteFile, path);
+    if (!path.exists) return FinishChange(change, kErrFileNotFound);
+    if (path.isRoot) return FinishChange(change, kErrAccessDenied);
     DirEntry entry;
     if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry))
-        return kErrFileNotFound;
-    if (entry.attributes & (kAttrDirectory | kAttrReadOnly)) return kErrAccessDenied;
-    if (unlink(path.hostPath.c_str()) != 0) return errno == ENOENT ? kErrFileNotFound : kErrAccessDenied;
-    return kOk;
+        return FinishChange(change, kErrFileNotFound);
+    if (entry.attributes & (kAttrDirectory | kAttrReadOnly)) return FinishChange(change, kErrAccessDenied);
+    change.oldAttributes = entry.attributes;
+    change.oldState = entry.isLink ? "link" : std::to_string(entry.size) + " bytes, " + AttributesText(entry.attributes);
+    NoteChangeBefore(change);
+    if (DryRun()) {
+        if (!MayChangeIn(path.hostPath)) return FinishChange(change, kErrAccessDenied);
+        overlay::MarkGone(path.hostPath);
+        return FinishChange(change, kOk);
+    }
+    if (unlink(path.hostPath.c_str()) != 0)
+        return FinishChange(change, errno == ENOENT ? kErrFileNotFound : kErrAccessDenied);
+    return FinishChange(change, kOk);
 }
 
 int Machine::RemoveDirectory(const Resolved& path) {
-    if (!path.exists) return kErrPathNotFound;
-    if (path.isRoot) return kErrAccessDenied;
+    Change change = FileChange(ChangeKind::RemoveDirectory, path);
+    if (!path.exists) return FinishChange(change, kErrPathNotFound);
+    if (path.isRoot) return FinishChange(change, kErrAccessDenied);
     DirEntry entry;
     if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry))
-        return kErrPathNotFound;
+        return FinishChange(change, kErrPathNotFound);
     // A link, even one to a directory, is not a directory here.
-    if (entry.isLink || (entry.attributes & kAttrDirectory) == 0) return kErrPathNotFound;
-    if (entry.attributes & kAttrReadOnly) return kErrAccessDenied;
+    if (entry.isLink || (entry.attributes & kAttrDirectory) == 0) return FinishChange(change, kErrPathNotFound);
+    if (entry.attributes & kAttrReadOnly) return FinishChange(change, kErrAccessDenied);
 
     // DOS refuses to remove the directory a drive stands in.
     Resolved current;
     if (Resolve(CurrentDirectory(path.drive), NameMatch::Win32, &current) == kOk && current.exists &&
         current.hostPath == path.hostPath)
-        return kErrCurrentDirectory;
+        return FinishChange(change, kErrCurrentDirectory);
 
-    if (rmdir(path.hostPath.c_str()) != 0) return errno == ENOENT ? kErrPathNotFound : kErrAccessDenied;
-    return kOk;
+    change.oldAttributes = entry.attributes;
+    change.oldState = AttributesText(entry.attributes);
+    if (DryRun()) {
+        // rmdir refuses a directory that still holds anything.
+        std::vector<std::string> left;
+        if (!disk::ReadNames(path.hostPath, &left) || !left.empty() || !MayChangeIn(path.hostPath))
+            return FinishChange(change, kErrAccessDenied);
+        NoteChangeBefore(change);
+        overlay::MarkGone(path.hostPath);
+        return FinishChange(change, kOk);
+    }
+    NoteChangeBefore(change);
+    if (rmdir(path.hostPath.c_str()) != 0)
+        return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);
+    return FinishChange(change, kOk);
 }
 
 int Machine::CreateDirectory(const Resolved& path) {
-    if (path.exists) return kErrAccessDenied;
+    Change change = FileChange(ChangeKind::CreateDirectory, path);
+    if (path.exists) return FinishChange(change, kErrAccessDenied);
     const std::string name = path.hostPath.substr(path.hostPath.rfind('/') + 1);
-    if (!names::IsCreatableName(name) || names::IsDeviceName(name)) return kErrAccessDenied;
-    if (mkdir(path.hostPath.c_str(), 0777) != 0) return errno == ENOENT ? kErrPathNotFound : kErrAccessDenied;
-    return kOk;
+    if (!names::IsCreatableName(name) || names::IsDeviceName(name)) return FinishChange(change, kErrAccessDenied);
+    NoteChangeBefore(change);
+    if (DryRun()) {
+        if (!MayChangeIn(path.hostPath)) return FinishChange(change, kErrAccessDenied);
+        overlay::MakeDirectory(path.hostPath);
+        return FinishChange(change, kOk);
+    }
+    if (mkdir(path.hostPath.c_str(), 0777) != 0)
+        return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);
+    return FinishChange(change, kOk);
 }
 
 }  // namespace host

@@ -1,0 +1,68 @@
+#include "host/machine/changes.h"
+
+#include <array>
+
+#include "host/machine/machine.h"
+
+namespace host {
+namespace {
+
+std::array<ChangeObserver*, 2>& Observers() {
+    static std::array<ChangeObserver*, 2> observers{};
+    return observers;
+}
+
+bool& DryRunFlag() {
+    static bool dryRun = false;
+    return dryRun;
+}
+
+}  // namespace
+
+const char* ChangeKindName(ChangeKind kind) {
+    switch (kind) {
+    case ChangeKind::DeleteFile: return "delete-file";
+    case ChangeKind::RemoveDirectory: return "remove-directory";
+    case ChangeKind::CreateDirectory: return "create-directory";
+    case ChangeKind::SetAttributes: return "set-attributes";
+    case ChangeKind::WriteFile: return "write-file";
+    case ChangeKind::CreateKey: return "create-key";
+    case ChangeKind::DeleteKey: return "delete-key";
+    case ChangeKind::SetValue: return "set-value";
+    case ChangeKind::DeleteValue: return "delete-value";
+    }
+    return "change";
+}
+
+void SetChangeObserver(ObserverSlot slot, ChangeObserver* observer) {
+    Observers()[static_cast<size_t>(slot)] = observer;
+}
+
+void SetDryRun(bool dryRun) { DryRunFlag() = dryRun; }
+bool DryRun() { return DryRunFlag(); }
+
+void NoteChangeBefore(const Change& change) {
+    for (ChangeObserver* observer : Observers())
+        if (observer != nullptr) observer->Before(change);
+}
+
+void NoteChangeAfter(const Change& change, int error) {
+    for (ChangeObserver* observer : Observers())
+        if (observer != nullptr) observer->After(change, error);
+}
+
+int FinishChange(const Change& change, int error) {
+    NoteChangeAfter(change, error);
+    return error;
+}
+
+Change FileChange(ChangeKind kind, const Resolved& path) {
+    Change change;
+    change.kind = kind;
+    change.path = path.windowsPath.empty() ? path.fullPath : path.windowsPath;
+    change.hostPath = path.hostPath;
+    if (path.exists) change.oldAttributes = path.entry.attributes;
+    return change;
+}
+
+}  // namespace host

@@ -1,0 +1,82 @@
+// The change record: every change the platform makes to the machine image
+// passes through here, at the lowest writing layer (the Machine's file and
+// directory operations and the registry's edits), before it is made and once
+// it is made or refused. Observers see each one: a report, a journal. In a
+// dry run nothing reaches the disk: the change is kept in the overlay
+// (host/machine/overlay.h) and the hives are never saved, so later reads see
+// the image as the change would have left it.
+#ifndef QUARN_HOST_MACHINE_CHANGES_H
+#define QUARN_HOST_MACHINE_CHANGES_H
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+enum class ChangeKind {
+    DeleteFile,
+    RemoveDirectory,
+    CreateDirectory,
+    SetAttributes,
+    WriteFile,      // a whole file replaced (an INI file, a shortcut)
+    CreateKey,
+    DeleteKey,      // a key and everything below it
+    SetValue,
+    DeleteValue,
+};
+
+const char* ChangeKindName(ChangeKind kind);  // "delete-file", "set-value", ...
+
+// One change. Files are named by their Windows path ("C:\APP\A.EXE"), keys
+// by their full registry path ("HKEY_LOCAL_MACHINE\Software\Classes\.snt").
+struct Change {
+    ChangeKind kind = ChangeKind::DeleteFile;
+    std::string path;
+    std::string hostPath;    // files: where it is on the Linux disk
+    std::string valueName;   // values: the name ("" for the unnamed one)
+    // What it was and what it becomes, as a person reads it: "attributes
+    // 0x21", "dword:2", "\"Classic\"", "1024 bytes"; empty where none.
+    std::string oldState;
+    std::string newState;
+    // Values: the old type and data (ANSI text with terminators for the
+    // string types), when there was an old value.
+    bool hadOld = false;
+    uint32_t oldType = 0;
+    std::string oldData;
+    unsigned oldAttributes = 0;   // files: DOS attributes before the change
+};
+
+class ChangeObserver {
+public:
+    virtual ~ChangeObserver() = default;
+    // Before the change reaches the disk (or, in a dry run, the overlay).
+    virtual void Before(const Change& change) { (void)change; }
+    // Once it is made (`error` 0) or refused (a DOS or registry error code);
+    // a change refused before it was begun comes without Before.
+    virtual void After(const Change& change, int error) {
+        (void)change;
+        (void)error;
+    }
+};
+
+// One observer at a time per slot; null removes it. Slots are called in order.
+enum class ObserverSlot { Report, Journal };
+void SetChangeObserver(ObserverSlot slot, ChangeObserver* observer);
+
+// A dry run keeps every change off the disk.
+void SetDryRun(bool dryRun);
+bool DryRun();
+
+// Called by the writing layer.
+void NoteChangeBefore(const Change& change);
+void NoteChangeAfter(const Change& change, int error);
+// NoteChangeAfter, returning `error`.
+int FinishChange(const Change& change, int error);
+
+// A file change of `path` (a Resolved of host/machine/machine.h).
+struct Resolved;
+Change FileChange(ChangeKind kind, const Resolved& path);
+
+}  // namespace host
+
+#endif
