@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "app/winmain.h"
+#include "cli/find_logs.h"
 #include "cli/logpath.h"
 #include "cli/logproblem.h"
 #include "cli/options.h"
+#include "cli/run_record.h"
 #include "cli/wineserver.h"
+#include "host/machine/changes.h"
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
 #include "host/screen/person.h"
@@ -31,6 +34,8 @@ constexpr int kExitListFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitDeclined = 3;
 constexpr int kExitAnswerFault = 4;
+constexpr int kExitCancelled = 5;
+constexpr int kExitNotAllUndone = 6;
 
 int Fail(int status, const std::string& message) {
     std::fprintf(stderr, "quarn-uninstall: %s\n", message.c_str());
@@ -98,6 +103,52 @@ void ExplainLogFailure(HINSTANCE instance) {
         std::fprintf(stderr, "quarn-uninstall: %s\n", line.c_str());
 }
 
+void KeepTitle(LPCSTR line, LPVOID context) {
+    std::string text = line;
+    if (text.rfind("Title: ", 0) == 0) *static_cast<std::string*>(context) = text.substr(7);
+}
+
+// --find: each log the program reads as valid, with its title; the program's
+// own messages about the others are not shown.
+int ListLogs(HINSTANCE instance) {
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    host::SetPerson(host::MakeNobody(quiet != nullptr ? quiet : stderr));
+    for (const cli::FoundLog& log : cli::FindLogFiles(*host::CurrentMachine())) {
+        std::vector<char> commandText(log.shortPath.begin(), log.shortPath.end());
+        commandText.push_back('\0');
+        std::string title;
+        if (ListInventory(instance, commandText.data(), KeepTitle, &title) == 0)
+            std::printf("%s\t%s\n", log.windowsPath.c_str(), title.c_str());
+    }
+    host::SetPerson(nullptr);
+    if (quiet != nullptr) std::fclose(quiet);
+    return 0;
+}
+
+// Decides "Remove Shared File?" as the launcher was told.
+void SettleSharedAnswer(HINSTANCE instance, cli::SharedAnswer shared) {
+    if (shared == cli::SharedAnswer::Ask) return;
+    char caption[256];
+    if (LoadString(instance, IDS_SHARED_FILE_CAPTION, caption, sizeof caption) > 0)
+        host::PresetMessageBoxAnswer(caption, shared == cli::SharedAnswer::Remove ? IDYES : IDNO);
+    host::SetSilentRunRemovesSharedFiles(shared == cli::SharedAnswer::Remove);
+}
+
+// Says what the run did: the report, or a dry run's changes, and the summary.
+int Conclude(const cli::LaunchOptions& options) {
+    std::string summary = cli::SummaryLine();
+    if (!options.reportFile.empty()) {
+        std::string error;
+        if (!cli::WriteReport(options.reportFile, &error)) return Fail(kExitUsage, error);
+        summary += " \u2014 report: " + options.reportFile;
+    } else if (options.dryRun) {
+        cli::PrintChanges(stdout);
+        std::fflush(stdout);
+    }
+    std::fprintf(stderr, "%s\n", summary.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +172,7 @@ int main(int argc, char** argv) {
     if (!machine) return Fail(kExitUsage, error);
     // A hive read halfway into the run would leave its keys silently undone.
     // Listing changes nothing; an uninstall would be undone by the server.
-    if (!options.list && cli::WineServerRuns(prefix))
+    if (!options.list && !options.find && !options.dryRun && cli::WineServerRuns(prefix))
         return Fail(kExitUsage, "a Wine server is running for " + prefix +
                                     "; it would write its own registry back over the changes. "
                                     "Stop it first (" + cli::WineServerStopCommand(prefix) + ") and run again.");
@@ -142,6 +193,7 @@ int main(int argc, char** argv) {
         host::SetSnapshotDirectory(options.screenshotsDir);
     }
     HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
+    if (options.find) return ListLogs(instance);
 
     std::vector<char> commandText(commandLine.begin(), commandLine.end());
     commandText.push_back('\0');
@@ -149,13 +201,23 @@ int main(int argc, char** argv) {
     if (options.list) {
         status = ListInventory(instance, commandText.data(), PrintLine, nullptr) == 0 ? 0 : kExitListFailed;
     } else {
+        SettleSharedAnswer(instance, options.shared);
+        host::SetDryRun(options.dryRun);
+        cli::StartRecording(instance, options.dryRun, options.shared == cli::SharedAnswer::Keep);
         status = WinMain(instance, 0, commandText.data(), SW_SHOWNORMAL);
+        cli::FinishRecording();
     }
     // Gives the terminal back before anything more is said.
     host::SetPerson(nullptr);
     std::fflush(stdout);
     ExplainLogFailure(instance);
+    if (!options.list && Conclude(options) != 0) return kExitUsage;
     if (host::AnswerFaults() > 0) return kExitAnswerFault;
     if (host::DeclinedDecisions() > 0) return kExitDeclined;
+    if (options.list) return status;
+    const cli::RunEnding ending = cli::Ending();
+    if (ending.logFailed) return kExitListFailed;
+    if (ending.personCancelled) return kExitCancelled;
+    if (ending.anyFailed) return kExitNotAllUndone;
     return status;
 }

@@ -57,6 +57,19 @@ void DeclareOptions(CLI::App& app, LaunchOptions& o) {
                    "write a PNG picture of the screen into DIR whenever a dialog opens or a progress step shows")
         ->type_name("DIR");
     app.add_flag("--list", o.list, "print the log's inventory and exit");
+    app.add_flag("--find", o.find,
+                 "list every installation log in the image: its Windows path, a tab, its title");
+    app.add_flag("--dry-run", o.dryRun,
+                 "run as always but change nothing in the image; say what would change");
+    app.add_option("--report", o.reportFile,
+                   "write what the run did to FILE: JSON Lines, one object per item, then the totals")
+        ->type_name("FILE");
+    app.add_option("--shared", o.shared,
+                   "ask: ask whether to remove a shared file that no program uses any more (a silent "
+                   "run removes it); remove or keep: decide it without asking, also in a silent run")
+        ->type_name("ask|remove|keep")
+        ->transform(Choice<SharedAnswer>(
+            {{"ask", SharedAnswer::Ask}, {"remove", SharedAnswer::Remove}, {"keep", SharedAnswer::Keep}}));
     app.add_flag("--trace", o.trace, "print everything a person would see on standard error");
     app.add_flag("-h,--help", o.help, "show this text");
     app.add_flag("--version", o.version, "show the version");
@@ -73,9 +86,11 @@ constexpr const char* kDescription =
     "file inside the machine image.";
 
 constexpr const char* kFooter =
-    "Exit status: the program's own (0), 1 when --list cannot read the log,\n"
-    "2 for a bad option or machine image, 3 when a decision was declined\n"
-    "because no one could be asked, 4 when scripted answers did not fit.";
+    "Exit status: 0 everything asked was undone; 1 the log could not be opened or\n"
+    "is invalid; 2 a bad option or machine image, or a Wine server holds the\n"
+    "prefix; 3 a decision was declined because no one could be asked; 4 the\n"
+    "scripted answers did not fit; 5 the person cancelled; 6 the pass ran but\n"
+    "some item could not be undone (the report says which).";
 
 constexpr size_t kHelpWidth = 80;
 constexpr size_t kNameColumn = 24;

@@ -10,6 +10,8 @@
 namespace cli {
 
 enum class UiMode { Default, Terminal, Plain, None };
+// The answer to "Remove Shared File?" when it is not asked on the screen.
+enum class SharedAnswer { Ask, Remove, Keep };
 
 // What the command line asked for. Each field is filled by its entry in
 // DeclareOptions (options.cpp); a new option is a new field and a new entry.
@@ -21,6 +23,10 @@ struct LaunchOptions {
     std::string answersFile;
     std::string screenshotsDir;  // empty: no pictures
     bool list = false;
+    bool find = false;           // list the image's installation logs
+    bool dryRun = false;         // change nothing, say what would change
+    std::string reportFile;      // empty: no report
+    SharedAnswer shared = SharedAnswer::Ask;
     bool trace = false;
     bool help = false;
     bool version = false;

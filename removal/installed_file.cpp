@@ -29,11 +29,11 @@ static BOOL ReadCount(DWORD type, BYTE* data, DWORD size, short* count)
 }
 
 // Asks whether the shared file whose last reference goes may be deleted;
-// a silent run answers Yes.
+// a silent run answers Yes, unless the host keeps shared files.
 static BOOL ConfirmSharedDelete(HWND dialog, LPCSTR path)
 {
     if (appState.silent)
-        return TRUE;
+        return SilentRunRemovesSharedFiles();
     char format[TEXT_SIZE];
     char question[QUESTION_SIZE];
     char caption[TEXT_SIZE];

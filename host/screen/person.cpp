@@ -1,5 +1,9 @@
 #include "host/screen/person.h"
 
+#include <map>
+
+#include "win16.h"
+
 namespace host {
 
 namespace {
@@ -40,4 +44,31 @@ void NoteDeclinedDecision() { TheCounters().declined++; }
 void NoteAnswerFault() { TheCounters().faults++; }
 void ResetPersonCounters() { TheCounters() = Counters(); }
 
+namespace {
+std::map<std::string, int>& Presets() {
+    static std::map<std::string, int> presets;
+    return presets;
+}
+bool& SilentRemoves() {
+    static bool removes = true;
+    return removes;
+}
+}  // namespace
+
+void PresetMessageBoxAnswer(const std::string& caption, int answer) {
+    if (answer == 0) Presets().erase(caption);
+    else Presets()[caption] = answer;
+}
+
+bool PresetAnswerFor(const std::string& caption, int* answer) {
+    const auto found = Presets().find(caption);
+    if (found == Presets().end()) return false;
+    *answer = found->second;
+    return true;
+}
+
+void SetSilentRunRemovesSharedFiles(bool removes) { SilentRemoves() = removes; }
+
 }  // namespace host
+
+BOOL SilentRunRemovesSharedFiles(void) { return host::SilentRemoves() ? TRUE : FALSE; }

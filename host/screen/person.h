@@ -124,6 +124,13 @@ void NoteDeclinedDecision();
 void NoteAnswerFault();
 void ResetPersonCounters();
 
+// Questions decided without asking: a message box with this caption is not
+// shown, and `answer` (IDYES, IDNO, ...) is taken; answer 0 forgets it.
+void PresetMessageBoxAnswer(const std::string& caption, int answer);
+bool PresetAnswerFor(const std::string& caption, int* answer);
+// What SilentRunRemovesSharedFiles (win16.h) answers; true unless set.
+void SetSilentRunRemovesSharedFiles(bool removes);
+
 }  // namespace host
 
 #endif

@@ -11,10 +11,17 @@ std::FILE*& Stream() {
     static std::FILE* stream = nullptr;
     return stream;
 }
+std::function<void(const std::string&)>& Listener() {
+    static std::function<void(const std::string&)> listener;
+    return listener;
+}
 }  // namespace
+
+void SetTraceListener(std::function<void(const std::string&)> listener) { Listener() = std::move(listener); }
 
 void TraceEvent(const std::string& line) {
     Lines().push_back(line);
+    if (Listener()) Listener()(line);
     if (Stream() != nullptr) {
         std::fprintf(Stream(), "trace: %s\n", line.c_str());
         std::fflush(Stream());

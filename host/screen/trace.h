@@ -8,6 +8,7 @@
 #define QUARN_HOST_SCREEN_TRACE_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ void TraceEvent(const std::string& line);
 void SetTraceStream(std::FILE* stream);
 const std::vector<std::string>& TraceLines();
 void ClearTrace();
+// Also hand each line to this function (empty: nobody).
+void SetTraceListener(std::function<void(const std::string&)> listener);
 
 }  // namespace host
 

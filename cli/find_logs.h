@@ -1,0 +1,24 @@
+// Finding the installation logs of a machine image: every file named
+// INSTALL.LOG, in any letter case, under the image's drives.
+#ifndef QUARN_CLI_FIND_LOGS_H
+#define QUARN_CLI_FIND_LOGS_H
+
+#include <string>
+#include <vector>
+
+#include "host/machine/machine.h"
+
+namespace cli {
+
+struct FoundLog {
+    std::string windowsPath;  // long form: "C:\Program Files\Starling\INSTALL.LOG"
+    std::string shortPath;    // the same in 8.3 names, for a command line
+};
+
+// Walks each drive without following links, in path order (letter case
+// ignored); a file reached through two drives is listed once.
+std::vector<FoundLog> FindLogFiles(const host::Machine& machine);
+
+}  // namespace cli
+
+#endif
