@@ -122,7 +122,7 @@ TEST(Launcher, PlainAsksOnTheTerminalLineByLine) {
     testing_support::ScratchImage image;
     image.Write("drive_c/APP/INSTALL.LOG", "*** \r\nTitle: Demo\r\n");
     Result result = Launch("--prefix " + image.prefix() + " --ui plain --trace", "APP\\nINSTALL.LOG\\n3\\n");
-    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.status, 5) << result.out;  // the person pressed Cancel
     EXPECT_NE(result.out.find("[APP]"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("-> C:\\APP\\INSTALL.LOG"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("dialog \"Select Type of Uninstall\" -> [Cancel] (2)"), std::string::npos) << result.out;
