@@ -1,13 +1,13 @@
 # bash completion for quarn-uninstall: the options before the Windows command
-# line, the values of --host and --ui, directories for --prefix,
-# --allow-drive and --screenshots, files for --answers and for the log path.
+# line, the values of --host, --ui and --shared, directories for --prefix,
+# --allow-drive and --screenshots, files for --answers, --report and the log path.
 
 _quarn_uninstall() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local options="--prefix --allow-drive --host --ui --answers --screenshots --list --trace --help --version"
-    local valued="--prefix --allow-drive --host --ui --answers --screenshots"
+    local options="--prefix --allow-drive --host --ui --answers --screenshots --list --find --dry-run --report --shared --trace --help --version"
+    local valued="--prefix --allow-drive --host --ui --answers --screenshots --report --shared"
 
     # "--ui=pl" reaches us as "--ui" "=" "pl" (or "--ui" "=" while the value is
     # empty), or as one word when COMP_WORDBREAKS holds no "=".
@@ -26,12 +26,13 @@ _quarn_uninstall() {
     local IFS=$'\n'
     case $prev in
         --prefix | --allow-drive | --screenshots) COMPREPLY=($(compgen -d -- "$cur")) ;;
-        --answers) COMPREPLY=($(compgen -f -- "$cur")) ;;
+        --answers | --report) COMPREPLY=($(compgen -f -- "$cur")) ;;
+        --shared) COMPREPLY=($(compgen -W $'ask\nremove\nkeep' -- "$cur")) ;;
         --host) COMPREPLY=($(compgen -W $'win31\nwinnt\nwin95' -- "$cur")) ;;
         --ui) COMPREPLY=($(compgen -W $'terminal\nplain\nnone' -- "$cur")) ;;
     esac
     if [[ " $valued " == *" $prev "* ]]; then
-        [[ $prev == --host || $prev == --ui ]] || compopt -o filenames 2>/dev/null
+        [[ $prev == --host || $prev == --ui || $prev == --shared ]] || compopt -o filenames 2>/dev/null
         [[ -n $given ]] && COMPREPLY=("${COMPREPLY[@]/#/$given}")
         return
     fi
