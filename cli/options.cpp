@@ -143,8 +143,10 @@ void Configure(CLI::App& app, LaunchOptions& options) {
     DeclareOptions(app, options);
     // A list option ("--allow-drive A --allow-drive B") takes one value each
     // time, so that it never swallows the Windows command line behind it.
+    // A flag takes no value ("--list=maybe" is an error, not a way to say no).
     for (CLI::Option* option : app.get_options()) {
         if (option->get_allow_extra_args()) option->allow_extra_args(false);
+        if (option->get_expected_max() == 0) option->disable_flag_override();
     }
 }
 
@@ -197,6 +199,12 @@ bool LooksLikeOption(const std::vector<std::string>& names, const std::string& w
 std::string Explain(const CLI::ParseError& failure) {
     std::string message = failure.what();
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&failure) != nullptr) {
+        const std::string override = " was given a disallowed flag override";
+        size_t flag = message.find(override);
+        if (flag != std::string::npos) {
+            std::string name = message.substr(0, flag);
+            return "option " + (name.rfind("-", 0) == 0 ? name : "--" + name) + " takes no value";
+        }
         size_t colon = message.find(':');
         if (colon != std::string::npos) return "option " + message.substr(0, colon) + " needs a value";
     }

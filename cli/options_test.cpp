@@ -78,6 +78,8 @@ TEST(LaunchOptions, BadOptionsGiveOneLineNamingTheClosestOption) {
         {{"--ui=fancy"}, "\"fancy\" (terminal, plain or none)"},
         {{"--prefix"}, "option --prefix needs a value"},
         {{"--answers"}, "option --answers needs a value"},
+        {{"--list=maybe"}, "option --list takes no value"},
+        {{"--version=no"}, "option --version takes no value"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(cli::JoinWords(row.arguments));
