@@ -31,6 +31,10 @@ std::string EncodeShellLink(const ShellLink& link);
 // without a local path takes its relative path as the target.
 bool ReadShellLink(const Machine& machine, const Resolved& file, ShellLink* link);
 
+// Whether every part of a shortcut's bytes that states its own size lies
+// within them; ReadShellLink reads nothing else.
+bool ShellLinkPartsFit(const std::string& bytes);
+
 // Writes a shortcut file at a Windows path (the folder must exist), replacing
 // it atomically. Returns a DOS error code.
 int WriteShellLink(Machine& machine, const std::string& windowsPath, const ShellLink& link);

@@ -46,12 +46,51 @@ constexpr ssize_t kHeaderSize = 76;
 constexpr size_t kShowCommandOffset = 60;
 constexpr size_t kHotKeyOffset = 64;
 
-// A little-endian number of the 76-byte header, which liblnk has checked.
+// A little-endian number in the file's bytes (the caller checks the range).
 uint32_t HeaderNumber(const std::string& bytes, size_t at, int size) {
     uint32_t value = 0;
     for (int i = size - 1; i >= 0; i--) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
     return value;
 }
+
+}  // namespace
+
+// The parts that state their own size: the item ID list, the link
+// information, the strings and the extra data blocks. liblnk takes those
+// sizes on trust and allocates them first: a link information of 3 GB in a
+// file of 200 bytes must not reach it.
+bool ShellLinkPartsFit(const std::string& bytes) {
+    constexpr uint32_t kHasIdList = 0x01, kHasLinkInfo = 0x02, kIsUnicode = 0x80;
+    constexpr uint32_t kStrings[] = {0x04, 0x08, 0x10, 0x20, 0x40};
+    const uint64_t size = bytes.size();
+    if (size < static_cast<uint64_t>(kHeaderSize)) return false;
+    const uint32_t flags = HeaderNumber(bytes, 20, 4);
+    uint64_t at = kHeaderSize;
+    if (flags & kHasIdList) {
+        if (at + 2 > size) return false;
+        at += 2 + HeaderNumber(bytes, at, 2);
+    }
+    if (flags & kHasLinkInfo) {
+        if (at + 4 > size) return false;
+        const uint32_t infoSize = HeaderNumber(bytes, at, 4);
+        if (infoSize < 4) return false;
+        at += infoSize;
+    }
+    for (uint32_t string : kStrings) {
+        if (!(flags & string)) continue;
+        if (at + 2 > size) return false;
+        at += 2 + uint64_t{HeaderNumber(bytes, at, 2)} * ((flags & kIsUnicode) ? 2 : 1);
+    }
+    while (at + 4 <= size) {
+        const uint32_t blockSize = HeaderNumber(bytes, at, 4);
+        if (blockSize < 4) return true;  // the terminal block
+        at += blockSize;
+        if (at > size) return false;
+    }
+    return at <= size;
+}
+
+namespace {
 
 // Closes and frees the liblnk file and the descriptor on every way out.
 struct OpenLink {
@@ -92,8 +131,10 @@ bool ReadShellLink(const Machine& machine, const Resolved& path, ShellLink* link
     if (open.descriptor < 0 || fstat(open.descriptor, &status) != 0 ||
         static_cast<uint64_t>(status.st_size) > kLargestShortcut)
         return false;
-    std::string header(kHeaderSize, '\0');
-    if (pread(open.descriptor, header.data(), kHeaderSize, 0) != kHeaderSize || !Open(&open)) return false;
+    std::string bytes(static_cast<size_t>(status.st_size), '\0');
+    if (pread(open.descriptor, bytes.data(), bytes.size(), 0) != status.st_size || !ShellLinkPartsFit(bytes) ||
+        !Open(&open))
+        return false;
     liblnk_error_t* error = nullptr;
 
     ShellLink read;
@@ -114,8 +155,8 @@ bool ReadShellLink(const Machine& machine, const Resolved& path, ShellLink* link
     liblnk_error_free(&error);
     // This liblnk answers 0 for the show command and the hot key whatever the
     // file holds; they come from the header it has just checked.
-    read.showCommand = static_cast<int32_t>(HeaderNumber(header, kShowCommandOffset, 4));
-    read.hotKey = static_cast<uint16_t>(HeaderNumber(header, kHotKeyOffset, 2));
+    read.showCommand = static_cast<int32_t>(HeaderNumber(bytes, kShowCommandOffset, 4));
+    read.hotKey = static_cast<uint16_t>(HeaderNumber(bytes, kHotKeyOffset, 2));
     *link = read;
     return true;
 }

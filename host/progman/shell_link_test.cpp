@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "host/progman/shell_link.h"
 #include "host/session/session.h"
 #include "tests/support/scratch_image.h"
@@ -110,6 +112,49 @@ TEST_F(ShellLinks, WhatIsNotAShortcutInsideTheImageIsNotRead) {
     ASSERT_EQ(symlink("Inside.bin", image.HostPath("drive_c/LINKS/Inside.lnk").c_str()), 0);
     ASSERT_TRUE(ReadBack("C:\\LINKS\\Inside.lnk", &read));
     EXPECT_EQ(read.target, "C:\\IN.EXE");
+}
+
+void Put32(std::string* bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; i++) (*bytes)[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A size in the file that points past its end is refused before liblnk,
+// which would allocate it, ever sees the file.
+TEST_F(ShellLinks, APartLargerThanTheFileIsNotRead) {
+    ShellLink link = Link("C:\\WINDOWS\\NOTEPAD.EXE");
+    link.description = "Notepad";
+    const std::string good = host::progman::EncodeShellLink(link);
+    const uint32_t infoSize = Read32(good, 76);
+    const struct {
+        const char* what;
+        std::function<void(std::string*)> spoil;
+        bool fits;
+    } cases[] = {
+        {"as written", [](std::string*) {}, true},
+        // Found by the shortcut fuzz target: liblnk asked for 3.4 GB.
+        {"a link information of 3.4 GB", [](std::string* bytes) { Put32(bytes, 76, 0xCECECECE); }, false},
+        {"a link information shorter than its size field", [](std::string* bytes) { Put32(bytes, 76, 3); },
+         false},
+        {"a string longer than the file",
+         [&](std::string* bytes) {
+             (*bytes)[76 + infoSize] = '\xff';
+             (*bytes)[76 + infoSize + 1] = '\xff';
+         },
+         false},
+        {"an ID list the file does not hold", [](std::string* bytes) { (*bytes)[20] |= 0x01; }, false},
+        {"cut inside the header", [](std::string* bytes) { bytes->resize(40); }, false},
+        {"an extra data block past the end", [](std::string* bytes) { bytes->insert(bytes->size() - 4, "\x40\0\0\0abcd", 8); },
+         false},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        std::string bytes = good;
+        one.spoil(&bytes);
+        EXPECT_EQ(host::progman::ShellLinkPartsFit(bytes), one.fits);
+        image.Write("drive_c/LINKS/Spoilt.lnk", bytes);
+        ShellLink read;
+        EXPECT_EQ(ReadBack("C:\\LINKS\\Spoilt.lnk", &read), one.fits);
+    }
 }
 
 TEST(ExampleImage, ItsShortcutsAreRealAndTheWritersOwn) {

@@ -1,0 +1,36 @@
+// The log reader and parser, through the inventory listing, on each host
+// profile: any INSTALL.LOG in the example image.
+#include <cstdint>
+#include <cstdio>
+
+#include "app/winmain.h"
+#include "fuzz/fuzz_image.h"
+#include "host/screen/person.h"
+#include "host/session/session.h"
+#include "installlog/appstate.h"
+#include "resources/resources.h"
+#include "system/hostmode.h"
+
+namespace {
+
+void Ignore(LPCSTR, LPVOID) {}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static std::FILE* quiet = std::fopen("/dev/null", "w");
+    fuzzing::PutFile("drive_c/STARNOTE/INSTALL.LOG", data, size);
+    for (host::Profile profile : {host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95}) {
+        host::SetCurrentMachine(fuzzing::OpenImage(profile));
+        host::ResetPlatform();
+        appState = AppState();
+        hostMode = Win16;
+        win32Bridge = Win32Bridge();
+        host::SetPerson(host::MakeNobody(quiet));
+        HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
+        char commandLine[] = "C:\\STARNOTE\\INSTALL.LOG";
+        ListInventory(instance, commandLine, Ignore, nullptr);
+        host::SetPerson(nullptr);
+    }
+    return 0;
+}
