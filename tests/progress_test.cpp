@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "host/gdi/device_context.h"
 #include "host/screen/framebuffer.h"
+#include "host/user/window_table.h"
 #include "installlog/appstate.h"
 #include "resources/resource_ids.h"
 #include "tests/desktop_fixture.h"
@@ -131,6 +132,8 @@ TEST_F(Progress, StepShowsItsTextAndLastsOneTimerPeriod) {
     GetDlgItemText(dialog, IDC_PROGRESS_TEXT, text, sizeof(text));
     EXPECT_STREQ(text, "Removing File:\nC:\\APP\\A.TXT");
     EXPECT_EQ(host::TheFramebuffer().TextIn(BarOnScreen(dialog)), " 50%");
+    // What a person is told of the step, as one line of text.
+    EXPECT_EQ(host::ProgressShown(), "Removing File: C:\\APP\\A.TXT   50%");
     auto steps = TraceWith("progress step");
     ASSERT_EQ(steps.size(), 2u) << Trace();
     EXPECT_EQ(steps[0],

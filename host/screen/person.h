@@ -43,6 +43,7 @@ struct DialogQuestion {
         std::string text;                // list boxes: none
         std::vector<std::string> lines;  // list boxes: the lines
         std::vector<bool> selected;      // list boxes: which are selected
+        int left = 0, top = 0;           // where it stands in the dialog (pixels)
     };
     std::string caption;
     std::vector<Control> controls;
@@ -96,7 +97,8 @@ public:
     // A dialog waits. The default declines.
     virtual DialogAnswer AnswerDialog(const DialogQuestion& question);
     // The program's pacing reached tick `step` (from 1); `line` is what the
-    // screen shows then. The default does nothing.
+    // progress dialog shows then, as one line of text ("Removing File:
+    // C:\APP\A.EXE   12%"), or "" when none shows. The default does nothing.
     virtual StepAction DuringStep(int step, const std::string& line);
     // The screen this person uses, or null: then dialogs are answered
     // through AnswerDialog and AnswerMessageBox.

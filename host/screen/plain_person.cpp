@@ -1,3 +1,11 @@
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "host/screen/answer_text.h"
 #include "host/screen/line_selection.h"
 #include "host/screen/person.h"
@@ -7,9 +15,49 @@ namespace host {
 
 namespace {
 
+// Ctrl+C during the progress: the first one asks to cancel; the handler then
+// steps aside, so that a second one stops the program.
+volatile sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) {
+    interrupted = 1;
+    ::signal(SIGINT, SIG_DFL);
+}
+
+// "1, 3-5" for the lines (from 0) that are selected; "none" for none.
+std::string SelectedLines(const std::vector<bool>& selected) {
+    std::string text;
+    for (size_t i = 0; i < selected.size(); i++) {
+        if (!selected[i] || (i > 0 && selected[i - 1])) continue;
+        size_t last = i;
+        while (last + 1 < selected.size() && selected[last + 1]) last++;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(i + 1);
+        if (last > i) text += "-" + std::to_string(last + 1);
+    }
+    return text.empty() ? "none" : text;
+}
+
+// The controls in the order a person reads the dialog: by rows of the
+// screen's font from the top, left to right within a row.
+std::vector<const DialogQuestion::Control*> ReadingOrder(const DialogQuestion& question) {
+    std::vector<const DialogQuestion::Control*> order;
+    for (const DialogQuestion::Control& control : question.controls) order.push_back(&control);
+    std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        int rowA = a->top / 16, rowB = b->top / 16;
+        return rowA != rowB ? rowA < rowB : a->left < b->left;
+    });
+    return order;
+}
+
 class PlainPerson : public Person {
 public:
-    PlainPerson(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
+    // Unbuffered input: what was typed stays where poll and tcflush see it.
+    PlainPerson(std::FILE* in, std::FILE* out) : in_(in), out_(out) { std::setvbuf(in_, nullptr, _IONBF, 0); }
+
+    ~PlainPerson() override {
+        if (catchingInterrupt_) ::signal(SIGINT, SIG_DFL);
+    }
 
     int AnswerMessageBox(const MessageBoxQuestion& question) override {
         std::fprintf(out_, "\n%s\n%s\n", question.caption.c_str(), question.text.c_str());
@@ -18,11 +66,13 @@ public:
             std::fprintf(out_, "[OK]\n");
             return IDOK;
         }
+        DiscardTypeAhead();
         for (;;) {
+            // Enter alone takes the first button, the box's default one.
             if (buttons == MB_YESNO)
-                std::fprintf(out_, "Yes or No? [y/n] ");
+                std::fprintf(out_, "Yes or No? [Y/n] ");
             else
-                std::fprintf(out_, "OK or Cancel? [o/c] ");
+                std::fprintf(out_, "OK or Cancel? [O/c] ");
             std::fflush(out_);
             std::string answer;
             if (!ReadLine(&answer)) {
@@ -31,10 +81,10 @@ public:
             }
             answer = LowerAscii(TrimBlanks(answer));
             if (buttons == MB_YESNO) {
-                if (answer == "y" || answer == "yes") return IDYES;
+                if (answer.empty() || answer == "y" || answer == "yes") return IDYES;
                 if (answer == "n" || answer == "no") return IDNO;
             } else {
-                if (answer == "o" || answer == "ok") return IDOK;
+                if (answer.empty() || answer == "o" || answer == "ok") return IDOK;
                 if (answer == "c" || answer == "cancel") return IDCANCEL;
             }
         }
@@ -42,6 +92,7 @@ public:
 
     bool ChooseFile(const FileQuestion& question, std::string* path) override {
         std::fprintf(out_, "\n%s: %s\n", question.title.c_str(), question.filterLabel.c_str());
+        DiscardTypeAhead();
         for (;;) {
             std::fprintf(out_, "Folder %s\n", question.folder().c_str());
             for (const std::string& entry : question.listing())
@@ -76,30 +127,41 @@ public:
         std::fprintf(out_, "\n%s\n", question.caption.c_str());
         std::vector<const DialogQuestion::Control*> buttons;
         const DialogQuestion::Control* list = nullptr;
+        const DialogQuestion::Control* defaultButton = nullptr;
         for (const DialogQuestion::Control& control : question.controls) {
-            switch (control.kind) {
+            if (control.kind == Kind::Button || control.kind == Kind::DefaultButton) buttons.push_back(&control);
+            if (control.kind == Kind::DefaultButton && defaultButton == nullptr) defaultButton = &control;
+        }
+        // Without a default button, Enter takes the first, where the focus
+        // starts.
+        if (defaultButton == nullptr && !buttons.empty()) defaultButton = buttons.front();
+        for (const DialogQuestion::Control* control : ReadingOrder(question)) {
+            switch (control->kind) {
             case Kind::Text:
-                std::fprintf(out_, "%s\n", control.text.c_str());
+                std::fprintf(out_, "%s\n", control->text.c_str());
                 break;
             case Kind::Group:
-                if (!control.text.empty()) std::fprintf(out_, "-- %s --\n", control.text.c_str());
+                if (!control->text.empty()) std::fprintf(out_, "-- %s --\n", control->text.c_str());
                 break;
             case Kind::List:
-                if (list == nullptr) list = &control;
-                for (size_t i = 0; i < control.lines.size(); i++)
-                    std::fprintf(out_, "  %zu. %s%s\n", i + 1, control.lines[i].c_str(),
-                                 control.selected[i] ? "  (selected)" : "");
+                if (list == nullptr) list = control;
+                for (size_t i = 0; i < control->lines.size(); i++)
+                    std::fprintf(out_, "  %zu. %s%s\n", i + 1, control->lines[i].c_str(),
+                                 control->selected[i] ? "  (selected)" : "");
                 break;
             case Kind::Button:
             case Kind::DefaultButton:
-                buttons.push_back(&control);
                 break;
             }
         }
+        DiscardTypeAhead();
         DialogAnswer answer;
         if (list != nullptr && !list->lines.empty()) {
             for (;;) {
-                std::fprintf(out_, "Lines to select (numbers or ranges such as 1 3 5-7, \"all\" or \"none\"; Enter keeps them): ");
+                std::fprintf(out_,
+                             "Selected: %s. Lines to select (numbers or ranges such as 1 3 5-7, \"all\" or "
+                             "\"none\"; Enter keeps them): ",
+                             SelectedLines(list->selected).c_str());
                 std::fflush(out_);
                 std::string typed;
                 if (!ReadLine(&typed)) return Declined();
@@ -107,6 +169,9 @@ public:
                 if (typed.empty()) break;
                 if (ParseLineSelection(typed, list->lines.size(), &answer.lines)) {
                     answer.selectLines = true;
+                    std::vector<bool> now(list->lines.size(), false);
+                    for (int line : answer.lines) now[static_cast<size_t>(line)] = true;
+                    std::fprintf(out_, "Selected: %s\n", SelectedLines(now).c_str());
                     break;
                 }
                 std::fprintf(out_, "Not lines of the list.\n");
@@ -115,11 +180,18 @@ public:
         for (;;) {
             for (size_t i = 0; i < buttons.size(); i++)
                 std::fprintf(out_, "%s[%zu] %s", i == 0 ? "" : "  ", i + 1, Label(buttons[i]->text).c_str());
-            std::fprintf(out_, "\nPress which button? ");
+            if (defaultButton != nullptr)
+                std::fprintf(out_, "\nPress which button? [Enter: %s] ", Label(defaultButton->text).c_str());
+            else
+                std::fprintf(out_, "\nPress which button? ");
             std::fflush(out_);
             std::string typed;
             if (!ReadLine(&typed)) return Declined();
             typed = LowerAscii(TrimBlanks(typed));
+            if (typed.empty() && defaultButton != nullptr) {
+                answer.button = defaultButton->id;
+                return answer;
+            }
             for (size_t i = 0; i < buttons.size(); i++) {
                 if (typed == std::to_string(i + 1) || typed == LowerAscii(Label(buttons[i]->text))) {
                     answer.button = buttons[i]->id;
@@ -130,8 +202,33 @@ public:
     }
 
     StepAction DuringStep(int, const std::string& line) override {
+        if (line.empty()) return StepAction::None;
+        if (!progressStarted_) {
+            progressStarted_ = true;
+            std::fprintf(out_, "\nTo cancel the uninstall, type c and Enter or press Ctrl+C (a second Ctrl+C "
+                               "stops the program at once).\n");
+            CatchInterrupt();
+        }
         std::fprintf(out_, "%s\n", line.c_str());
         std::fflush(out_);
+        bool cancel = false;
+        if (interrupted) {
+            interrupted = 0;
+            cancel = true;
+        }
+        // A line typed meanwhile: "c" cancels, anything else is dropped.
+        while (LineWaiting()) {
+            std::string typed;
+            if (!ReadLine(&typed)) break;
+            typed = LowerAscii(TrimBlanks(typed));
+            if (typed == "c" || typed == "cancel") cancel = true;
+        }
+        if (cancel && !cancelled_) {
+            cancelled_ = true;
+            std::fprintf(out_, "Cancelling after the current item.\n");
+            std::fflush(out_);
+            return StepAction::Cancel;
+        }
         return StepAction::None;
     }
 
@@ -151,6 +248,32 @@ private:
         return label;
     }
 
+    // What was typed before a question shows does not answer it: a
+    // terminal's pending input is dropped.
+    void DiscardTypeAhead() {
+        int fd = fileno(in_);
+        if (fd < 0 || !isatty(fd)) return;
+        tcflush(fd, TCIFLUSH);
+    }
+
+    // Something typed waits to be read (a terminal hands over whole lines).
+    bool LineWaiting() {
+        int fd = fileno(in_);
+        if (fd < 0) return false;
+        struct pollfd ready = {fd, POLLIN, 0};
+        return poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;
+    }
+
+    void CatchInterrupt() {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof(action));
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, nullptr);
+        catchingInterrupt_ = true;
+    }
+
     bool ReadLine(std::string* line) {
         line->clear();
         int c;
@@ -160,6 +283,9 @@ private:
 
     std::FILE* in_;
     std::FILE* out_;
+    bool progressStarted_ = false;
+    bool cancelled_ = false;
+    bool catchingInterrupt_ = false;
 };
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 
 #include "host/screen/framebuffer.h"
@@ -256,6 +260,115 @@ TEST(TerminalScreen, TakesTheAlternateScreenOnlyWhenAWindowShows) {
     close(slave);
     close(master);
     host::ResetFramebuffer();
+}
+
+}  // namespace
+
+namespace {
+
+struct PlainRun {
+    std::string shown;
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    std::string Close() {
+        std::fclose(out);
+        std::string text(buffer, size);
+        free(buffer);
+        return text;
+    }
+};
+
+// Enter alone takes the default button, as on the screen; a dialog without
+// one takes its first, where the focus starts. The texts come in the order
+// the dialog shows them, the explanation before the list, and the prompt
+// says what is selected.
+TEST(PlainPerson, EmptyAnswersTakeTheDefaultAndTextsComeInReadingOrder) {
+    using Kind = host::DialogQuestion::Control::Kind;
+    host::DialogQuestion selection;
+    selection.caption = "Select Directories to Remove";
+    selection.controls = {{Kind::DefaultButton, IDOK, "Continue", {}, {}, 52, 356},
+                          {Kind::Button, IDCANCEL, "Cancel", {}, {}, 425, 356},
+                          {Kind::List, 1003, "", {"C:\\APP", "C:\\APP\\DATA", "C:\\APP\\LOGS"}, {true, false, true}, 25, 84},
+                          {Kind::Text, 1002, "The following directories were created.", {}, {}, 20, 8},
+                          {Kind::Text, 1004, "Press Cancel to abort the uninstall.", {}, {}, 38, 312}};
+    host::DialogQuestion type;
+    type.caption = "Select Type of Uninstall";
+    type.controls = {{Kind::Button, 1000, "Automatic", {}, {}, 35, 108},
+                     {Kind::Button, 1001, "Custom", {}, {}, 35, 162}};
+    char typed[] = "\n\n\n\n\n";
+    std::FILE* in = fmemopen(typed, sizeof(typed) - 1, "r");
+    PlainRun run;
+    auto person = host::MakePlainPerson(in, run.out);
+    host::DialogAnswer answer = person->AnswerDialog(selection);
+    EXPECT_EQ(answer.button, IDOK);
+    EXPECT_FALSE(answer.selectLines);
+    EXPECT_EQ(person->AnswerDialog(type).button, 1000);
+    EXPECT_EQ(person->AnswerMessageBox({"Remove Shared File?", "Remove it?", MB_YESNO}), IDYES);
+    EXPECT_EQ(person->AnswerMessageBox({"Note", "Go on?", MB_OKCANCEL}), IDOK);
+    std::fclose(in);
+    std::string text = run.Close();
+    size_t explanation = text.find("The following directories"), list = text.find("1. C:\\APP  (selected)\n"),
+           footer = text.find("Press Cancel to abort"), prompt = text.find("Selected: 1, 3.");
+    EXPECT_LT(explanation, list) << text;
+    EXPECT_LT(list, footer) << text;
+    EXPECT_LT(footer, prompt) << text;
+    EXPECT_NE(text.find("[Enter: Continue]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Enter: Automatic]"), std::string::npos) << text;
+}
+
+// Each progress step is one line of text; the first says how to cancel;
+// "c" and Enter, or a first Ctrl+C, cancels once; a second Ctrl+C is left to
+// stop the program.
+TEST(PlainPerson, ProgressLinesAndCancel) {
+    int typed[2];
+    ASSERT_EQ(pipe(typed), 0);
+    std::FILE* in = fdopen(typed[0], "r");
+    PlainRun run;
+    auto person = host::MakePlainPerson(in, run.out);
+    EXPECT_EQ(person->DuringStep(1, ""), host::StepAction::None) << "no progress dialog, nothing to say";
+    EXPECT_EQ(person->DuringStep(2, "Removing File: C:\\PEBBLE\\PEBBLE.EXE   12%"), host::StepAction::None);
+    ASSERT_EQ(write(typed[1], "x\nc\n", 4), 4);
+    EXPECT_EQ(person->DuringStep(3, "Removing File: C:\\PEBBLE\\PEBBLE.HLP   25%"), host::StepAction::Cancel);
+    EXPECT_EQ(person->DuringStep(4, "Removing File: C:\\PEBBLE\\PEBBLE.HLP   25%"), host::StepAction::None)
+        << "cancelled once";
+    std::string text = run.Close();
+    EXPECT_EQ(text.find("Removing File"), text.find("To cancel") + text.substr(text.find("To cancel")).find('\n') + 1)
+        << text;
+    EXPECT_NE(text.find("type c and Enter or press Ctrl+C"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nRemoving File: C:\\PEBBLE\\PEBBLE.EXE   12%\n"), std::string::npos) << text;
+    std::fclose(in);
+    close(typed[1]);
+
+    PlainRun second;
+    auto interrupted = host::MakePlainPerson(stdin, second.out);
+    EXPECT_EQ(interrupted->DuringStep(1, "Removing Icon: Pebble   90%"), host::StepAction::None);
+    raise(SIGINT);
+    EXPECT_EQ(interrupted->DuringStep(2, "Removing Icon: Pebble   95%"), host::StepAction::Cancel);
+    struct sigaction now;
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "the next Ctrl+C stops the program";
+    second.Close();
+}
+
+// What was typed before a question shows does not answer it.
+TEST(PlainPerson, TypeAheadNeverAnswersAQuestion) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(write(master, "y\n", 2), 2);
+    std::FILE* in = fdopen(slave, "r");
+    PlainRun run;
+    auto person = host::MakePlainPerson(in, run.out);
+    std::thread later([master] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ssize_t wrote = write(master, "n\n", 2);
+        (void)wrote;
+    });
+    EXPECT_EQ(person->AnswerMessageBox({"Remove Shared File?", "Remove it?", MB_YESNO}), IDNO);
+    later.join();
+    run.Close();
+    std::fclose(in);
+    close(master);
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ DialogQuestion Question(const WindowRecord& dialog) {
         DialogQuestion::Control control;
         control.id = record->id;
         control.text = record->text;
+        control.left = record->rect.left;
+        control.top = record->rect.top;
         if (IsClass(*record, ListBoxWindowProc)) {
             control.kind = DialogQuestion::Control::Kind::List;
             if (record->listBox) {
@@ -179,6 +181,29 @@ std::string DescribeProgress() {
             if (text != previous) line += " " + Quoted(text);
             previous = text;
         }
+    }
+    return line;
+}
+
+std::string ProgressShown() {
+    WindowRecord* dialog = TopModeless();
+    if (dialog == nullptr) return "";
+    std::string line;
+    for (const DialogQuestion::Control& control : Question(*dialog).controls) {
+        if (control.kind != DialogQuestion::Control::Kind::Text) continue;
+        for (char c : control.text) {
+            bool blank = c == '\n' || c == '\r' || c == ' ' || c == '\t';
+            if (blank && (line.empty() || line.back() == ' ')) continue;
+            line += blank ? ' ' : c;
+        }
+        if (!line.empty() && line.back() != ' ') line += ' ';
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    // The bar's percentage, the last text its paint drew.
+    if (!dialog->paintedTexts.empty()) {
+        std::string percent = dialog->paintedTexts.back();
+        percent.erase(0, percent.find_first_not_of(' '));
+        line += (line.empty() ? "" : "   ") + percent;
     }
     return line;
 }

@@ -130,7 +130,7 @@ void Tick() {
     TraceEvent(line);
     RequestSnapshot("step");
     ScreenSettled();
-    switch (CurrentPerson().DuringStep(step, line)) {
+    switch (CurrentPerson().DuringStep(step, ProgressShown())) {
     case StepAction::None:
         break;
     case StepAction::Cancel:

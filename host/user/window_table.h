@@ -130,6 +130,9 @@ void AskPersonAbout(HWND dialog);
 // What a tick of the pacing shows: ": <texts of the topmost modeless
 // dialog> | <what its last paint wrote>", or "" without such a dialog.
 std::string DescribeProgress();
+// What the topmost modeless dialog shows, as one line of text: its texts,
+// then its painted percentage ("Removing File: C:\A.EXE   12%"); "" for none.
+std::string ProgressShown();
 // The person presses Cancel in the topmost modeless dialog.
 void PressProgressCancel();
 // Presses a button of a dialog as a click would (the click is queued);
