@@ -34,7 +34,11 @@ CLI::Validator Choice(std::vector<std::pair<std::string, Enum>> names) {
 
 // The option table: one entry per option. The help text, the completion's
 // names and the warning about options placed after the log path all come
-// from here.
+// from here. A value option reads "--opt V" and "--opt=V"; a flag takes no
+// value. A value that may be left out must be given with "=", or it would take
+// the log path: declare it as a flag into a string, add_flag("--x{DEFAULT}",
+// o.x, ...)->disable_flag_override(false), which gives DEFAULT for "--x" and
+// V for "--x=V".
 void DeclareOptions(CLI::App& app, LaunchOptions& o) {
     app.add_option("--prefix", o.prefix, "the machine image (default $WINEPREFIX, else ~/.wine)")
         ->type_name("DIR");
@@ -137,16 +141,16 @@ void Configure(CLI::App& app, LaunchOptions& options) {
     app.set_help_flag();  // -h and --help are an entry of the table: main prints the text
     app.prefix_command();  // the first positional word and all after it are left over
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    // A flag takes no value ("--list=maybe" is an error, not a way to say no).
+    app.option_defaults()->disable_flag_override();
     auto formatter = std::make_shared<UsageFormatter>();
     formatter->column_width(kNameColumn);
     app.formatter(formatter);
     DeclareOptions(app, options);
     // A list option ("--allow-drive A --allow-drive B") takes one value each
     // time, so that it never swallows the Windows command line behind it.
-    // A flag takes no value ("--list=maybe" is an error, not a way to say no).
     for (CLI::Option* option : app.get_options()) {
         if (option->get_allow_extra_args()) option->allow_extra_args(false);
-        if (option->get_expected_max() == 0) option->disable_flag_override();
     }
 }
 
