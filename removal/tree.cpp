@@ -4,11 +4,22 @@
 // The pattern "\*.*" needs four characters after the directory.
 #define MAX_TREE_DIR_LENGTH (SYS_PATH_SIZE - 5)
 
+static BOOL HoldsSeparator(LPCSTR name)
+{
+    for (; *name != '\0'; name++) {
+        if (*name == '\\' || *name == '/')
+            return TRUE;
+    }
+    return FALSE;
+}
+
 // dir, a backslash and the name; FALSE when that would not fit, so that the
-// entry is passed over rather than cut into the name of another one.
+// entry is passed over rather than cut into the name of another one. A name
+// that holds a separator (an image's file system may allow it) would be read
+// as several names, and could climb out of the tree: it is passed over too.
 static BOOL BuildEntryPath(LPSTR path, LPCSTR dir, LPCSTR name)
 {
-    if (lstrlen(dir) + 1 + lstrlen(name) >= SYS_PATH_SIZE)
+    if (name[0] == '\0' || HoldsSeparator(name) || lstrlen(dir) + 1 + lstrlen(name) >= SYS_PATH_SIZE)
         return FALSE;
     lstrcpy(path, dir);
     lstrcat(path, "\\");

@@ -125,6 +125,15 @@ void SysFindClose(FindRecord* record)
     record->searchHandle = INVALID_HANDLE_VALUE;
 }
 
+static BOOL HoldsSeparator(LPCSTR name)
+{
+    for (; *name != '\0'; name++) {
+        if (*name == '\\' || *name == '/')
+            return TRUE;
+    }
+    return FALSE;
+}
+
 // Where the first component to convert begins: after a network path's
 // server and share, or after the drive (or nothing) before the first
 // backslash, and the backslash itself.
@@ -176,12 +185,17 @@ void NormalizePath(LPSTR path, PathForm form)
             LPCSTR name = record.name;
             if (form == Short && record.win32Find.cAlternateFileName[0] != '\0')
                 name = record.win32Find.cAlternateFileName;
-            if (position + lstrlen(name) + lstrlen(rest) >= SYS_PATH_SIZE) {
+            // A name that holds a separator would change which path this
+            // is; the component stays as it was written.
+            if (HoldsSeparator(name))
+                name = NULL;
+            if (name != NULL && position + lstrlen(name) + lstrlen(rest) >= SYS_PATH_SIZE) {
                 SysFindClose(&record);
                 lstrcpy(path, original);
                 return;
             }
-            lstrcpy(path + position, name);
+            if (name != NULL)
+                lstrcpy(path + position, name);
             SysFindClose(&record);
         }
         int componentEnd = lstrlen(path);

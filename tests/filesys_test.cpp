@@ -57,6 +57,15 @@ TEST_F(FileSystem, NormalizePathRewritesComponentByComponent) {
     }
 }
 
+TEST_F(FileSystem, ANameWithASeparatorIsNeverSplicedIntoAPath) {
+    for (host::Profile profile : {host::Profile::WinNT, host::Profile::Win95}) {
+        Start(profile);
+        image.MakeDir("drive_c/APP/x\\..\\..\\windows");
+        std::string shortName = "C:\\APP\\" + host::ShortNameOf("x\\..\\..\\windows");
+        EXPECT_EQ(Normalized(shortName, Long), shortName);
+    }
+}
+
 TEST_F(FileSystem, ExistenceFollowsTheNamesDotsLeadTo) {
     for (host::Profile profile : {host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95}) {
         Start(profile);

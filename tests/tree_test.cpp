@@ -79,6 +79,20 @@ TEST_P(Tree, DotDirectoriesStayWhateverNameTheHostShows) {
     EXPECT_TRUE(image.Exists("drive_c/Sample App/.empty"));
 }
 
+TEST_P(Tree, ANameThatHoldsASeparatorNamesNothingOutsideTheTree) {
+    // Linux lets a name hold what Windows reads as separators; joined to its
+    // directory such a name would climb out of the tree.
+    image.Write("drive_c/Sample App/x\\..\\..\\windows/FILE", "f");
+    image.Write("drive_c/Sample App/y/..\\..\\..\\windows", "f");
+    image.Write("drive_c/windows/WIN.INI", "w");
+    image.Write("drive_c/windows/sub/KEEP.DAT", "k");
+    RemoveTree(Dir("Sample App").c_str(), TRUE);
+    EXPECT_TRUE(image.Exists("drive_c/windows/WIN.INI"));
+    EXPECT_TRUE(image.Exists("drive_c/windows/sub/KEEP.DAT"));
+    RemoveTree(Dir("Sample App").c_str(), FALSE);
+    EXPECT_TRUE(image.Exists("drive_c/windows/sub"));
+}
+
 // The walk above relies on it: through the DOS services a name that begins
 // with a dot shows as a generated short name that begins with "_".
 TEST(ShortNames, ADotNameShowsAsAGeneratedNameBeginningWithAnUnderscore) {
