@@ -234,6 +234,27 @@ TEST_F(ProgramManager, AFailedCommandLeavesNoGroupActive) {
     EXPECT_TRUE(image.Exists(std::string(kWineProgramsOnDisk) + "/Mine/Readme.lnk"));
 }
 
+TEST_F(ProgramManager, NamesThatHoldSeparatorsAreNoGroupsAndNoItems) {
+    UseProgramsFolder();
+    AddShortcut("Group", "Real", "C:\\REAL.EXE");
+    image.Write("drive_c/Elsewhere/Victim.lnk", host::progman::EncodeShellLink(host::progman::ShellLink{}));
+    // Read as Windows paths, these names climb out of the Programs folder.
+    const std::string climb = "..\\..\\..\\..\\..\\..\\..\\..\\..\\Elsewhere";
+    image.MakeDir(std::string(kWineProgramsOnDisk) + "/x\\" + climb);
+    image.Write(std::string(kWineProgramsOnDisk) + "/Group/" + climb + "\\Victim.lnk",
+                host::progman::EncodeShellLink(host::progman::ShellLink{}));
+    ASSERT_NE(Connect(), 0u);
+    auto groups = Request("GROUPS");
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(groups->find("Elsewhere"), std::string::npos) << *groups;
+    auto group = Request("Group");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->find("Victim"), std::string::npos) << *group;
+    EXPECT_FALSE(Execute("[ShowGroup(x\\" + climb + ",1)][DeleteItem(Victim)]"));
+    EXPECT_FALSE(Execute("[ShowGroup(Group,1)][DeleteItem(" + climb + "\\Victim)]"));
+    EXPECT_TRUE(image.Exists("drive_c/Elsewhere/Victim.lnk"));
+}
+
 TEST_F(ProgramManager, AShortcutThatIsALinkGoesAsALink) {
     UseProgramsFolder();
     AddShortcut("Group", "Real", "C:\\REAL.EXE");

@@ -54,6 +54,11 @@ std::string FindProgramsFolder(const Machine& machine) {
     return "";
 }
 
+// A name that holds a separator (a Linux file system allows it) would be
+// read as several names in a Windows path, which may climb out of the
+// Programs folder: such an entry is no group and no item.
+static bool HoldsSeparator(const std::string& name) { return name.find_first_of("\\/") != std::string::npos; }
+
 bool IsShortcutName(const std::string& fileName) {
     return fileName.size() > 4 && names::EqualsIgnoringCase(fileName.substr(fileName.size() - 4), ".lnk");
 }
@@ -63,7 +68,7 @@ std::vector<std::string> ListGroups(const Machine& machine) {
     std::string programs = FindProgramsFolder(machine);
     if (programs.empty()) return groups;
     for (const DirEntry& entry : Entries(machine, programs)) {
-        if (IsFolder(entry)) groups.push_back(entry.longName);
+        if (IsFolder(entry) && !HoldsSeparator(entry.longName)) groups.push_back(entry.longName);
     }
     return groups;
 }
@@ -72,12 +77,15 @@ bool ReadGroup(const Machine& machine, const std::string& name, StartMenuGroup* 
     std::string programs = FindProgramsFolder(machine);
     if (programs.empty()) return false;
     for (const DirEntry& entry : Entries(machine, programs)) {
-        if (!IsFolder(entry) || !names::EqualsIgnoringCase(entry.longName, name)) continue;
+        if (!IsFolder(entry) || HoldsSeparator(entry.longName) || !names::EqualsIgnoringCase(entry.longName, name))
+            continue;
         StartMenuGroup read;
         read.name = entry.longName;
         read.path = programs + "\\" + entry.longName;
         for (const DirEntry& file : Entries(machine, read.path)) {
-            if ((file.attributes & kAttrDirectory) != 0 || !IsShortcutName(file.longName)) continue;
+            if ((file.attributes & kAttrDirectory) != 0 || !IsShortcutName(file.longName) ||
+                HoldsSeparator(file.longName))
+                continue;
             StartMenuItem item;
             item.name = file.longName.substr(0, file.longName.size() - 4);
             item.path = read.path + "\\" + file.longName;
