@@ -184,7 +184,13 @@ int main(int argc, char** argv) {
 
     host::ResetPlatform();
     if (!ChoosePerson(options, &error)) return Fail(kExitUsage, error);
-    if (options.trace) host::SetTraceStream(stderr);
+    if (options.trace && options.traceFile != "-") {
+        std::FILE* traceFile = std::fopen(options.traceFile.c_str(), "w");
+        if (traceFile == nullptr) return Fail(kExitUsage, "cannot write the trace to " + options.traceFile);
+        host::SetTraceStream(traceFile);
+    } else if (options.trace) {
+        host::SetTraceStream(stderr);
+    }
     if (!options.screenshotsDir.empty()) {
         std::error_code failed;
         std::filesystem::create_directories(options.screenshotsDir, failed);

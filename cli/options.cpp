@@ -74,7 +74,9 @@ void DeclareOptions(CLI::App& app, LaunchOptions& o) {
         ->type_name("ask|remove|keep")
         ->transform(Choice<SharedAnswer>(
             {{"ask", SharedAnswer::Ask}, {"remove", SharedAnswer::Remove}, {"keep", SharedAnswer::Keep}}));
-    app.add_flag("--trace", o.trace, "print everything a person would see on standard error");
+    app.add_flag("--trace{-}", o.traceFile,
+                 "print everything a person would see on standard error (held back while the full-screen "
+                 "terminal shows), or write it into FILE with --trace=FILE");
     app.add_flag("-h,--help", o.help, "show this text");
     app.add_flag("--version", o.version, "show the version");
 }
@@ -133,6 +135,13 @@ public:
     std::string make_option_desc(const CLI::Option* option) const override {
         return Wrap(option->get_description(), kHelpWidth - kNameColumn);
     }
+    // A flag with a value of its own reads "--trace[=FILE]".
+    std::string make_option_name(const CLI::Option* option, bool positional) const override {
+        std::string name = CLI::Formatter::make_option_name(option, positional);
+        size_t brace = name.find('{');
+        if (brace != std::string::npos) name = name.substr(0, brace) + "[=FILE]";
+        return name;
+    }
 };
 
 void Configure(CLI::App& app, LaunchOptions& options) {
@@ -152,6 +161,8 @@ void Configure(CLI::App& app, LaunchOptions& options) {
     for (CLI::Option* option : app.get_options()) {
         if (option->get_allow_extra_args()) option->allow_extra_args(false);
     }
+    // --trace alone or --trace=FILE.
+    app.get_option("--trace")->disable_flag_override(false);
 }
 
 std::vector<std::string> LongNames(const CLI::App& app) {
@@ -230,6 +241,7 @@ bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
         return false;
     }
 
+    options->trace = !options->traceFile.empty();
     std::vector<std::string> rest = app.remaining();
     bool afterMark = !rest.empty() && rest.front() == "--";
     // Unknown options stay in front of what is left, as do the words after "--".

@@ -28,6 +28,7 @@ struct LaunchOptions {
     std::string reportFile;      // empty: no report
     SharedAnswer shared = SharedAnswer::Ask;
     bool trace = false;
+    std::string traceFile;  // where the trace goes: "-" standard error (--trace), else --trace=FILE
     bool help = false;
     bool version = false;
     std::vector<std::string> windowsWords;  // the Windows command line, word by word

@@ -188,3 +188,24 @@ TEST(Launcher, AKilledRunLeavesTheImageWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second run into the same pictures' directory numbers on from the first;
+// --trace=FILE writes the trace there instead of standard error.
+TEST(Launcher, PicturesNumberOnAndTheTraceGoesToItsFile) {
+    testing_support::ScratchImage image;
+    image.Write("drive_c/APP/A.EXE", "a");
+    image.Write("drive_c/APP/INSTALL.LOG", "*** \r\nTitle: Demo\r\nFile Copy: C:\\APP\\A.EXE\r\n");
+    image.Write("pictures/0007-step.png", "an earlier run's");
+    Result result = Launch("--prefix " + image.prefix() + " --ui none --screenshots " + image.HostPath("pictures") +
+                           " --trace=" + image.HostPath("trace.txt") + " /A 'C:\\APP\\INSTALL.LOG'");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out.find("trace:"), std::string::npos) << result.out;
+    EXPECT_NE(image.Read("trace.txt").find("trace: progress step 1 at"), std::string::npos) << image.Read("trace.txt");
+    EXPECT_EQ(image.Read("pictures/0007-step.png"), "an earlier run's");
+    EXPECT_TRUE(image.Exists("pictures/0008-dialog.png"));
+    EXPECT_FALSE(image.Exists("pictures/0001-dialog.png"));
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "host/screen/framebuffer.h"
 #include "host/screen/snapshot.h"
 #include "host/screen/terminal.h"
+#include "host/screen/trace.h"
 #include "host/screen/viewport.h"
 #include "tests/support/scratch_image.h"
 #include "win16.h"
@@ -369,6 +370,35 @@ TEST(PlainPerson, TypeAheadNeverAnswersAQuestion) {
     run.Close();
     std::fclose(in);
     close(master);
+}
+
+}  // namespace
+
+namespace {
+
+// Trace lines for a terminal wait while the full screen covers it, and come
+// when it is given back; a file takes them at once.
+TEST(Trace, HeldBackOnlyFromATerminalWhileTheFullScreenShows) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::FILE* terminal = fdopen(slave, "w");
+    host::SetTraceStream(terminal);
+    host::HoldTrace(true);
+    host::TraceEvent("dialog \"Select Type of Uninstall\"");
+    EXPECT_EQ(Drain(master), "");
+    host::HoldTrace(false);
+    EXPECT_NE(Drain(master).find("trace: dialog \"Select Type of Uninstall\""), std::string::npos);
+
+    PlainRun file;
+    host::SetTraceStream(file.out);
+    host::HoldTrace(true);
+    host::TraceEvent("window closed");
+    host::HoldTrace(false);
+    host::SetTraceStream(nullptr);
+    EXPECT_EQ(file.Close(), "trace: window closed\n");
+    std::fclose(terminal);
+    close(master);
+    host::ClearTrace();
 }
 
 }  // namespace

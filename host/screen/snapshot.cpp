@@ -1,6 +1,8 @@
 #include "host/screen/snapshot.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace host {
 
@@ -18,11 +20,27 @@ Snapshots& TheSnapshots() {
     return snapshots;
 }
 
+// The highest number of a picture already in the directory ("0007-step.png"
+// gives 7), so that a second run numbers on instead of mixing with the first.
+int HighestPicture(const std::string& directory) {
+    int highest = 0;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, failed)) {
+        std::string name = entry.path().filename().string();
+        size_t digits = name.find_first_not_of("0123456789");
+        if (digits == 0 || digits == std::string::npos || digits > 9 || name[digits] != '-') continue;
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
+        highest = std::max(highest, std::stoi(name.substr(0, digits)));
+    }
+    return highest;
+}
+
 }  // namespace
 
 void SetSnapshotDirectory(const std::string& directory) {
     TheSnapshots() = Snapshots();
     TheSnapshots().directory = directory;
+    if (!directory.empty()) TheSnapshots().taken = HighestPicture(directory);
 }
 
 void RequestSnapshot(const std::string& kind) {

@@ -10,7 +10,9 @@
 
 namespace host {
 
-// Empty: no pictures. Files are named 0001-dialog.png, 0002-step.png, ...
+// Empty: no pictures. Files are named 0001-dialog.png, 0002-step.png, ...;
+// in a directory that holds pictures already, from the number after the
+// highest one there.
 void SetSnapshotDirectory(const std::string& directory);
 // Asks for a picture once the screen is complete (the kind names the file).
 void RequestSnapshot(const std::string& kind);

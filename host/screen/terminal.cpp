@@ -16,6 +16,7 @@
 #include "host/screen/ansi_text.h"
 #include "host/screen/framebuffer.h"
 #include "host/screen/snapshot.h"
+#include "host/screen/trace.h"
 #include "host/screen/viewport.h"
 #include "host/user/message_queue.h"
 
@@ -165,9 +166,13 @@ public:
     ~Terminal() override {
         RestoreTerminal();
         RemoveHandlers();
+        HoldTrace(false);
     }
 
-    void Suspend() { RestoreTerminal(); }
+    void Suspend() {
+        RestoreTerminal();
+        HoldTrace(false);
+    }
 
     void Resume() {
         Enter();
@@ -281,6 +286,7 @@ private:
         raw.c_cc[VMIN] = 0;
         raw.c_cc[VTIME] = 0;
         tcsetattr(in_, TCSAFLUSH, &raw);
+        HoldTrace(true);
         Write(kEnter);
         saved.active = 1;
     }

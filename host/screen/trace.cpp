@@ -1,35 +1,54 @@
 #include "host/screen/trace.h"
 
+#include <unistd.h>
+
 namespace host {
 
 namespace {
-std::vector<std::string>& Lines() {
-    static std::vector<std::string> lines;
-    return lines;
+struct TraceState {
+    std::vector<std::string> lines;
+    std::FILE* stream = nullptr;
+    bool held = false;
+    std::vector<std::string> waiting;  // printed when the hold ends
+    std::function<void(const std::string&)> listener;
+};
+TraceState& State() {
+    static TraceState state;
+    return state;
 }
-std::FILE*& Stream() {
-    static std::FILE* stream = nullptr;
-    return stream;
-}
-std::function<void(const std::string&)>& Listener() {
-    static std::function<void(const std::string&)> listener;
-    return listener;
+void Print(std::FILE* stream, const std::string& line) {
+    std::fprintf(stream, "trace: %s\n", line.c_str());
+    std::fflush(stream);
 }
 }  // namespace
 
-void SetTraceListener(std::function<void(const std::string&)> listener) { Listener() = std::move(listener); }
+void SetTraceListener(std::function<void(const std::string&)> listener) { State().listener = std::move(listener); }
 
 void TraceEvent(const std::string& line) {
-    Lines().push_back(line);
-    if (Listener()) Listener()(line);
-    if (Stream() != nullptr) {
-        std::fprintf(Stream(), "trace: %s\n", line.c_str());
-        std::fflush(Stream());
-    }
+    TraceState& state = State();
+    state.lines.push_back(line);
+    if (state.listener) state.listener(line);
+    if (state.stream == nullptr) return;
+    if (state.held) state.waiting.push_back(line);
+    else Print(state.stream, line);
 }
 
-void SetTraceStream(std::FILE* stream) { Stream() = stream; }
-const std::vector<std::string>& TraceLines() { return Lines(); }
-void ClearTrace() { Lines().clear(); }
+void SetTraceStream(std::FILE* stream) { State().stream = stream; }
+
+void HoldTrace(bool hold) {
+    TraceState& state = State();
+    // Only a terminal is covered by the full screen; a file takes each line
+    // as it comes.
+    bool onTerminal = state.stream != nullptr && isatty(fileno(state.stream));
+    state.held = hold && onTerminal;
+    if (state.held) return;
+    if (state.stream != nullptr) {
+        for (const std::string& line : state.waiting) Print(state.stream, line);
+    }
+    state.waiting.clear();
+}
+
+const std::vector<std::string>& TraceLines() { return State().lines; }
+void ClearTrace() { State().lines.clear(); }
 
 }  // namespace host

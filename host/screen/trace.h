@@ -17,6 +17,9 @@ namespace host {
 void TraceEvent(const std::string& line);
 // Also print each line to this stream (null: record only).
 void SetTraceStream(std::FILE* stream);
+// While the full-screen terminal covers the terminal, lines for a stream
+// that is a terminal are held back; they are printed when the hold ends.
+void HoldTrace(bool hold);
 const std::vector<std::string>& TraceLines();
 void ClearTrace();
 // Also hand each line to this function (empty: nobody).
