@@ -125,6 +125,11 @@ TEST(HostileImage, IsRefusedUpFrontOrHandledFileByFile) {
         {"win.ini is a FIFO",
          [](const auto& image, const auto&) { MakeFifo(image.HostPath("drive_c/windows/win.ini")); }, kSilentRun,
          0, ""},
+        {"win.ini is 8 GB",
+         [](const auto& image, const auto&) {
+             fs::resize_file(image.HostPath("drive_c/windows/win.ini"), uint64_t{8} << 30);  // sparse
+         },
+         kSilentRun, 0, ""},
         {"a shortcut in the Start Menu is a FIFO",
          [](const auto& image, const auto&) {
              MakeFifo(image.HostPath(std::string(kStartMenu) + "/Accessories/Notepad.lnk"));
