@@ -70,13 +70,17 @@ std::vector<std::string> WineServerSockets(const std::string& prefix) {
     std::vector<std::string> sockets{"/tmp/.wine-" + std::to_string(getuid()) + "/" + server};
     const std::string name = DebianServerDirectory(prefix);
     if (!name.empty()) {
+        // The server's $TMPDIR may not be ours: ours first, then the usual ones.
+        std::vector<std::string> directories;
         const char* tmp = std::getenv("TMPDIR");
         if (tmp != nullptr && tmp[0] == '/') {
             std::string directory = tmp;
             while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-            if (directory != "/tmp") sockets.push_back(directory + "/" + name + "/" + server);
+            directories.push_back(directory);
         }
-        sockets.push_back("/tmp/" + name + "/" + server);
+        for (const char* usual : {"/tmp", "/var/tmp"})
+            if (directories.empty() || directories.front() != usual) directories.emplace_back(usual);
+        for (const std::string& directory : directories) sockets.push_back(directory + "/" + name + "/" + server);
     }
     return sockets;
 }
@@ -88,7 +92,21 @@ bool WineServerRuns(const std::string& prefix) {
 }
 
 std::string WineServerStopCommand(const std::string& prefix) {
-    return "WINEPREFIX=" + ShellQuoted(prefix) + " wineserver -k";
+    // Debian's wineserver -k looks in its own $TMPDIR: name the server's when
+    // it is not the one a shell here would give it.
+    std::string ours = "/tmp";
+    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && tmp[0] == '/') ours = tmp;
+    while (ours.size() > 1 && ours.back() == '/') ours.pop_back();
+    std::string tmpdir;
+    const std::string name = DebianServerDirectory(prefix);
+    for (const std::string& socketPath : WineServerSockets(prefix)) {
+        const size_t at = name.empty() ? std::string::npos : socketPath.find("/" + name + "/");
+        if (at == std::string::npos || !Answers(socketPath)) continue;
+        const std::string directory = socketPath.substr(0, at);
+        if (directory != ours) tmpdir = "TMPDIR=" + ShellQuoted(directory) + " ";
+        break;
+    }
+    return tmpdir + "WINEPREFIX=" + ShellQuoted(prefix) + " wineserver -k";
 }
 
 }  // namespace cli

@@ -14,13 +14,15 @@ namespace cli {
 //   /tmp/.wine-<uid>/server-<device>-<inode>/socket      (upstream Wine)
 //   <tmp>/<name>/server-<device>-<inode>/socket          (Debian's Wine)
 // where Debian's server writes <name> ("wine-XXXXXX") into the prefix's file
-// "wineserver" and <tmp> is $TMPDIR, else /tmp (both are tried).
+// "wineserver" and <tmp> is the server's $TMPDIR: ours, /tmp and /var/tmp
+// are tried.
 std::vector<std::string> WineServerSockets(const std::string& prefix);
 
 // True when a server answers on one of those sockets.
 bool WineServerRuns(const std::string& prefix);
 
-// The command that stops the prefix's server, ready to paste into a shell.
+// The command that stops the prefix's server, ready to paste into a shell;
+// with the server's TMPDIR when it is not this process's.
 std::string WineServerStopCommand(const std::string& prefix);
 
 }  // namespace cli

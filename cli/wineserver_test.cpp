@@ -107,16 +107,21 @@ TEST(WineServer, DebianLayoutIsDetectedUnderTmpdir) {
     else unsetenv("TMPDIR");
 }
 
-// The real thing: Debian's wineserver started for a scratch prefix.
+// The real thing: Debian's wineserver started for a scratch prefix, also
+// with a $TMPDIR of its own that the launcher does not share.
 TEST(WineServer, ARealServerIsDetectedUntilItIsStopped) {
-    testing_support::ScratchImage image;
-    const std::string environment = "WINEPREFIX='" + image.prefix() + "' WINEDEBUG=-all ";
-    ASSERT_EQ(std::system((environment + "wineserver -p10").c_str()), 0);
-    EXPECT_TRUE(cli::WineServerRuns(image.prefix()));
-    EXPECT_EQ(cli::WineServerStopCommand(image.prefix()), "WINEPREFIX=" + image.prefix() + " wineserver -k");
-    ASSERT_EQ(std::system((cli::WineServerStopCommand(image.prefix()) + " && " + environment + "wineserver -w").c_str()),
-              0);
-    EXPECT_FALSE(cli::WineServerRuns(image.prefix()));
+    unsetenv("TMPDIR");
+    for (const char* serverTmpdir : {"", "TMPDIR=/var/tmp "}) {
+        SCOPED_TRACE(serverTmpdir);
+        testing_support::ScratchImage image;
+        const std::string environment = serverTmpdir + std::string("WINEPREFIX='") + image.prefix() + "' WINEDEBUG=-all ";
+        ASSERT_EQ(std::system((environment + "wineserver -p10").c_str()), 0);
+        EXPECT_TRUE(cli::WineServerRuns(image.prefix()));
+        const std::string stop = cli::WineServerStopCommand(image.prefix());
+        EXPECT_EQ(stop, serverTmpdir + std::string("WINEPREFIX=") + image.prefix() + " wineserver -k");
+        ASSERT_EQ(std::system((stop + " && " + environment + "wineserver -w").c_str()), 0);
+        EXPECT_FALSE(cli::WineServerRuns(image.prefix()));
+    }
 }
 
 TEST(WineServer, TheStopCommandQuotesWhatTheShellWouldSplit) {
