@@ -11,6 +11,7 @@
 
 #include "app/winmain.h"
 #include "cli/find_logs.h"
+#include "cli/journal.h"
 #include "cli/logpath.h"
 #include "cli/logproblem.h"
 #include "cli/options.h"
@@ -125,6 +126,64 @@ int ListLogs(HINSTANCE instance) {
     return 0;
 }
 
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// --history: the journals kept for the prefix, oldest first.
+int ListHistory(const std::string& prefix) {
+    for (const cli::JournalSummary& run : cli::ListJournals(cli::DefaultJournalRoot(), prefix))
+        std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", run.started.c_str(), run.log.c_str(), run.title.c_str(),
+                    run.finished ? "done" : "interrupted", run.undone ? "undone" : "not undone",
+                    run.directory.c_str());
+    return 0;
+}
+
+// --undo: takes a run back; 6 when some change could not be.
+int TakeBack(const std::string& directory, host::Machine& machine) {
+    std::string error;
+    const int skipped = cli::UndoJournal(directory, machine, stderr, &error);
+    if (skipped < 0) return Fail(kExitUsage, error);
+    std::fprintf(stderr, "took back the run of %s%s\n", directory.c_str(),
+                 skipped > 0 ? ("; " + std::to_string(skipped) + " changes not taken back").c_str() : "");
+    return skipped > 0 ? kExitNotAllUndone : 0;
+}
+
+// --resume: the journal's copy of the log where the run found it (with the
+// directories above it), for the run to read again.
+bool PutLogBack(const std::string& directory, const std::string& log, std::string* error) {
+    host::Machine& machine = *host::CurrentMachine();
+    host::Resolved where;
+    std::string content;
+    std::ifstream in(cli::JournalLogCopy(directory), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    content = bytes.str();
+    if (!in || log.empty()) {
+        *error = "the journal " + directory + " holds no copy of the log";
+        return false;
+    }
+    // The run again releases every shared count it meets: give back those
+    // the interrupted run released.
+    if (cli::UndoSharedCounts(directory, machine, stderr, error) < 0) return false;
+    for (size_t slash = log.find('\\', 3); slash != std::string::npos; slash = log.find('\\', slash + 1)) {
+        if (machine.Resolve(log.substr(0, slash), host::NameMatch::Win32, &where) == host::kOk && !where.exists)
+            machine.CreateDirectory(where);
+    }
+    if (machine.Resolve(log, host::NameMatch::Win32, &where) != host::kOk) {
+        *error = "cannot put the log back at " + log;
+        return false;
+    }
+    if (!where.exists && machine.WriteFile(where, content) != host::kOk) {
+        *error = "cannot put the log back at " + log;
+        return false;
+    }
+    return true;
+}
+
 // Decides "Remove Shared File?" as the launcher was told.
 void SettleSharedAnswer(HINSTANCE instance, cli::SharedAnswer shared) {
     if (shared == cli::SharedAnswer::Ask) return;
@@ -145,6 +204,8 @@ int Conclude(const cli::LaunchOptions& options) {
         cli::PrintChanges(stdout);
         std::fflush(stdout);
     }
+    if (!options.dryRun && !options.noJournal && !options.journalDir.empty())
+        summary += " \u2014 journal: " + options.journalDir;
     std::fprintf(stderr, "%s\n", summary.c_str());
     return 0;
 }
@@ -167,7 +228,19 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // --undo and --resume act on the image and the host of their run.
+    cli::JournalSummary journalled;
+    const std::string& earlierRun = !options.undoDir.empty() ? options.undoDir : options.resumeDir;
+    if (!earlierRun.empty()) {
+        if (!cli::ReadJournalSummary(earlierRun, &journalled))
+            return Fail(kExitUsage, "no journal of a run in " + earlierRun);
+        if (options.prefix.empty()) options.prefix = journalled.prefix;
+        host::ParseProfile(journalled.profile, &options.profile);
+    }
+    if (!options.resumeDir.empty()) options.windowsWords = SplitWords(journalled.commandLine);
+
     std::string prefix = cli::ChoosePrefix(options);
+    if (options.history) return ListHistory(prefix);
     auto machine = host::Machine::Open(prefix, options.profile, &error, options.allowedDrives);
     if (!machine) return Fail(kExitUsage, error);
     // A hive read halfway into the run would leave its keys silently undone.
@@ -177,6 +250,7 @@ int main(int argc, char** argv) {
                                     "; it would write its own registry back over the changes. "
                                     "Stop it first (" + cli::WineServerStopCommand(prefix) + ") and run again.");
     if (!machine->registry().LoadAll(&error)) return Fail(kExitUsage, "the machine image's registry: " + error);
+    if (!options.undoDir.empty()) return TakeBack(options.undoDir, *machine);
     std::vector<std::string> words = options.windowsWords;
     if (!cli::ConvertLogPath(*machine, &words, &error)) return Fail(kExitUsage, error);
     std::string commandLine = cli::JoinWords(words);
@@ -209,9 +283,26 @@ int main(int argc, char** argv) {
     } else {
         SettleSharedAnswer(instance, options.shared);
         host::SetDryRun(options.dryRun);
+        std::string journal;
+        if (!options.dryRun && !options.noJournal) {
+            journal = !options.journalDir.empty() ? options.journalDir
+                                                  : cli::NewJournalDirectory(cli::DefaultJournalRoot());
+            if (!cli::StartJournal(journal, prefix, options.profile, commandLine, &error))
+                return Fail(kExitUsage, error);
+        }
+        if (!options.resumeDir.empty() && !PutLogBack(options.resumeDir, journalled.log, &error))
+            return Fail(kExitUsage, error);
         cli::StartRecording(instance, options.dryRun, options.shared == cli::SharedAnswer::Keep);
         status = WinMain(instance, 0, commandText.data(), SW_SHOWNORMAL);
         cli::FinishRecording();
+        if (!journal.empty()) {
+            cli::FinishJournal();
+            // A run that changed nothing needs no journal of its own.
+            std::error_code failed;
+            if (options.journalDir.empty() && std::filesystem::file_size(journal + "/changes", failed) == 0)
+                std::filesystem::remove_all(journal, failed);
+            else options.journalDir = journal;
+        }
     }
     // Gives the terminal back before anything more is said.
     host::SetPerson(nullptr);

@@ -74,6 +74,16 @@ void DeclareOptions(CLI::App& app, LaunchOptions& o) {
         ->type_name("ask|remove|keep")
         ->transform(Choice<SharedAnswer>(
             {{"ask", SharedAnswer::Ask}, {"remove", SharedAnswer::Remove}, {"keep", SharedAnswer::Keep}}));
+    app.add_option("--journal", o.journalDir,
+                   "keep the run's journal, what takes each change back, in DIR (default: a new directory "
+                   "below $XDG_STATE_HOME/quarn-uninstall, else ~/.local/state/quarn-uninstall)")
+        ->type_name("DIR");
+    app.add_flag("--no-journal", o.noJournal, "keep no journal");
+    app.add_option("--undo", o.undoDir, "take the run of the journal DIR back, newest change first")
+        ->type_name("DIR");
+    app.add_option("--resume", o.resumeDir, "finish the interrupted run of the journal DIR from its copy of the log")
+        ->type_name("DIR");
+    app.add_flag("--history", o.history, "list the journals kept for the prefix");
     app.add_flag("--trace{-}", o.traceFile,
                  "print everything a person would see on standard error (held back while the full-screen "
                  "terminal shows), or write it into FILE with --trace=FILE");

@@ -27,6 +27,11 @@ struct LaunchOptions {
     bool dryRun = false;         // change nothing, say what would change
     std::string reportFile;      // empty: no report
     SharedAnswer shared = SharedAnswer::Ask;
+    std::string journalDir;      // empty: a new directory below the default place
+    bool noJournal = false;
+    std::string undoDir;         // take this journal's run back
+    std::string resumeDir;       // finish this journal's run
+    bool history = false;        // list the prefix's journals
     bool trace = false;
     std::string traceFile;  // where the trace goes: "-" standard error (--trace), else --trace=FILE
     bool help = false;

@@ -25,7 +25,7 @@ offers() {
     fi
 }
 
-offers "--host --help" --h
+offers "--host --history --help" --h
 offers "--prefix" --pre
 offers "win31 winnt win95" --host ""
 offers "--host=winnt" --host=winn

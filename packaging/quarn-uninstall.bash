@@ -1,13 +1,13 @@
 # bash completion for quarn-uninstall: the options before the Windows command
 # line, the values of --host, --ui and --shared, directories for --prefix,
-# --allow-drive and --screenshots, files for --answers, --report and the log path.
+# --allow-drive, --screenshots and the journal options, files for --answers, --report and the log path.
 
 _quarn_uninstall() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local options="--prefix --allow-drive --host --ui --answers --screenshots --list --find --dry-run --report --shared --trace --help --version"
-    local valued="--prefix --allow-drive --host --ui --answers --screenshots --report --shared"
+    local options="--prefix --allow-drive --host --ui --answers --screenshots --list --find --dry-run --report --shared --journal --no-journal --undo --resume --history --trace --help --version"
+    local valued="--prefix --allow-drive --host --ui --answers --screenshots --report --shared --journal --undo --resume"
 
     # "--ui=pl" reaches us as "--ui" "=" "pl" (or "--ui" "=" while the value is
     # empty), or as one word when COMP_WORDBREAKS holds no "=".
@@ -25,7 +25,7 @@ _quarn_uninstall() {
 
     local IFS=$'\n'
     case $prev in
-        --prefix | --allow-drive | --screenshots) COMPREPLY=($(compgen -d -- "$cur")) ;;
+        --prefix | --allow-drive | --screenshots | --journal | --undo | --resume) COMPREPLY=($(compgen -d -- "$cur")) ;;
         --answers | --report) COMPREPLY=($(compgen -f -- "$cur")) ;;
         --shared) COMPREPLY=($(compgen -W $'ask\nremove\nkeep' -- "$cur")) ;;
         --host) COMPREPLY=($(compgen -W $'win31\nwinnt\nwin95' -- "$cur")) ;;

@@ -24,8 +24,16 @@ struct LaunchResult {
     std::string out;  // standard output and standard error together
 };
 
+// Where the launched runs keep their journals: a scratch directory of the
+// test, never the user's own.
+inline const std::string& StateHome() {
+    static ScratchImage state;
+    return state.prefix();
+}
+
 inline LaunchResult LaunchQuarn(const std::string& arguments) {
-    std::string command = std::string(QUARN_LAUNCHER) + " " + arguments + " 2>&1 </dev/null";
+    std::string command =
+        "XDG_STATE_HOME=" + StateHome() + " " + std::string(QUARN_LAUNCHER) + " " + arguments + " 2>&1 </dev/null";
     LaunchResult result;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;

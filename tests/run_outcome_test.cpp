@@ -81,7 +81,7 @@ TEST(RunOutcome, TheReportFollowsThePassAndTheSummarySaysItInOneLine) {
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_NE(result.out.find("removed 8 files, 1 directory, 4 registry values, 3 registry keys; restored 2 INI "
                               "entries, 2 registry values; kept 1 (shared), 1 directory not empty \xE2\x80\x94 report: " +
-                              report + "\n"),
+                              report + " \xE2\x80\x94 journal: "),
               std::string::npos)
         << result.out;
 

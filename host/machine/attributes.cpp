@@ -55,7 +55,7 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
     change.oldAttributes = current.attributes;
     std::snprintf(text, sizeof text, "attributes 0x%02x", (attributes & kept) | (current.attributes & kAttrDirectory));
     change.newState = text;
-    NoteChangeBefore(change);
+    if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
     if (DryRun()) {
         overlay::SetAttributes(path.hostPath, attributes);
         return FinishChange(change, kOk);

@@ -41,9 +41,10 @@ void SetChangeObserver(ObserverSlot slot, ChangeObserver* observer) {
 void SetDryRun(bool dryRun) { DryRunFlag() = dryRun; }
 bool DryRun() { return DryRunFlag(); }
 
-void NoteChangeBefore(const Change& change) {
+bool NoteChangeBefore(const Change& change) {
     for (ChangeObserver* observer : Observers())
-        if (observer != nullptr) observer->Before(change);
+        if (observer != nullptr && !observer->Before(change)) return false;
+    return true;
 }
 
 void NoteChangeAfter(const Change& change, int error) {

@@ -44,13 +44,21 @@ struct Change {
     uint32_t oldType = 0;
     std::string oldData;
     unsigned oldAttributes = 0;   // files: DOS attributes before the change
+    // Values: the new type and data; whole files: the new content. A deleted
+    // key: its values and subkeys, as DescribeKeyTree writes them.
+    uint32_t newType = 0;
+    std::string newData;
 };
 
 class ChangeObserver {
 public:
     virtual ~ChangeObserver() = default;
-    // Before the change reaches the disk (or, in a dry run, the overlay).
-    virtual void Before(const Change& change) { (void)change; }
+    // Before the change reaches the disk (or, in a dry run, the overlay);
+    // false stops it (a journal that could not keep what takes it back).
+    virtual bool Before(const Change& change) {
+        (void)change;
+        return true;
+    }
     // Once it is made (`error` 0) or refused (a DOS or registry error code);
     // a change refused before it was begun comes without Before.
     virtual void After(const Change& change, int error) {
@@ -67,8 +75,9 @@ void SetChangeObserver(ObserverSlot slot, ChangeObserver* observer);
 void SetDryRun(bool dryRun);
 bool DryRun();
 
-// Called by the writing layer.
-void NoteChangeBefore(const Change& change);
+// Called by the writing layer; false when an observer stops the change,
+// which is then refused (and noted as refused).
+bool NoteChangeBefore(const Change& change);
 void NoteChangeAfter(const Change& change, int error);
 // NoteChangeAfter, returning `error`.
 int FinishChange(const Change& change, int error);

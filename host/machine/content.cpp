@@ -153,7 +153,8 @@ int Machine::WriteFile(const Resolved& path, const std::string& content) {
     }
     // The old content goes with the change, so that it can be taken back.
     if (existed && ReadFile(path, &change.oldData) == kOk) change.hadOld = true;
-    NoteChangeBefore(change);
+    change.newData = content;
+    if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
     if (DryRun()) {
         if (access(directory.c_str(), W_OK | X_OK) != 0 && overlay::Find(directory) == nullptr)
             return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);

@@ -102,6 +102,38 @@ std::string ValueText(uint32_t type, const std::string& ansiData) {
     return "type " + std::to_string(type) + ", " + std::to_string(ansiData.size()) + " bytes";
 }
 
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+// A key's values and subkeys, one a line: "V x<name> <type> x<data>" for
+// its own values, then "K x<path>" for each key below (relative,
+// backslashed) followed by its values; names and data in hex after an "x"
+// (so that an empty one is still a word), data as the ANSI functions see it.
+void DescribeInto(const Node& node, const std::string& path, std::string* out) {
+    if (!path.empty()) *out += "K x" + Hex(path) + "\n";
+    for (const registry::Value& value : node.values)
+        *out += "V x" + Hex(registry::Utf16ToAnsi(value.name)) + " " + std::to_string(value.type) + " x" +
+                Hex(AnsiData(value)) + "\n";
+    for (const auto& child : node.children) {
+        if (child->deleted) continue;
+        const std::string name = registry::Utf16ToAnsi(child->name);
+        DescribeInto(*child, path.empty() ? name : path + "\\" + name, out);
+    }
+}
+
+std::string DescribeTree(const Node& node) {
+    std::string out;
+    DescribeInto(node, "", &out);
+    return out;
+}
+
 Change ValueChange(ChangeKind kind, int hive, const Node* node, std::string_view name) {
     Change change;
     change.kind = kind;
@@ -273,7 +305,10 @@ int Registry::Walk(const RegistryKey& base, std::string_view path, bool create, 
             Change change;
             change.kind = ChangeKind::CreateKey;
             change.path = KeyPath(target.hive, node.get());
-            NoteChangeBefore(change);
+            if (!NoteChangeBefore(change)) {
+                hive.Rollback();
+                return FinishChange(change, kRegAccessDenied);
+            }
             if (const int result = Save(target.hive); result != kRegOk) return FinishChange(change, result);
             NoteChangeAfter(change, kRegOk);
         }
@@ -314,6 +349,7 @@ int Registry::Delete(const RegistryKey& base, std::string_view path, bool tree) 
     change.path = KeyPath(target.hive, target.node.get());
     change.oldState = std::to_string(target.node->values.size()) + " values, " +
                       std::to_string(target.node->children.size()) + " subkeys";
+    change.oldData = DescribeTree(*target.node);
     if (tree) {
         std::function<void(Node*)> deleteBelow = [&](Node* node) {
             const auto children = node->children;
@@ -328,7 +364,10 @@ int Registry::Delete(const RegistryKey& base, std::string_view path, bool tree) 
         hive.Rollback();
         return FinishChange(change, kRegAccessDenied);
     }
-    NoteChangeBefore(change);
+    if (!NoteChangeBefore(change)) {
+        hive.Rollback();
+        return FinishChange(change, kRegAccessDenied);
+    }
     return FinishChange(change, Save(target.hive));
 }
 
@@ -390,10 +429,15 @@ int Registry::SetValue(const RegistryKey& key, std::string_view name, uint32_t t
     value.data = IsStringType(type) ? registry::AnsiDataToStored(data) : std::string(data);
     Change change = ValueChange(ChangeKind::SetValue, target.hive, target.node.get(), name);
     change.newState = ValueText(type, std::string(data));
+    change.newType = type;
+    change.newData = std::string(data);
     if (!hives_->Model(target.hive).SetValue(target.node.get(), value, hives_->now())) {
         return kRegOk;
     }
-    NoteChangeBefore(change);
+    if (!NoteChangeBefore(change)) {
+        hives_->Model(target.hive).Rollback();
+        return FinishChange(change, kRegAccessDenied);
+    }
     return FinishChange(change, Save(target.hive));
 }
 
@@ -406,7 +450,10 @@ int Registry::DeleteValue(const RegistryKey& key, std::string_view name) {
                                                 hives_->now())) {
         return FinishChange(change, kRegFileNotFound);
     }
-    NoteChangeBefore(change);
+    if (!NoteChangeBefore(change)) {
+        hives_->Model(target.hive).Rollback();
+        return FinishChange(change, kRegAccessDenied);
+    }
     return FinishChange(change, Save(target.hive));
 }
 

@@ -43,7 +43,7 @@ int Machine::DeleteFile(const Resolved& path) {
     if (entry.attributes & (kAttrDirectory | kAttrReadOnly)) return FinishChange(change, kErrAccessDenied);
     change.oldAttributes = entry.attributes;
     change.oldState = entry.isLink ? "link" : std::to_string(entry.size) + " bytes, " + AttributesText(entry.attributes);
-    NoteChangeBefore(change);
+    if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
     if (DryRun()) {
         if (!MayChangeIn(path.hostPath)) return FinishChange(change, kErrAccessDenied);
         overlay::MarkGone(path.hostPath);
@@ -78,11 +78,11 @@ int Machine::RemoveDirectory(const Resolved& path) {
         std::vector<std::string> left;
         if (!disk::ReadNames(path.hostPath, &left) || !left.empty() || !MayChangeIn(path.hostPath))
             return FinishChange(change, kErrAccessDenied);
-        NoteChangeBefore(change);
+        if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
         overlay::MarkGone(path.hostPath);
         return FinishChange(change, kOk);
     }
-    NoteChangeBefore(change);
+    if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
     if (rmdir(path.hostPath.c_str()) != 0)
         return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);
     return FinishChange(change, kOk);
@@ -93,7 +93,7 @@ int Machine::CreateDirectory(const Resolved& path) {
     if (path.exists) return FinishChange(change, kErrAccessDenied);
     const std::string name = path.hostPath.substr(path.hostPath.rfind('/') + 1);
     if (!names::IsCreatableName(name) || names::IsDeviceName(name)) return FinishChange(change, kErrAccessDenied);
-    NoteChangeBefore(change);
+    if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
     if (DryRun()) {
         if (!MayChangeIn(path.hostPath)) return FinishChange(change, kErrAccessDenied);
         overlay::MakeDirectory(path.hostPath);

@@ -1,0 +1,369 @@
+#include "cli/journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "cli/journal_record.h"
+#include "host/machine/changes.h"
+#include "host/machine/registry.h"
+#include "installlog/appstate.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char kDosAttribName[] = "user.DOSATTRIB";
+
+bool WriteAllTo(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Writes a new file and flushes it and its directory to the disk.
+bool WriteDurably(const std::string& path, const std::string& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool ok = WriteAllTo(fd, bytes) && fsync(fd) == 0;
+    if (close(fd) != 0 || !ok) return false;
+    const int directory = open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
+    return true;
+}
+
+bool ReadBytes(const std::string& path, std::string* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    *bytes = text.str();
+    return true;
+}
+
+std::string Now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// What the disk holds at a host path, as far as taking a change back needs.
+void ReadFileState(const std::string& hostPath, JournalRecord* record) {
+    struct stat info {};
+    if (lstat(hostPath.c_str(), &info) != 0) return;
+    record->existed = true;
+    record->mode = info.st_mode;
+    record->mtime = info.st_mtim.tv_sec;
+    record->mtimeNs = info.st_mtim.tv_nsec;
+    if (S_ISLNK(info.st_mode)) {
+        std::error_code failed;
+        record->linkTarget = fs::read_symlink(hostPath, failed).string();
+        return;
+    }
+    char value[256];
+    const ssize_t length = getxattr(hostPath.c_str(), kDosAttribName, value, sizeof value);
+    if (length > 0) {
+        record->hasDosAttribute = true;
+        record->dosAttribute.assign(value, static_cast<size_t>(length));
+    }
+}
+
+struct Journal final : host::ChangeObserver {
+    std::string directory;
+    int changesFd = -1;
+    int sequence = 0;
+    bool healthy = true;
+    bool logCopied = false;
+
+    bool Append(const std::string& line) {
+        if (changesFd < 0) return false;
+        return WriteAllTo(changesFd, line + "\n") && fsync(changesFd) == 0;
+    }
+
+    bool AppendDescription(const std::string& key, const std::string& value) {
+        std::ofstream out(directory + "/run", std::ios::app | std::ios::binary);
+        out << key << '=' << Escape(value) << '\n';
+        out.flush();
+        if (!out) return false;
+        out.close();
+        const int fd = open((directory + "/run").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+        return true;
+    }
+
+    // The log and the title are known once the program has read the log:
+    // by the run's first change at the latest.
+    bool KeepLog() {
+        logCopied = true;
+        if (appState.logPath[0] == '\0') return true;
+        bool ok = AppendDescription("log", appState.logPath);
+        if (appState.productTitle != nullptr) ok = AppendDescription("title", appState.productTitle) && ok;
+        host::Machine* machine = host::CurrentMachine();
+        host::Resolved where;
+        std::string content;
+        if (machine != nullptr && machine->Resolve(appState.logPath, host::NameMatch::Win32, &where) == host::kOk &&
+            where.exists && machine->ReadFile(where, &content) == host::kOk)
+            ok = WriteDurably(JournalLogCopy(directory), content) && ok;
+        return ok;
+    }
+
+    bool Before(const host::Change& change) override {
+        if (!healthy) return false;
+        if (!logCopied && !KeepLog()) {
+            healthy = false;
+            return false;
+        }
+        JournalRecord record;
+        record.sequence = ++sequence;
+        record.kind = change.kind;
+        record.path = change.path;
+        record.hostPath = change.hostPath;
+        record.valueName = change.valueName;
+        record.hadOld = change.hadOld;
+        record.oldType = change.oldType;
+        record.newType = change.newType;
+        bool ok = true;
+        const std::string data = directory + "/data/" + std::to_string(record.sequence);
+        switch (change.kind) {
+        case host::ChangeKind::DeleteFile:
+        case host::ChangeKind::RemoveDirectory:
+        case host::ChangeKind::SetAttributes:
+        case host::ChangeKind::CreateDirectory:
+        case host::ChangeKind::WriteFile: {
+            ReadFileState(change.hostPath, &record);
+            std::string bytes;
+            if (change.kind == host::ChangeKind::WriteFile) {
+                if (record.existed) ok = ReadBytes(change.hostPath, &bytes) && WriteDurably(data + ".old", bytes);
+                ok = ok && WriteDurably(data + ".new", change.newData);
+            } else if (change.kind == host::ChangeKind::DeleteFile && record.existed && S_ISREG(record.mode)) {
+                ok = ReadBytes(change.hostPath, &bytes) && WriteDurably(data + ".old", bytes);
+            }
+            break;
+        }
+        case host::ChangeKind::SetValue:
+            ok = WriteDurably(data + ".new", change.newData);
+            [[fallthrough]];
+        case host::ChangeKind::DeleteValue:
+        case host::ChangeKind::DeleteKey:
+            if (change.hadOld || change.kind == host::ChangeKind::DeleteKey)
+                ok = ok && WriteDurably(data + ".old", change.oldData);
+            break;
+        case host::ChangeKind::CreateKey:
+            break;
+        }
+        ok = ok && Append(FormatRecord(record));
+        if (!ok) healthy = false;
+        return ok;
+    }
+
+    void After(const host::Change&, int error) override {
+        // Only for a change that was begun: one refused up front has no record.
+        if (sequence == 0 || lastFinished == sequence) return;
+        lastFinished = sequence;
+        Append("done\t" + std::to_string(sequence) + "\t" + std::to_string(error));
+    }
+    int lastFinished = 0;
+};
+
+Journal& TheJournal() {
+    static Journal journal;
+    return journal;
+}
+
+}  // namespace
+
+std::string DefaultJournalRoot() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && *state == '/') return std::string(state) + "/quarn-uninstall";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.local/state/quarn-uninstall";
+}
+
+std::string NewJournalDirectory(const std::string& root) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = root + "/" + stamp + "-" + std::to_string(getpid());
+    for (int n = 2; fs::exists(name); n++) name = root + "/" + stamp + "-" + std::to_string(getpid()) + "-" + std::to_string(n);
+    return name;
+}
+
+std::string JournalLogCopy(const std::string& directory) { return directory + "/INSTALL.LOG"; }
+
+bool StartJournal(const std::string& directory, const std::string& prefix, host::Profile profile,
+                  const std::string& commandLine, std::string* error) {
+    std::error_code failed;
+    fs::create_directories(directory + "/data", failed);
+    if (failed) {
+        *error = "cannot make the journal " + directory + ": " + failed.message();
+        return false;
+    }
+    if (fs::exists(directory + "/changes")) {
+        *error = "the journal " + directory + " already holds a run";
+        return false;
+    }
+    Journal& journal = TheJournal();
+    journal = Journal();
+    journal.directory = directory;
+    std::string description;
+    const std::string real = fs::weakly_canonical(prefix, failed).string();
+    description += "prefix=" + Escape(real.empty() ? prefix : real) + "\n";
+    description += "profile=" + std::string(host::ProfileName(profile)) + "\n";
+    description += "command=" + Escape(commandLine) + "\n";
+    description += "started=" + Now() + "\n";
+    if (!WriteDurably(directory + "/run", description)) {
+        *error = "cannot write the journal " + directory;
+        return false;
+    }
+    journal.changesFd = open((directory + "/changes").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (journal.changesFd < 0) {
+        *error = "cannot write the journal " + directory;
+        return false;
+    }
+    host::SetChangeObserver(host::ObserverSlot::Journal, &journal);
+    return true;
+}
+
+void FinishJournal() {
+    Journal& journal = TheJournal();
+    host::SetChangeObserver(host::ObserverSlot::Journal, nullptr);
+    if (journal.changesFd >= 0) close(journal.changesFd);
+    journal.changesFd = -1;
+    if (!journal.directory.empty()) WriteDurably(journal.directory + "/finished", Now() + "\n");
+}
+
+bool JournalHealthy() { return TheJournal().healthy; }
+
+bool ReadJournalSummary(const std::string& directory, JournalSummary* summary) {
+    std::ifstream in(directory + "/run", std::ios::binary);
+    if (!in) return false;
+    *summary = JournalSummary();
+    summary->directory = directory;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = line.substr(0, equals);
+        const std::string value = Unescape(line.substr(equals + 1));
+        if (key == "prefix") summary->prefix = value;
+        else if (key == "profile") summary->profile = value;
+        else if (key == "command") summary->commandLine = value;
+        else if (key == "started") summary->started = value;
+        else if (key == "log") summary->log = value;
+        else if (key == "title") summary->title = value;
+    }
+    summary->finished = fs::exists(directory + "/finished");
+    summary->undone = fs::exists(directory + "/undone");
+    std::vector<JournalRecord> records;
+    std::map<int, int> results;
+    if (ReadRecords(directory + "/changes", &records, &results)) summary->changes = static_cast<int>(records.size());
+    return true;
+}
+
+std::vector<JournalSummary> ListJournals(const std::string& root, const std::string& prefix) {
+    std::vector<JournalSummary> found;
+    std::error_code failed;
+    const std::string real = fs::weakly_canonical(prefix, failed).string();
+    for (const auto& entry : fs::directory_iterator(root, failed)) {
+        JournalSummary summary;
+        if (!entry.is_directory() || !ReadJournalSummary(entry.path().string(), &summary)) continue;
+        if (summary.prefix != real && summary.prefix != prefix) continue;
+        found.push_back(summary);
+    }
+    std::sort(found.begin(), found.end(), [](const JournalSummary& a, const JournalSummary& b) {
+        return a.started != b.started ? a.started < b.started : a.directory < b.directory;
+    });
+    return found;
+}
+
+namespace {
+
+bool IsSharedCountKey(const std::string& path) {
+    static const std::string key = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    if (path.size() != key.size()) return false;
+    for (size_t i = 0; i < key.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(path[i])) != std::tolower(static_cast<unsigned char>(key[i])))
+            return false;
+    return true;
+}
+
+int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, bool sharedCountsOnly,
+         std::string* error) {
+    std::vector<JournalRecord> records;
+    std::map<int, int> results;
+    if (!ReadRecords(directory + "/changes", &records, &results)) {
+        *error = "cannot read the journal " + directory;
+        return -1;
+    }
+    int skipped = 0;
+    std::set<std::string> left;  // paths whose newer change could not be taken back
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        auto result = results.find(record->sequence);
+        // A change refused when it was made left nothing to take back.
+        if (result != results.end() && result->second != 0) continue;
+        if (sharedCountsOnly && !(IsValueKind(record->kind) && IsSharedCountKey(record->path))) continue;
+        // A last count went with its file: the file that is gone needs none.
+        if (sharedCountsOnly && record->kind == host::ChangeKind::DeleteValue) {
+            host::Resolved file;
+            if (machine.Resolve(record->valueName, host::NameMatch::Win32, &file) != host::kOk || !file.exists)
+                continue;
+        }
+        const bool finished = result != results.end();
+        const std::string where = record->path + (record->valueName.empty() && !IsValueKind(record->kind)
+                                                      ? std::string()
+                                                      : " [" + record->valueName + "]");
+        if (left.count(where) > 0 || left.count(record->path) > 0) continue;
+        std::string why;
+        const UndoResult undone = UndoRecord(*record, directory + "/data/" + std::to_string(record->sequence),
+                                             finished, machine, &why);
+        if (undone == UndoResult::Skipped) {
+            skipped++;
+            left.insert(where);
+            left.insert(record->path);
+            std::fprintf(out, "quarn-uninstall: not taken back: %s %s: %s\n", host::ChangeKindName(record->kind),
+                         where.c_str(), why.c_str());
+        }
+    }
+    if (!sharedCountsOnly) WriteDurably(directory + "/undone", Now() + "\n");
+    return skipped;
+}
+
+}  // namespace
+
+int UndoJournal(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error) {
+    return Undo(directory, machine, out, false, error);
+}
+
+int UndoSharedCounts(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error) {
+    return Undo(directory, machine, out, true, error);
+}
+
+}  // namespace cli

@@ -1,0 +1,65 @@
+// The journal of a run: before each change reaches the image, what is needed
+// to take it back is written and flushed to the disk, in a directory of its
+// own; a copy of the log is kept there too. Undo reads it back, newest change
+// first, and leaves the image as it was; it holds for a run that was killed
+// at any moment, since each change's record is on the disk before the change.
+#ifndef QUARN_CLI_JOURNAL_H
+#define QUARN_CLI_JOURNAL_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/machine/machine.h"
+
+namespace cli {
+
+// Where journals are kept by default: $XDG_STATE_HOME/quarn-uninstall, else
+// ~/.local/state/quarn-uninstall.
+std::string DefaultJournalRoot();
+// A new directory name below `root` for a run starting now.
+std::string NewJournalDirectory(const std::string& root);
+
+// Starts journalling into `directory` (made when missing; it must be empty
+// or new). `prefix`, `commandLine` and the profile go into its description.
+bool StartJournal(const std::string& directory, const std::string& prefix, host::Profile profile,
+                  const std::string& commandLine, std::string* error);
+// Marks the run finished (a run killed before this reads as interrupted) and
+// stops journalling.
+void FinishJournal();
+// False once a record could not be written; the run is then stopped from
+// changing anything more.
+bool JournalHealthy();
+
+struct JournalSummary {
+    std::string directory;
+    std::string prefix;
+    std::string started;      // "2026-12-23 18:56:45"
+    std::string log;          // the log's Windows path
+    std::string title;
+    std::string commandLine;
+    std::string profile;
+    bool finished = false;
+    bool undone = false;
+    int changes = 0;
+};
+bool ReadJournalSummary(const std::string& directory, JournalSummary* summary);
+
+// Takes the run back on `machine`, newest change first. Each change that
+// cannot be taken back (the image changed since) is said on `out` and
+// skipped, never overwritten. Returns the number skipped; -1 when the
+// journal cannot be read (with a message in `error`).
+int UndoJournal(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error);
+// Takes back only the run's changes to the shared-file counts, so that a run
+// that finishes it releases each count once. The journal stays not undone.
+int UndoSharedCounts(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error);
+
+// The journals below `root` of the image at `prefix`, oldest first.
+std::vector<JournalSummary> ListJournals(const std::string& root, const std::string& prefix);
+
+// The host path of the journal's copy of the log.
+std::string JournalLogCopy(const std::string& directory);
+
+}  // namespace cli
+
+#endif

@@ -1,0 +1,410 @@
+#include "cli/journal_record.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/machine/registry.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char kDosAttribName[] = "user.DOSATTRIB";
+
+constexpr host::ChangeKind kKinds[] = {
+    host::ChangeKind::DeleteFile, host::ChangeKind::RemoveDirectory, host::ChangeKind::CreateDirectory,
+    host::ChangeKind::SetAttributes, host::ChangeKind::WriteFile, host::ChangeKind::CreateKey,
+    host::ChangeKind::DeleteKey, host::ChangeKind::SetValue, host::ChangeKind::DeleteValue,
+};
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+bool ReadWhole(const std::string& path, std::string* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    *bytes = text.str();
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+void FlushDirectoryOf(const std::string& path) {
+    const int fd = open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Gives a path its recorded DOS attribute back (or none).
+void RestoreDosAttribute(const JournalRecord& record) {
+    if (record.hasDosAttribute)
+        lsetxattr(record.hostPath.c_str(), kDosAttribName, record.dosAttribute.data(), record.dosAttribute.size(), 0);
+    else
+        lremovexattr(record.hostPath.c_str(), kDosAttribName);
+}
+
+// A file with the recorded bytes, mode, attribute and time, made beside the
+// target and then put in place: `replace` renames it over what stands
+// there, otherwise it is linked in only where nothing stands.
+bool PutFileBack(const JournalRecord& record, const std::string& bytes, bool replace, std::string* why) {
+    std::string temporary = fs::path(record.hostPath).parent_path().string() + "/.quarn-undo-XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *why = "its directory cannot take it";
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes) && fchmod(fd, record.mode & 07777) == 0;
+    if (record.hasDosAttribute)
+        fsetxattr(fd, kDosAttribName, record.dosAttribute.data(), record.dosAttribute.size(), 0);
+    const timespec times[2] = {{0, UTIME_OMIT}, {record.mtime, record.mtimeNs}};
+    futimens(fd, times);
+    ok = fsync(fd) == 0 && ok;
+    if (close(fd) != 0) ok = false;
+    if (ok && replace) ok = rename(temporary.c_str(), record.hostPath.c_str()) == 0;
+    else if (ok) ok = link(temporary.c_str(), record.hostPath.c_str()) == 0;
+    if (!replace || !ok) unlink(temporary.c_str());
+    if (!ok) *why = errno == EEXIST ? "it was made again since" : "it cannot be written";
+    FlushDirectoryOf(record.hostPath);
+    return ok;
+}
+
+bool Exists(const std::string& hostPath, struct stat* info) { return lstat(hostPath.c_str(), info) == 0; }
+
+UndoResult UndoFile(const JournalRecord& record, const std::string& data, bool finished, std::string* why) {
+    struct stat info {};
+    const bool present = Exists(record.hostPath, &info);
+    switch (record.kind) {
+    case host::ChangeKind::DeleteFile: {
+        if (!record.existed) return UndoResult::NothingToDo;
+        if (present) {
+            *why = "it was made again since";
+            return finished ? UndoResult::Skipped : UndoResult::NothingToDo;
+        }
+        if (S_ISLNK(record.mode)) {
+            if (symlink(record.linkTarget.c_str(), record.hostPath.c_str()) != 0) {
+                *why = "the link cannot be made";
+                return UndoResult::Skipped;
+            }
+            return UndoResult::Done;
+        }
+        std::string bytes;
+        if (!ReadWhole(data + ".old", &bytes)) {
+            *why = "the journal has lost its bytes";
+            return UndoResult::Skipped;
+        }
+        return PutFileBack(record, bytes, false, why) ? UndoResult::Done : UndoResult::Skipped;
+    }
+    case host::ChangeKind::RemoveDirectory:
+        if (!record.existed) return UndoResult::NothingToDo;
+        if (present) {
+            *why = "it was made again since";
+            return finished ? UndoResult::Skipped : UndoResult::NothingToDo;
+        }
+        if (mkdir(record.hostPath.c_str(), 0700) != 0 || chmod(record.hostPath.c_str(), record.mode & 07777) != 0) {
+            *why = "it cannot be made";
+            return UndoResult::Skipped;
+        }
+        RestoreDosAttribute(record);
+        return UndoResult::Done;
+    case host::ChangeKind::CreateDirectory:
+        if (!present) return UndoResult::NothingToDo;
+        if (!S_ISDIR(info.st_mode) || rmdir(record.hostPath.c_str()) != 0) {
+            *why = "it holds something now";
+            return UndoResult::Skipped;
+        }
+        return UndoResult::Done;
+    case host::ChangeKind::SetAttributes:
+        if (!present || S_ISLNK(info.st_mode)) {
+            *why = "it is gone";
+            return finished ? UndoResult::Skipped : UndoResult::NothingToDo;
+        }
+        if ((info.st_mode & 07777) != (record.mode & 07777)) chmod(record.hostPath.c_str(), record.mode & 07777);
+        RestoreDosAttribute(record);
+        return UndoResult::Done;
+    case host::ChangeKind::WriteFile: {
+        std::string now, written, old;
+        const bool readable = present && S_ISREG(info.st_mode) && ReadWhole(record.hostPath, &now);
+        ReadWhole(data + ".new", &written);
+        if (record.existed) ReadWhole(data + ".old", &old);
+        if (readable && now == written && !(record.existed && now == old)) {
+            if (!record.existed) {
+                unlink(record.hostPath.c_str());
+                FlushDirectoryOf(record.hostPath);
+                return UndoResult::Done;
+            }
+            return PutFileBack(record, old, true, why) ? UndoResult::Done : UndoResult::Skipped;
+        }
+        if (record.existed && readable && now == old) {
+            // The content is back (or never went); give its identity back too.
+            if ((info.st_mode & 07777) != (record.mode & 07777)) chmod(record.hostPath.c_str(), record.mode & 07777);
+            RestoreDosAttribute(record);
+            return UndoResult::NothingToDo;
+        }
+        if (!record.existed && !present) return UndoResult::NothingToDo;
+        *why = "it was changed since";
+        return UndoResult::Skipped;
+    }
+    default:
+        return UndoResult::NothingToDo;
+    }
+}
+
+// "HKEY_LOCAL_MACHINE\Software\X" -> the root and "Software\X".
+bool SplitKeyPath(const std::string& path, host::RegistryRoot* root, std::string* below) {
+    struct Name {
+        const char* text;
+        host::RegistryRoot root;
+    };
+    static const Name names[] = {{"HKEY_LOCAL_MACHINE", host::RegistryRoot::LocalMachine},
+                                 {"HKEY_CURRENT_USER", host::RegistryRoot::CurrentUser},
+                                 {"HKEY_USERS", host::RegistryRoot::Users}};
+    for (const Name& name : names) {
+        const std::string text = name.text;
+        if (path.rfind(text, 0) != 0) continue;
+        if (path.size() > text.size() && path[text.size()] != '\\') continue;
+        *root = name.root;
+        *below = path.size() > text.size() ? path.substr(text.size() + 1) : std::string();
+        return true;
+    }
+    return false;
+}
+
+// "x4142" -> "AB"
+std::string FromHex(const std::string& hex) {
+    std::string bytes;
+    for (size_t i = 1; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16));
+    return bytes;
+}
+
+// Makes a deleted key again with the values and subkeys it had.
+bool RecreateTree(host::Registry& registry, host::RegistryRoot root, const std::string& below,
+                  const std::string& description) {
+    host::RegistryKey key;
+    if (registry.CreateKey(host::Registry::Root(root), below, &key) != host::kRegOk) return false;
+    host::RegistryKey current = key;
+    std::istringstream lines(description);
+    std::string line;
+    bool ok = true;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string tag, first, type, data;
+        fields >> tag >> first;
+        if (tag == "K") {
+            ok = registry.CreateKey(key, FromHex(first), &current) == host::kRegOk && ok;
+        } else if (tag == "V") {
+            fields >> type >> data;
+            ok = registry.SetValue(current, FromHex(first), static_cast<uint32_t>(std::strtoul(type.c_str(), nullptr, 10)),
+                                   FromHex(data)) == host::kRegOk &&
+                 ok;
+        }
+    }
+    return ok;
+}
+
+UndoResult UndoRegistry(const JournalRecord& record, const std::string& data, bool finished, host::Machine& machine,
+                        std::string* why) {
+    host::RegistryRoot root;
+    std::string below;
+    if (!SplitKeyPath(record.path, &root, &below)) {
+        *why = "not a key this registry keeps";
+        return UndoResult::Skipped;
+    }
+    host::Registry& registry = machine.registry();
+    host::RegistryKey key;
+    const bool keyPresent = registry.OpenKey(host::Registry::Root(root), below, &key) == host::kRegOk;
+    std::string old, written;
+    ReadWhole(data + ".old", &old);
+    ReadWhole(data + ".new", &written);
+    switch (record.kind) {
+    case host::ChangeKind::CreateKey: {
+        if (!keyPresent) return UndoResult::NothingToDo;
+        host::RegistryKeyInfo info;
+        if (registry.QueryInfo(key, &info) != host::kRegOk || info.subkeys > 0 || info.values > 0) {
+            *why = "it holds something now";
+            return UndoResult::Skipped;
+        }
+        return registry.DeleteKey(key, "") == host::kRegOk ? UndoResult::Done : UndoResult::Skipped;
+    }
+    case host::ChangeKind::DeleteKey:
+        if (keyPresent) {
+            *why = "it was made again since";
+            return finished ? UndoResult::Skipped : UndoResult::NothingToDo;
+        }
+        if (!RecreateTree(registry, root, below, old)) {
+            *why = registry.LastFailure().empty() ? "it cannot be made" : registry.LastFailure();
+            return UndoResult::Skipped;
+        }
+        return UndoResult::Done;
+    case host::ChangeKind::SetValue:
+    case host::ChangeKind::DeleteValue: {
+        uint32_t type = 0;
+        std::string now;
+        const bool present = keyPresent && registry.QueryValue(key, record.valueName, &type, &now) == host::kRegOk;
+        const bool isNew = record.kind == host::ChangeKind::SetValue ? present && type == record.newType && now == written
+                                                                      : !present;
+        const bool isOld = record.hadOld ? present && type == record.oldType && now == old : !present;
+        if (isOld) return UndoResult::NothingToDo;
+        if (!isNew) {
+            *why = "it was changed since";
+            return UndoResult::Skipped;
+        }
+        if (!keyPresent && registry.CreateKey(host::Registry::Root(root), below, &key) != host::kRegOk) {
+            *why = "its key cannot be made";
+            return UndoResult::Skipped;
+        }
+        const int result = record.hadOld ? registry.SetValue(key, record.valueName, record.oldType, old)
+                                         : registry.DeleteValue(key, record.valueName);
+        if (result != host::kRegOk) {
+            *why = registry.LastFailure().empty() ? "it cannot be written" : registry.LastFailure();
+            return UndoResult::Skipped;
+        }
+        return UndoResult::Done;
+    }
+    default:
+        return UndoResult::NothingToDo;
+    }
+}
+
+// Undo writes only inside the image's drives.
+bool InsideDrives(const std::string& hostPath, const host::Machine& machine) {
+    std::error_code failed;
+    const std::string parent = fs::weakly_canonical(fs::path(hostPath).parent_path(), failed).string();
+    for (char letter : machine.Drives()) {
+        const std::string root = fs::weakly_canonical(machine.DriveRoot(letter), failed).string();
+        if (parent == root || parent.rfind(root + "/", 0) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return out;
+}
+
+bool IsValueKind(host::ChangeKind kind) {
+    return kind == host::ChangeKind::SetValue || kind == host::ChangeKind::DeleteValue;
+}
+
+std::string FormatRecord(const JournalRecord& r) {
+    std::string line = "change";
+    for (const std::string& field :
+         {std::to_string(r.sequence), std::string(host::ChangeKindName(r.kind)), Escape(r.path), Escape(r.hostPath),
+          Escape(r.valueName), std::string(r.existed ? "1" : "0"), std::to_string(r.mode),
+          std::string(r.hasDosAttribute ? "1" : "0"), Escape(r.dosAttribute), Escape(r.linkTarget),
+          std::to_string(r.mtime), std::to_string(r.mtimeNs), std::string(r.hadOld ? "1" : "0"),
+          std::to_string(r.oldType), std::to_string(r.newType)})
+        line += "\t" + field;
+    return line;
+}
+
+bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, std::map<int, int>* results) {
+    std::string text;
+    if (!ReadWhole(path, &text)) return false;
+    records->clear();
+    results->clear();
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::vector<std::string> f = SplitTabs(text.substr(start, end - start));
+        if (f.size() == 3 && f[0] == "done") {
+            (*results)[std::atoi(f[1].c_str())] = std::atoi(f[2].c_str());
+            continue;
+        }
+        if (f.size() != 16 || f[0] != "change") continue;
+        JournalRecord r;
+        r.sequence = std::atoi(f[1].c_str());
+        bool known = false;
+        for (host::ChangeKind kind : kKinds)
+            if (f[2] == host::ChangeKindName(kind)) {
+                r.kind = kind;
+                known = true;
+            }
+        if (!known) continue;
+        r.path = Unescape(f[3]);
+        r.hostPath = Unescape(f[4]);
+        r.valueName = Unescape(f[5]);
+        r.existed = f[6] == "1";
+        r.mode = static_cast<uint32_t>(std::strtoul(f[7].c_str(), nullptr, 10));
+        r.hasDosAttribute = f[8] == "1";
+        r.dosAttribute = Unescape(f[9]);
+        r.linkTarget = Unescape(f[10]);
+        r.mtime = std::strtoll(f[11].c_str(), nullptr, 10);
+        r.mtimeNs = std::strtoll(f[12].c_str(), nullptr, 10);
+        r.hadOld = f[13] == "1";
+        r.oldType = static_cast<uint32_t>(std::strtoul(f[14].c_str(), nullptr, 10));
+        r.newType = static_cast<uint32_t>(std::strtoul(f[15].c_str(), nullptr, 10));
+        records->push_back(std::move(r));
+    }
+    return true;
+}
+
+UndoResult UndoRecord(const JournalRecord& record, const std::string& data, bool finished, host::Machine& machine,
+                      std::string* why) {
+    switch (record.kind) {
+    case host::ChangeKind::CreateKey:
+    case host::ChangeKind::DeleteKey:
+    case host::ChangeKind::SetValue:
+    case host::ChangeKind::DeleteValue:
+        return UndoRegistry(record, data, finished, machine, why);
+    default:
+        if (!InsideDrives(record.hostPath, machine)) {
+            *why = "it lies outside the image's drives";
+            return UndoResult::Skipped;
+        }
+        return UndoFile(record, data, finished, why);
+    }
+}
+
+}  // namespace cli

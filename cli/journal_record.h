@@ -1,0 +1,56 @@
+// One record of a run's journal: a change as it was about to be made, with
+// the state it found, and how undo takes it back.
+#ifndef QUARN_CLI_JOURNAL_RECORD_H
+#define QUARN_CLI_JOURNAL_RECORD_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/machine/changes.h"
+#include "host/machine/machine.h"
+
+namespace cli {
+
+struct JournalRecord {
+    int sequence = 0;
+    host::ChangeKind kind = host::ChangeKind::DeleteFile;
+    std::string path;       // Windows path, or the key's full path
+    std::string hostPath;   // files
+    std::string valueName;  // values
+    // Files, as found before the change.
+    bool existed = false;
+    uint32_t mode = 0;      // st_mode
+    bool hasDosAttribute = false;
+    std::string dosAttribute;  // the raw user.DOSATTRIB
+    std::string linkTarget;
+    int64_t mtime = 0;
+    int64_t mtimeNs = 0;
+    // Values.
+    bool hadOld = false;
+    uint32_t oldType = 0;
+    uint32_t newType = 0;
+};
+
+// Text fields escaped so that a record is one line of tab-separated fields.
+std::string Escape(const std::string& text);
+std::string Unescape(const std::string& text);
+
+std::string FormatRecord(const JournalRecord& record);
+// The complete records of a journal's "changes" file (a last line cut short
+// by a kill is left out) and, by sequence number, the result of those that
+// were finished.
+bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, std::map<int, int>* results);
+
+bool IsValueKind(host::ChangeKind kind);
+
+enum class UndoResult { Done, NothingToDo, Skipped };
+// Takes one change back. `data` is the record's data path without its
+// ".old"/".new"; `finished`: the change is known to have been made.
+UndoResult UndoRecord(const JournalRecord& record, const std::string& data, bool finished, host::Machine& machine,
+                      std::string* why);
+
+}  // namespace cli
+
+#endif

@@ -1,0 +1,182 @@
+// Taking a run back from its journal: after a whole run and after runs
+// killed at several moments, on each host, the image is as it was before
+// (the registry's key times aside); a change the image no longer allows to
+// take back is said and skipped; an interrupted run can be finished.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "host/machine/registry.h"
+#include "tests/launch.h"
+
+namespace {
+
+using testing_support::LaunchQuarn;
+using testing_support::LaunchResult;
+using testing_support::ScratchImage;
+
+const char kLog[] = " /A/S 'C:\\STARNOTE\\INSTALL.LOG'";
+
+void DumpKey(host::Registry& registry, const host::RegistryKey& key, const std::string& path,
+             std::map<std::string, std::string>* out) {
+    std::string name, data;
+    uint32_t type = 0;
+    for (uint32_t i = 0; registry.EnumValue(key, i, &name, &type, &data) == host::kRegOk; i++)
+        (*out)[path + " [" + name + "]"] = std::to_string(type) + ":" + data;
+    (*out)[path] = "key";
+    for (uint32_t i = 0; registry.EnumKey(key, i, &name) == host::kRegOk; i++) {
+        host::RegistryKey child;
+        if (registry.OpenKey(key, name, &child) == host::kRegOk) DumpKey(registry, child, path + "\\" + name, out);
+    }
+}
+
+// What must come back: under drive_c every name, its bytes, mode, DOS
+// attribute, link target and (for files, when asked) time; every registry
+// key and value.
+std::map<std::string, std::string> ImageState(const ScratchImage& image, bool withTimes = true) {
+    std::map<std::string, std::string> state;
+    const std::string drive = image.HostPath("drive_c");
+    for (auto walk = std::filesystem::recursive_directory_iterator(drive);
+         walk != std::filesystem::recursive_directory_iterator(); ++walk) {
+        const std::string path = walk->path().string();
+        struct stat info {};
+        lstat(path.c_str(), &info);
+        std::string described = std::to_string(info.st_mode);
+        char attribute[64] = {};
+        const ssize_t length = lgetxattr(path.c_str(), "user.DOSATTRIB", attribute, sizeof attribute - 1);
+        if (length > 0) described += " dos=" + std::string(attribute, static_cast<size_t>(length));
+        if (S_ISLNK(info.st_mode)) described += " -> " + std::filesystem::read_symlink(walk->path()).string();
+        if (S_ISREG(info.st_mode))
+            described += (withTimes ? " " + std::to_string(info.st_mtim.tv_sec) : std::string()) + " " +
+                         testing_support::ReadWhole(path);
+        state[path.substr(drive.size())] = described;
+    }
+    host::Registry registry(image.prefix());
+    DumpKey(registry, host::Registry::Root(host::RegistryRoot::LocalMachine), "HKLM", &state);
+    DumpKey(registry, host::Registry::Root(host::RegistryRoot::CurrentUser), "HKCU", &state);
+    host::RegistryKey defaults;
+    if (registry.OpenKey(host::Registry::Root(host::RegistryRoot::Users), ".Default", &defaults) == host::kRegOk)
+        DumpKey(registry, defaults, "HKU\\.Default", &state);
+    return state;
+}
+
+// The entries in which two states differ, one a line, for a failure's message.
+std::string Difference(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+    std::string text;
+    for (const auto& [path, state] : a) {
+        auto other = b.find(path);
+        if (other == b.end()) text += "only before: " + path + "\n";
+        else if (other->second != state) text += "changed: " + path + ": " + state.substr(0, 60) + " / " + other->second.substr(0, 60) + "\n";
+    }
+    for (const auto& [path, state] : b)
+        if (a.find(path) == a.end()) text += "only after: " + path + "\n";
+    return text;
+}
+
+// Runs the example's automatic uninstall, killed after `killAfter` seconds
+// (0: not killed), journalling into `journal`.
+void RunExample(const ScratchImage& image, const std::string& host, const std::string& journal, double killAfter) {
+    std::string command = std::string(QUARN_LAUNCHER) + " --prefix " + image.prefix() + " --host " + host +
+                          " --journal " + journal + kLog + " >/dev/null 2>&1";
+    if (killAfter > 0)
+        command += " & pid=$!; sleep " + std::to_string(killAfter) + "; kill -9 $pid; wait $pid";
+    std::system(command.c_str());
+}
+
+class Undo : public testing::TestWithParam<const char*> {};
+
+TEST_P(Undo, TakesAWholeRunBack) {
+    ScratchImage image;
+    testing_support::CopyExample(image);
+    ScratchImage aside;
+    const std::string journal = aside.HostPath("journal");
+    const auto before = ImageState(image);
+    RunExample(image, GetParam(), journal, 0);
+    ASSERT_NE(ImageState(image), before);
+    LaunchResult undone = LaunchQuarn("--undo " + journal);
+    EXPECT_EQ(undone.status, 0) << undone.out;
+    EXPECT_TRUE(ImageState(image) == before) << Difference(before, ImageState(image));
+}
+
+TEST_P(Undo, TakesKilledRunsBack) {
+    for (double killAfter : {0.3, 1.4, 2.7}) {
+        ScratchImage image;
+        testing_support::CopyExample(image);
+        ScratchImage aside;
+        const std::string journal = aside.HostPath("journal");
+        const auto before = ImageState(image);
+        RunExample(image, GetParam(), journal, killAfter);
+        LaunchResult undone = LaunchQuarn("--undo " + journal);
+        EXPECT_EQ(undone.status, 0) << "killed after " << killAfter << " s\n" << undone.out;
+        EXPECT_TRUE(ImageState(image) == before)
+            << "killed after " << killAfter << " s\n" << Difference(before, ImageState(image));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachHost, Undo, testing::Values("win31", "winnt", "win95"));
+
+TEST(Undo, LeavesAFileMadeAgainSinceAsItIs) {
+    ScratchImage image;
+    testing_support::CopyExample(image);
+    ScratchImage aside;
+    const std::string journal = aside.HostPath("journal");
+    RunExample(image, "win95", journal, 0);
+    image.Write("drive_c/STARNOTE/STARNOTE.EXE", "a newer program");
+    LaunchResult undone = LaunchQuarn("--undo " + journal);
+    EXPECT_EQ(undone.status, 6) << undone.out;
+    EXPECT_NE(undone.out.find("not taken back: delete-file C:\\STARNOTE\\STARNOTE.EXE: it was made again since"),
+              std::string::npos)
+        << undone.out;
+    EXPECT_EQ(image.Read("drive_c/STARNOTE/STARNOTE.EXE"), "a newer program");
+    // Everything else came back.
+    EXPECT_TRUE(image.Exists("drive_c/STARNOTE/STARNOTE.HLP"));
+    EXPECT_TRUE(image.Exists("drive_c/windows/system/STARSANS.FOT"));
+}
+
+TEST(Resume, FinishesAKilledRunAsAWholeRunEnds) {
+    ScratchImage whole;
+    testing_support::CopyExample(whole);
+    ScratchImage aside;
+    RunExample(whole, "win95", aside.HostPath("whole"), 0);
+    // The files the two runs rewrite have the times of their own run.
+    const auto expected = ImageState(whole, false);
+
+    ScratchImage image;
+    testing_support::CopyExample(image);
+    const std::string journal = aside.HostPath("killed");
+    RunExample(image, "win95", journal, 1.4);
+    LaunchResult resumed = LaunchQuarn("--resume " + journal + " --journal " + aside.HostPath("resumed"));
+    EXPECT_EQ(resumed.status, 0) << resumed.out;
+    EXPECT_TRUE(ImageState(image, false) == expected) << Difference(expected, ImageState(image, false));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(History, ListsThePrefixsRunsWithTheirState) {
+    ScratchImage image;
+    testing_support::CopyExample(image);
+    ScratchImage other;
+    ASSERT_EQ(LaunchQuarn("--prefix " + image.prefix() + kLog).status, 0);
+    // A run that changed nothing keeps no journal.
+    ASSERT_EQ(LaunchQuarn("--prefix " + other.prefix() + " --ui none /A 'C:\\NONE\\INSTALL.LOG'").status, 1);
+    LaunchResult history = LaunchQuarn("--prefix " + image.prefix() + " --history");
+    EXPECT_EQ(history.status, 0) << history.out;
+    EXPECT_NE(history.out.find("\tC:\\STARNOTE\\INSTALL.LOG\tStarling Notes 1.2\tdone\tnot undone\t"),
+              std::string::npos)
+        << history.out;
+    EXPECT_EQ(LaunchQuarn("--prefix " + other.prefix() + " --history").out, "");
+    const std::string directory = history.out.substr(history.out.rfind('\t') + 1, history.out.size() - history.out.rfind('\t') - 2);
+    EXPECT_EQ(LaunchQuarn("--undo " + directory).status, 0);
+    EXPECT_NE(LaunchQuarn("--prefix " + image.prefix() + " --history").out.find("\tdone\tundone\t"), std::string::npos);
+    EXPECT_TRUE(image.Exists("drive_c/STARNOTE/INSTALL.LOG"));
+}
+
+}  // namespace
