@@ -48,7 +48,7 @@ void Framebuffer::ForgetGlyphs(const PixelRect& rect) {
                 return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
             };
             std::erase_if(glyphs, [&](const Glyph& glyph) {
-                if (glyph.shows && covered(glyph.x + kCellWidth / 2, glyph.y + kCellHeight / 2)) return true;
+                if (glyph.shows && covered(glyph.x + kCellWidth / 2, glyph.y + kCellHeight / 2 - 1)) return true;
                 return covered((glyph.visible.left + glyph.visible.right) / 2,
                                (glyph.visible.top + glyph.visible.bottom) / 2);
             });

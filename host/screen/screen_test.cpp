@@ -45,6 +45,12 @@ TEST(Framebuffer, GlyphsGoWhenPaintCoversTheirMiddleOnly) {
     EXPECT_EQ(screen.ForegroundAt(*shown, 38, 20), RGB(0, 0, 127));
     EXPECT_EQ(screen.ForegroundAt(*shown, 37, 20), RGB(255, 255, 255)) << "drawn by neither part";
     EXPECT_FALSE(screen.PartDrawnAt(*shown, 37, 20));
+    // A caption's character standing half below its bar keeps showing when
+    // what lies below the bar is painted.
+    screen.DrawGlyph('O', 0, 16, {0, 16, 8, 24}, RGB(255, 255, 255), RGB(0, 0, 128), true, true);
+    screen.Fill({0, 24, 64, 32}, RGB(255, 255, 255));
+    ASSERT_NE(screen.GlyphAt(0, 1), nullptr);
+    EXPECT_EQ(screen.GlyphAt(0, 1)->character, 'O');
     // A character whose cell's middle the clip did not hold shows nowhere.
     screen.DrawGlyph('D', 48, 16, {48, 16, 51, 32}, RGB(0, 0, 0), RGB(255, 255, 255), true, false);
     EXPECT_EQ(screen.GlyphAt(6, 1), nullptr);
