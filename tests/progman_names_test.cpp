@@ -3,6 +3,7 @@
 // cut and a log entry without a command line never reach another item.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "host/progman/start_menu_testing.h"
@@ -73,10 +74,12 @@ const IconCase kIconCases[] = {
      {"Big/Item 00.lnk"}},
 };
 
-class IconNames : public testing_support::ProgramTest, public ::testing::WithParamInterface<IconCase> {};
+class IconNames : public testing_support::ProgramTest,
+                  public ::testing::WithParamInterface<std::tuple<host::Profile, IconCase>> {};
 
 TEST_P(IconNames, OnlyWhatTheLogNamesGoes) {
-    const IconCase& c = GetParam();
+    const auto& [profile, c] = GetParam();
+    Boot(profile);
     UseProgramsFolder();
     for (const Shortcut& s : c.startMenu) AddShortcut(s.group, s.item, s.target);
     std::string log = kHead;
@@ -89,7 +92,13 @@ TEST_P(IconNames, OnlyWhatTheLogNamesGoes) {
     for (const std::string& path : c.gone) EXPECT_FALSE(image.Exists(programs + path)) << path << "\n" << Trace();
 }
 
-INSTANTIATE_TEST_SUITE_P(Icons, IconNames, ::testing::ValuesIn(kIconCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryHost, IconNames,
+                         ::testing::Combine(::testing::Values(host::Profile::Win31, host::Profile::WinNT,
+                                                              host::Profile::Win95),
+                                            ::testing::ValuesIn(kIconCases)),
+                         [](const auto& test) {
+                             return std::string(host::ProfileName(std::get<0>(test.param))) + "_" +
+                                    std::get<1>(test.param).name;
+                         });
 
 }  // namespace
