@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/scratch_image.h"
 
@@ -55,16 +57,16 @@ constexpr const char kStartMenu[] =
     "drive_c/users/user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs";
 constexpr const char kSilentRun[] = "--ui none /A/S 'C:\\STARNOTE\\INSTALL.LOG'";
 
-// The image's registry and the other folder a hostile image points at stay
-// exactly as they were whenever the run is refused.
-TEST(HostileImage, IsRefusedUpFrontOrHandledFileByFile) {
-    const struct {
-        const char* what;
-        std::function<void(const testing_support::ScratchImage& image, const std::string& elsewhere)> make;
-        std::string arguments;  // "{elsewhere}" as in `says`
-        int status;
-        std::string says;  // "{prefix}" and "{elsewhere}" stand for those folders
-    } cases[] = {
+struct HostileCase {
+    const char* what;
+    std::function<void(const testing_support::ScratchImage& image, const std::string& elsewhere)> make;
+    std::string arguments;  // "{elsewhere}" as in `says`
+    int status;
+    std::string says;  // "{prefix}" and "{elsewhere}" stand for those folders
+};
+
+const std::vector<HostileCase>& HostileCases() {
+    static const std::vector<HostileCase> cases = {
         {"drive_c leads to the root",
          [](const auto& image, const auto&) {
              fs::remove_all(image.HostPath("drive_c"));
@@ -136,35 +138,68 @@ TEST(HostileImage, IsRefusedUpFrontOrHandledFileByFile) {
          },
          kSilentRun, 0, ""},
     };
-    for (const auto& one : cases) {
-        SCOPED_TRACE(one.what);
-        testing_support::ScratchImage image;
-        testing_support::ScratchImage other;
-        CopyExample(image);
-        const std::string elsewhere = other.prefix();
-        other.Write("user.reg", "another prefix's registry\n");
-        one.make(image, elsewhere);
-        const auto registryBefore = std::make_tuple(image.Entries(), other.Read("user.reg"));
+    return cases;
+}
 
-        const auto fill = [&](std::string text) {
-            for (const auto& [mark, folder] :
-                 {std::pair{"{prefix}", image.prefix()}, std::pair{"{elsewhere}", elsewhere}})
-                for (size_t at; (at = text.find(mark)) != std::string::npos;)
-                    text.replace(at, std::string(mark).size(), folder);
-            return text;
-        };
-        const Result result = Launch("--prefix " + image.prefix() + " " + fill(one.arguments));
-        const std::string says = fill(one.says);
-        EXPECT_EQ(result.status, one.status) << result.out;
-        EXPECT_NE(result.out.find(says), std::string::npos) << says << "\n" << result.out;
-        if (one.status == 2) {
-            EXPECT_EQ(std::make_tuple(image.Entries(), other.Read("user.reg")), registryBefore);
-            EXPECT_TRUE(!fs::exists(elsewhere + "/outside_c") ||
-                        fs::exists(elsewhere + "/outside_c/STARNOTE/STARNOTE.EXE"));
-        } else if (one.status == 0) {
-            EXPECT_FALSE(fs::exists(image.HostPath("drive_c/STARNOTE")));
+struct HostileRun {
+    size_t index;  // in HostileCases()
+    const char* host;
+};
+
+// A refusal comes before the program runs, so once is enough; what the
+// program meets file by file, it meets on each host profile.
+std::vector<HostileRun> HostileRuns() {
+    std::vector<HostileRun> runs;
+    for (size_t index = 0; index < HostileCases().size(); ++index) {
+        for (const char* host : {"win95", "winnt", "win31"}) {
+            if (HostileCases()[index].status == 2 && std::string(host) != "win95") continue;
+            runs.push_back({index, host});
         }
     }
+    return runs;
 }
+
+class HostileImage : public ::testing::TestWithParam<HostileRun> {};
+
+// The image's registry and the other folder a hostile image points at stay
+// exactly as they were whenever the run is refused.
+TEST_P(HostileImage, IsRefusedUpFrontOrHandledFileByFile) {
+    const HostileCase& one = HostileCases()[GetParam().index];
+    const char* host = GetParam().host;
+    testing_support::ScratchImage image;
+    testing_support::ScratchImage other;
+    CopyExample(image);
+    const std::string elsewhere = other.prefix();
+    other.Write("user.reg", "another prefix's registry\n");
+    one.make(image, elsewhere);
+    const auto registryBefore = std::make_tuple(image.Entries(), other.Read("user.reg"));
+
+    const auto fill = [&](std::string text) {
+        for (const auto& [mark, folder] :
+             {std::pair{"{prefix}", image.prefix()}, std::pair{"{elsewhere}", elsewhere}})
+            for (size_t at; (at = text.find(mark)) != std::string::npos;)
+                text.replace(at, std::string(mark).size(), folder);
+        return text;
+    };
+    const Result result =
+        Launch("--prefix " + image.prefix() + " --host " + host + " " + fill(one.arguments));
+    const std::string says = fill(one.says);
+    EXPECT_EQ(result.status, one.status) << result.out;
+    EXPECT_NE(result.out.find(says), std::string::npos) << says << "\n" << result.out;
+    if (one.status == 2) {
+        EXPECT_EQ(std::make_tuple(image.Entries(), other.Read("user.reg")), registryBefore);
+        EXPECT_TRUE(!fs::exists(elsewhere + "/outside_c") ||
+                    fs::exists(elsewhere + "/outside_c/STARNOTE/STARNOTE.EXE"));
+    } else if (one.status == 0) {
+        EXPECT_FALSE(fs::exists(image.HostPath("drive_c/STARNOTE")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, HostileImage, ::testing::ValuesIn(HostileRuns()), [](const auto& run) {
+    std::string name;
+    for (const char* c = HostileCases()[run.param.index].what; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name + "_" + run.param.host;
+});
 
 }  // namespace
