@@ -109,6 +109,25 @@ TEST_F(FileSystem, CanonicalFormsAreDecidedByTheText) {
     EXPECT_EQ(std::string(buffer), deep);
 }
 
+// The program decides by the full form what the platform then opens: the
+// two must read every spelling alike.
+TEST_F(FileSystem, FullFormsAgreeWithWhatTheHostOpens) {
+    Start(host::Profile::Win95);
+    ASSERT_EQ(_dos_chdir("C:\\APP\\SUB"), 0u);
+    for (const char* path : {"C:\\WINDOWS\\\\INSTALL.LOG", "C:\\WINDOWS.\\INSTALL.LOG", "\\WINDOWS\\SYSTEM\\INSTALL.LOG",
+                             "C:WINDOWS\\INSTALL.LOG", "C:\\\\WINDOWS\\INSTALL.LOG", "C:\\WINDOWS\\SYSTEM.\\INSTALL.LOG",
+                             "c:/app/./sub/../F.TXT", "C:\\..\\..\\x", "C:\\a. . \\...\\b", "f.txt", "..\\x",
+                             "C:", "c:.", "\\APP\\SUB\\F.TXT . ."}) {
+        char buffer[SYS_PATH_SIZE];
+        lstrcpyn(buffer, path, sizeof(buffer));
+        ASSERT_TRUE(CanonicalizePath(buffer)) << path;
+        host::Resolved resolved;
+        // The full form is made before the walk, found or not.
+        host::CurrentMachine()->Resolve(path, host::NameMatch::Win32, &resolved);
+        EXPECT_EQ(std::string(buffer), resolved.fullPath) << path;
+    }
+}
+
 TEST_F(FileSystem, BareNamesTakeTheCurrentDirectory) {
     Start(host::Profile::Win95);
     EXPECT_EQ(_dos_chdir("C:\\APP\\SUB"), 0u);
