@@ -364,6 +364,47 @@ std::string Json(const std::string& text) {
     return out + "\"";
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The lines a rewrite of a text file changed (what stands between the lines
+// it kept at the start and at the end), each after the [section] it stands
+// in; empty when more than a few changed.
+bool ChangedLines(const host::Change& change, std::vector<std::string>* before, std::vector<std::string>* after) {
+    if (change.kind != host::ChangeKind::WriteFile) return false;
+    const std::vector<std::string> a = Lines(change.hadOld ? change.oldData : std::string());
+    const std::vector<std::string> b = Lines(change.newData);
+    size_t head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head]) head++;
+    size_t tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) tail++;
+    constexpr size_t kMostShown = 4;
+    if (a.size() - head - tail > kMostShown || b.size() - head - tail > kMostShown) return false;
+    std::string section;
+    for (size_t i = 0; i < head && i < a.size(); i++)
+        if (!a[i].empty() && a[i][0] == '[') section = a[i] + " ";
+    for (size_t i = head; i < a.size() - tail; i++) before->push_back(section + a[i]);
+    for (size_t i = head; i < b.size() - tail; i++) after->push_back(section + b[i]);
+    return true;
+}
+
+std::string JsonList(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); i++) out += (i > 0 ? ", " : "") + Json(items[i]);
+    return out + "]";
+}
+
 std::string ChangeJson(const RecordedChange& recorded) {
     const host::Change& change = recorded.change;
     std::string out = "{\"change\": " + Json(host::ChangeKindName(change.kind)) + ", \"path\": " + Json(change.path);
@@ -371,6 +412,9 @@ std::string ChangeJson(const RecordedChange& recorded) {
         out += ", \"value\": " + Json(change.valueName);
     if (!change.oldState.empty()) out += ", \"old\": " + Json(change.oldState);
     if (!change.newState.empty()) out += ", \"new\": " + Json(change.newState);
+    std::vector<std::string> before, after;
+    if (ChangedLines(change, &before, &after))
+        out += ", \"old-lines\": " + JsonList(before) + ", \"new-lines\": " + JsonList(after);
     if (recorded.error != 0) out += ", \"error\": " + std::to_string(recorded.error);
     return out + "}";
 }
@@ -531,6 +575,14 @@ void PrintChanges(std::FILE* out) {
                 line += " [" + (change.valueName.empty() ? std::string("(default)") : change.valueName) + "]";
             if (!change.oldState.empty()) line += " (was " + change.oldState + ")";
             if (!change.newState.empty()) line += " -> " + change.newState;
+            std::vector<std::string> before, after;
+            if (ChangedLines(change, &before, &after)) {
+                std::string lines;
+                for (const std::string& text : before) lines += (lines.empty() ? "" : "; ") + text;
+                lines += " ->";
+                for (const std::string& text : after) lines += " " + text;
+                line += ": " + lines;
+            }
             std::fprintf(out, "%s\n", line.c_str());
         }
     }

@@ -90,6 +90,8 @@ TEST(DryRunWithoutReport, PrintsItsChangesByPhase) {
                              "private-file:\n  set-attributes C:\\STARNOTE\\STARNOTE.EXE",
                              "directory:\n  remove-directory C:\\STARNOTE\\DATA (was attributes 0x10)\n"
                              "  remove-directory C:\\STARNOTE (was attributes 0x10)\nini-file:\n",
+                             "  write-file C:\\windows\\win.ini (was 117 bytes) -> 117 bytes: [Starling] Installed=1 -> "
+                             "[Starling] Installed=0\n",
                              "changed-reg-key:\n  set-value HKEY_CURRENT_USER\\Software\\Starling\\Shared [Theme] "
                              "(was \"Modern\") -> \"Classic\"\n"})
         EXPECT_NE(dry.out.find(part), std::string::npos) << part << "\n" << dry.out;
