@@ -242,7 +242,11 @@ int main(int argc, char** argv) {
     std::string prefix = cli::ChoosePrefix(options);
     if (options.history) return ListHistory(prefix);
     auto machine = host::Machine::Open(prefix, options.profile, &error, options.allowedDrives);
-    if (!machine) return Fail(kExitUsage, error);
+    if (!machine) {
+        if (error.find(", outside the machine image") != std::string::npos)
+            error += "; name that directory with --allow-drive DIR to use it as a drive";
+        return Fail(kExitUsage, error);
+    }
     // A hive read halfway into the run would leave its keys silently undone.
     // Listing changes nothing; an uninstall would be undone by the server.
     if (!options.list && !options.find && !options.dryRun && cli::WineServerRuns(prefix))

@@ -72,7 +72,7 @@ const std::vector<HostileCase>& HostileCases() {
              fs::remove_all(image.HostPath("drive_c"));
              fs::create_directory_symlink("/", image.HostPath("drive_c"));
          },
-         kSilentRun, 2, "{prefix}/drive_c leads to /,"},
+         kSilentRun, 2, "{prefix}/drive_c leads to /, outside the machine image; name that directory with --allow-drive"},
         {"drive_c leads to another folder",
          [](const auto& image, const auto& elsewhere) {
              fs::rename(image.HostPath("drive_c"), elsewhere + "/outside_c");

@@ -60,7 +60,7 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
     if (!mayUse(driveC)) {
         if (error)
             *error = driveCLink + " leads to " + driveC +
-                     ", outside the machine image; it is used only when that directory is allowed";
+                     ", outside the machine image";
         return nullptr;
     }
 
