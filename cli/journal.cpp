@@ -226,6 +226,8 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
         *error = "cannot make the journal " + directory + ": " + failed.message();
         return false;
     }
+    // It holds copies of the person's files.
+    fs::permissions(directory, fs::perms::owner_all, failed);
     if (fs::exists(directory + "/changes")) {
         *error = "the journal " + directory + " already holds a run";
         return false;
@@ -340,14 +342,15 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
         const std::string where = record->path + (record->valueName.empty() && !IsValueKind(record->kind)
                                                       ? std::string()
                                                       : " [" + record->valueName + "]");
-        if (left.count(where) > 0 || left.count(record->path) > 0) continue;
+        // An older change of a file or value whose newer change stayed, or of
+        // a value in a key that could not come back, stays too.
+        if (left.count(where) > 0 || (IsValueKind(record->kind) && left.count(record->path) > 0)) continue;
         std::string why;
         const UndoResult undone = UndoRecord(*record, directory + "/data/" + std::to_string(record->sequence),
                                              finished, machine, &why);
         if (undone == UndoResult::Skipped) {
             skipped++;
             left.insert(where);
-            left.insert(record->path);
             std::fprintf(out, "quarn-uninstall: not taken back: %s %s: %s\n", host::ChangeKindName(record->kind),
                          where.c_str(), why.c_str());
         }

@@ -139,6 +139,36 @@ TEST(Undo, LeavesAFileMadeAgainSinceAsItIs) {
     EXPECT_TRUE(image.Exists("drive_c/windows/system/STARSANS.FOT"));
 }
 
+TEST(Undo, LeavesAValueChangedSinceAndTakesTheOthersOfItsKeyBack) {
+    ScratchImage image;
+    testing_support::CopyExample(image);
+    ScratchImage aside;
+    const std::string journal = aside.HostPath("journal");
+    RunExample(image, "win95", journal, 0);
+    const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    {
+        host::Registry registry(image.prefix());
+        host::RegistryKey shared;
+        ASSERT_EQ(registry.OpenKey(host::Registry::Root(host::RegistryRoot::LocalMachine), key, &shared), host::kRegOk);
+        // The last count of the shared font, gone with the run, is made again.
+        ASSERT_EQ(registry.SetValue(shared, "C:\\WINDOWS\\SYSTEM\\STARSANS.FOT", host::kRegTypeDword,
+                                    std::string("\x05\0\0\0", 4)),
+                  host::kRegOk);
+    }
+    LaunchResult undone = LaunchQuarn("--undo " + journal);
+    EXPECT_EQ(undone.status, 6) << undone.out;
+    host::Registry registry(image.prefix());
+    host::RegistryKey shared;
+    ASSERT_EQ(registry.OpenKey(host::Registry::Root(host::RegistryRoot::LocalMachine), key, &shared), host::kRegOk);
+    std::string data;
+    uint32_t type = 0;
+    ASSERT_EQ(registry.QueryValue(shared, "C:\\WINDOWS\\SYSTEM\\STARSANS.FOT", &type, &data), host::kRegOk);
+    EXPECT_EQ(data, std::string("\x05\0\0\0", 4));
+    // The other count of the same key, released earlier in the run, comes back.
+    ASSERT_EQ(registry.QueryValue(shared, "C:\\WINDOWS\\SYSTEM\\STARCTL.DLL", &type, &data), host::kRegOk);
+    EXPECT_EQ(data, std::string("\x02\0\0\0", 4));
+}
+
 TEST(Resume, FinishesAKilledRunAsAWholeRunEnds) {
     ScratchImage whole;
     testing_support::CopyExample(whole);
