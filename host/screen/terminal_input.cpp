@@ -1,32 +1,14 @@
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "host/screen/framebuffer.h"
+#include "host/screen/key_events.h"
 #include "host/screen/terminal.h"
 #include "win16.h"
 
 namespace host {
 
 namespace {
-
-InputEvent Key(int virtualKey, char character = 0, bool shift = false) {
-    InputEvent event;
-    event.kind = InputEvent::Kind::Key;
-    event.virtualKey = virtualKey;
-    event.character = character;
-    event.shift = shift;
-    return event;
-}
-
-// A letter or digit is its own virtual key, as on the host; other printable
-// characters come as characters only, since their codes would read as the
-// keys that share them ('.' is Delete, '(' is Down).
-InputEvent Printable(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    int vk = std::isalnum(u) ? std::toupper(u) : c == ' ' ? VK_SPACE : 0;
-    return Key(vk, c, std::isupper(u) != 0);
-}
 
 // CSI final letters and "~" numbers.
 bool CsiKey(const std::string& parameters, char final, InputEvent* event) {
@@ -42,7 +24,7 @@ bool CsiKey(const std::string& parameters, char final, InputEvent* event) {
     case 'D': vk = VK_LEFT; break;
     case 'H': vk = VK_HOME; break;
     case 'F': vk = VK_END; break;
-    case 'Z': *event = Key(VK_TAB, '\t', true); return true;
+    case 'Z': *event = KeyEvent(VK_TAB, '\t', true); return true;
     case 'S': vk = VK_F4; break;
     case '~':
         switch (number) {
@@ -58,7 +40,7 @@ bool CsiKey(const std::string& parameters, char final, InputEvent* event) {
     default:
         return false;
     }
-    *event = Key(vk);
+    *event = KeyEvent(vk);
     event->shift = ((modifier - 1) & 1) != 0;
     event->alt = ((modifier - 1) & 2) != 0;
     event->control = ((modifier - 1) & 4) != 0;
@@ -90,16 +72,16 @@ std::vector<InputEvent> TerminalInput::Feed(const std::string& bytes, bool flush
     while (i < pending_.size()) {
         unsigned char c = static_cast<unsigned char>(pending_[i]);
         if (c != 0x1B) {
-            if (c == '\r' || c == '\n') events.push_back(Key(VK_RETURN, '\r'));
-            else if (c == '\t') events.push_back(Key(VK_TAB, '\t'));
-            else if (c == 0x7F || c == 0x08) events.push_back(Key(VK_BACK, '\b'));
-            else if (c >= 0x20) events.push_back(Printable(static_cast<char>(c)));
+            if (c == '\r' || c == '\n') events.push_back(KeyEvent(VK_RETURN, '\r'));
+            else if (c == '\t') events.push_back(KeyEvent(VK_TAB, '\t'));
+            else if (c == 0x7F || c == 0x08) events.push_back(KeyEvent(VK_BACK, '\b'));
+            else if (c >= 0x20) events.push_back(TypedCharacter(static_cast<char>(c)));
             i++;
             continue;
         }
         if (i + 1 >= pending_.size()) {
             if (!flush) break;
-            events.push_back(Key(VK_ESCAPE, 0x1B));
+            events.push_back(KeyEvent(VK_ESCAPE, 0x1B));
             i++;
             continue;
         }
@@ -117,18 +99,18 @@ std::vector<InputEvent> TerminalInput::Feed(const std::string& bytes, bool flush
             InputEvent event;
             bool known = next == '[' && !parameters.empty() && parameters[0] == '<' ? Mouse(parameters, final, &event)
                                                                                      : CsiKey(parameters, final, &event);
-            if (next == 'O' && final == 'S') event = Key(VK_F4), known = true;
+            if (next == 'O' && final == 'S') event = KeyEvent(VK_F4), known = true;
             if (known) events.push_back(event);
             i = end + 1;
             continue;
         }
         if (next == 0x1B) {
-            events.push_back(Key(VK_ESCAPE, 0x1B));
+            events.push_back(KeyEvent(VK_ESCAPE, 0x1B));
             i++;
             continue;
         }
         // ESC and a character: the character with Alt.
-        InputEvent event = Printable(next);
+        InputEvent event = TypedCharacter(next);
         event.alt = true;
         event.character = 0;
         events.push_back(event);

@@ -1,0 +1,22 @@
+// What a person sees of the framebuffer: its pixels, with each character of
+// the text layer drawn whole from a TrueType font in its cell. The PNG
+// pictures and the desktop window both show this.
+#ifndef QUARN_HOST_SCREEN_PICTURE_H
+#define QUARN_HOST_SCREEN_PICTURE_H
+
+#include <string>
+#include <vector>
+
+#include "host/screen/framebuffer.h"
+
+namespace host {
+
+// Fills `picture` with width × height colours, row by row. A font that
+// cannot be loaded leaves the glyphs out: false, with the reason in
+// `fontError`. The font is loaded once per path and its glyphs kept.
+bool DrawPicture(const Framebuffer& framebuffer, const std::string& fontPath, std::vector<Colour>* picture,
+                 std::string* fontError);
+
+}  // namespace host
+
+#endif
