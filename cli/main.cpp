@@ -16,10 +16,13 @@
 #include "cli/logproblem.h"
 #include "cli/options.h"
 #include "cli/run_record.h"
+#include "cli/ui_choice.h"
 #include "cli/wineserver.h"
 #include "host/machine/changes.h"
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
+#include "host/screen/desktop_window.h"
+#include "host/screen/framebuffer.h"
 #include "host/screen/person.h"
 #include "host/screen/snapshot.h"
 #include "host/screen/terminal.h"
@@ -58,14 +61,27 @@ bool ChoosePerson(const cli::LaunchOptions& options, std::string* error) {
         return true;
     }
     cli::UiMode ui = options.ui;
-    if (ui == cli::UiMode::Default) {
-        // The listing prints lines, so it keeps to the plain forms.
-        if (!options.list && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) ui = cli::UiMode::Terminal;
-        else if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO)) ui = cli::UiMode::Plain;
-        else ui = cli::UiMode::None;
-    }
+    cli::Surroundings surroundings = cli::CurrentSurroundings(options.list, host::DesktopWindowAvailable());
+    if (ui == cli::UiMode::Default) ui = cli::DefaultUi(surroundings);
     switch (ui) {
+    case cli::UiMode::Window: {
+        auto person = host::MakeDesktopWindowPerson("Quarn Uninstall", error);
+        if (!person) {
+            if (options.ui == cli::UiMode::Window) return false;
+            // Chosen for the display, which would not open: as without one.
+            std::fprintf(stderr, "quarn-uninstall: %s\n", error->c_str());
+            error->clear();
+            surroundings.display = false;
+            cli::LaunchOptions fallback = options;
+            fallback.ui = cli::DefaultUi(surroundings);
+            return ChoosePerson(fallback, error);
+        }
+        host::SetPerson(std::move(person));
+        return true;
+    }
     case cli::UiMode::Terminal: {
+        if (options.screenWidth > 0)
+            std::fprintf(stderr, "quarn-uninstall: --screen is left aside: the terminal's screen takes its size\n");
         // A terminal that cannot show the screen is asked line by line.
         std::string unfit = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? host::TerminalUnfit(STDOUT_FILENO) : "";
         if (!unfit.empty()) {
@@ -261,6 +277,7 @@ int main(int argc, char** argv) {
     host::SetCurrentMachine(std::move(machine));
 
     host::ResetPlatform();
+    if (options.screenWidth > 0) host::TheFramebuffer().Resize(options.screenWidth, options.screenHeight);
     if (!ChoosePerson(options, &error)) return Fail(kExitUsage, error);
     if (options.trace && options.traceFile != "-") {
         std::FILE* traceFile = std::fopen(options.traceFile.c_str(), "w");

@@ -53,9 +53,26 @@ void DeclareOptions(CLI::App& app, LaunchOptions& o) {
             {{"win31", host::Profile::Win31}, {"winnt", host::Profile::WinNT}, {"win95", host::Profile::Win95}}));
     app.add_option("--ui", o.ui,
                    "terminal: the screen full-size in the terminal (the default when standard input and "
-                   "output are terminals); plain: ask line by line; none: ask nobody")
-        ->type_name("terminal|plain|none")
-        ->transform(Choice<UiMode>({{"terminal", UiMode::Terminal}, {"plain", UiMode::Plain}, {"none", UiMode::None}}));
+                   "output are terminals); window: the screen in a desktop window (the default on a desktop "
+                   "when standard input is no terminal); plain: ask line by line; none: ask nobody")
+        ->type_name("terminal|window|plain|none")
+        ->transform(Choice<UiMode>({{"terminal", UiMode::Terminal},
+                                    {"window", UiMode::Window},
+                                    {"plain", UiMode::Plain},
+                                    {"none", UiMode::None}}));
+    app.add_option_function<std::string>(
+           "--screen", [&o](const std::string& size) { ParseScreenSize(size, &o.screenWidth, &o.screenHeight); },
+           "the screen's size in pixels (default 640x480; the terminal takes its own size)")
+        ->type_name("WxH")
+        ->check(CLI::Validator(
+            [](std::string& size) -> std::string {
+                int width = 0, height = 0;
+                if (ParseScreenSize(size, &width, &height)) return {};
+                return "bad screen size \"" + size + "\" (WxH, from " + std::to_string(kMinScreenWidth) + "x" +
+                       std::to_string(kMinScreenHeight) + " to " + std::to_string(kMaxScreenWidth) + "x" +
+                       std::to_string(kMaxScreenHeight) + ")";
+            },
+            ""));
     app.add_option("--answers", o.answersFile, "play the person from a file of scripted answers")->type_name("FILE");
     app.add_option("--screenshots", o.screenshotsDir,
                    "write a PNG picture of the screen into DIR whenever a dialog opens or a progress step shows")
@@ -270,6 +287,19 @@ bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
                                                    "not as an option: options go first");
         }
     }
+    return true;
+}
+
+bool ParseScreenSize(const std::string& text, int* width, int* height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x > 4 || text.size() - x - 1 == 0 || text.size() - x - 1 > 4) return false;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+    }
+    int w = std::atoi(text.c_str()), h = std::atoi(text.c_str() + x + 1);
+    if (w < kMinScreenWidth || w > kMaxScreenWidth || h < kMinScreenHeight || h > kMaxScreenHeight) return false;
+    *width = w;
+    *height = h;
     return true;
 }
 

@@ -9,7 +9,7 @@
 
 namespace cli {
 
-enum class UiMode { Default, Terminal, Plain, None };
+enum class UiMode { Default, Terminal, Window, Plain, None };
 // The answer to "Remove Shared File?" when it is not asked on the screen.
 enum class SharedAnswer { Ask, Remove, Keep };
 
@@ -22,6 +22,7 @@ struct LaunchOptions {
     UiMode ui = UiMode::Default;
     std::string answersFile;
     std::string screenshotsDir;  // empty: no pictures
+    int screenWidth = 0, screenHeight = 0;  // --screen WxH; 0: the default size
     bool list = false;
     bool find = false;           // list the image's installation logs
     bool dryRun = false;         // change nothing, say what would change
@@ -48,6 +49,13 @@ bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
 
 // The Windows command line: its words joined by single spaces.
 std::string JoinWords(const std::vector<std::string>& words);
+
+// The smallest and the largest screen --screen takes.
+constexpr int kMinScreenWidth = 320, kMinScreenHeight = 200;
+constexpr int kMaxScreenWidth = 4096, kMaxScreenHeight = 4096;
+
+// "WxH" as a width and a height within those bounds; false for anything else.
+bool ParseScreenSize(const std::string& text, int* width, int* height);
 
 // The prefix to use: the option, else $WINEPREFIX, else ~/.wine.
 std::string ChoosePrefix(const LaunchOptions& options);

@@ -75,7 +75,7 @@ TEST(LaunchOptions, BadOptionsGiveOneLineNamingTheClosestOption) {
         {{"--lsit", "C:\\I.LOG"}, "(the closest is --list)"},
         {{"--ui", "none", "--screnshots", "d"}, "(the closest is --screenshots)"},
         {{"--host", "win98"}, "\"win98\" (win31, winnt or win95)"},
-        {{"--ui=fancy"}, "\"fancy\" (terminal, plain or none)"},
+        {{"--ui=fancy"}, "\"fancy\" (terminal, window, plain or none)"},
         {{"--prefix"}, "option --prefix needs a value"},
         {{"--answers"}, "option --answers needs a value"},
         {{"--list=maybe"}, "option --list takes no value"},
@@ -89,6 +89,22 @@ TEST(LaunchOptions, BadOptionsGiveOneLineNamingTheClosestOption) {
         EXPECT_NE(error.find(row.saying), std::string::npos) << error;
         EXPECT_NE(error.find("see --help"), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(LaunchOptions, ScreenSizeIsWidthByHeightWithinBounds) {
+    LaunchOptions options = Parse({"--screen", "800x600", "--ui", "window"});
+    EXPECT_EQ(options.screenWidth, 800);
+    EXPECT_EQ(options.screenHeight, 600);
+    EXPECT_EQ(options.ui, cli::UiMode::Window);
+    EXPECT_EQ(Parse({"--screen=4096x200"}).screenWidth, 4096);
+    EXPECT_EQ(Parse({}).screenWidth, 0);
+    for (const char* bad : {"800", "800x", "x600", "800X600", "-800x600", "800x600x2", "319x600", "800x199",
+                            "4097x600", "800x4097", "99999x600", "8 0x600"}) {
+        LaunchOptions rejected;
+        std::string error;
+        EXPECT_FALSE(cli::ParseLaunchOptions({"--screen", bad}, &rejected, &error)) << bad;
+        EXPECT_NE(error.find("bad screen size"), std::string::npos) << bad << ": " << error;
     }
 }
 

@@ -1,13 +1,17 @@
 // Runs 200 progress steps over the backdrop on the real clock and reports
 // how long they took against 200 timer periods, and how much of that time
 // the processor was busy. Exits 1 when the wall time exceeds 1.02 periods'
-// worth or the processor was busy for 2 % of it or more.
+// worth or the processor was busy for 2 % of it or more. With --window the
+// steps show in the desktop window (run it on a display, or under xvfb-run).
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/mainwindow.h"
+#include "host/screen/desktop_window.h"
 #include "host/screen/person.h"
 #include "host/session/session.h"
 #include "host/user/clock.h"
@@ -29,9 +33,20 @@ double ProcessorSeconds() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool window = argc > 1 && std::strcmp(argv[1], "--window") == 0;
     host::ResetPlatform();
-    host::SetPerson(host::MakeNobody(stderr));
+    if (window) {
+        std::string error;
+        auto person = host::MakeDesktopWindowPerson("progress_benchmark", &error);
+        if (!person) {
+            std::fprintf(stderr, "progress_benchmark: %s\n", error.c_str());
+            return 2;
+        }
+        host::SetPerson(std::move(person));
+    } else {
+        host::SetPerson(host::MakeNobody(stderr));
+    }
     host::UseClock(host::ClockKind::Real);
     HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
     appState.buttonFaceColor = RGB(255, 255, 255);
@@ -56,8 +71,9 @@ int main() {
 
     double wallRatio = wall / (kSteps * PROGRESS_TIMER_PERIOD / 1000.0);
     double busyRatio = processor / wall;
-    std::printf("%d steps: wall %.3f s, %.4f of %d x %d ms; processor %.4f s, %.4f of the wall time\n", kSteps, wall,
-                wallRatio, kSteps, PROGRESS_TIMER_PERIOD, processor, busyRatio);
+    std::printf("%s%d steps: wall %.3f s, %.4f of %d x %d ms; processor %.4f s, %.4f of the wall time\n",
+                window ? "desktop window: " : "", kSteps, wall, wallRatio, kSteps, PROGRESS_TIMER_PERIOD, processor,
+                busyRatio);
     DestroyWindow(appState.mainWindow);
     bool fine = wallRatio < 1.02 && busyRatio < 0.02;
     if (!fine) std::printf("over the limits (wall 1.02, processor 0.02)\n");

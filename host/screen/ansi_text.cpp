@@ -32,4 +32,33 @@ std::string AnsiToUtf8(unsigned char character) {
     return out;
 }
 
+std::string Utf8ToAnsi(const std::string& text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) {
+            i++;
+            continue;
+        }
+        unsigned code = length == 1 ? lead : lead & (0x7F >> length);
+        bool whole = true;
+        for (int k = 1; k < length; k++) {
+            unsigned char next = static_cast<unsigned char>(text[i + k]);
+            whole = whole && (next >> 6) == 0x2;
+            code = (code << 6) | (next & 0x3F);
+        }
+        i += whole ? length : 1;
+        if (!whole) continue;
+        for (unsigned c = 0; c < 256; c++) {
+            if (AnsiToUnicode(static_cast<unsigned char>(c)) == code && code != 0xFFFD) {
+                out += static_cast<char>(c);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace host

@@ -9,6 +9,9 @@ namespace host {
 unsigned AnsiToUnicode(unsigned char character);
 // One character as UTF-8; control characters become a space.
 std::string AnsiToUtf8(unsigned char character);
+// The characters of UTF-8 text that the code page has, in ANSI; the others
+// are left out.
+std::string Utf8ToAnsi(const std::string& text);
 
 }  // namespace host
 

@@ -64,7 +64,8 @@ enum class StepAction { None, Cancel, CloseMainWindow };
 
 // What a person did at a full screen.
 struct InputEvent {
-    enum class Kind { Key, MouseDown, MouseUp, MouseMove, WheelUp, WheelDown, Resize };
+    // Close: the person closed the screen itself (the desktop window).
+    enum class Kind { Key, MouseDown, MouseUp, MouseMove, WheelUp, WheelDown, Resize, Close };
     Kind kind = Kind::Key;
     int virtualKey = 0;   // keys: VK_*, or the upper-case letter or digit
     char character = 0;   // keys: the character typed, 0 for none
@@ -72,10 +73,13 @@ struct InputEvent {
     int x = 0, y = 0;     // mouse: screen pixels
 };
 
-// A screen the person looks at and types into (the full-screen terminal).
+// A screen the person looks at and types into (the full-screen terminal,
+// the desktop window).
 class InteractiveScreen {
 public:
     virtual ~InteractiveScreen() = default;
+    // The main window's caption, for a screen that shows a title.
+    virtual void SetTitle(const std::string&) {}
     // Shows the framebuffer as it stands.
     virtual void Present() = 0;
     // Waits at most `milliseconds` (-1: as long as it takes) for input.

@@ -95,6 +95,20 @@ void RouteMouse(const InputEvent& event) {
     MouseTo(*target, message, event.x, event.y);
 }
 
+// Closing the screen itself is a click on the main window's close box: it
+// closes the window, or, while a modal dialog has disabled it, brings that
+// dialog forward.
+void RouteClose() {
+    WindowRecord* main = MainWindowRecord();
+    if (main == nullptr || !main->visible) return;
+    if (!main->enabled) {
+        if (WindowRecord* dialog = EnabledOwned(*main)) ActivateWindow(dialog->handle);
+        return;
+    }
+    ActivateWindow(main->handle);
+    if ((main->style & WS_SYSMENU) != 0) PostMessage(main->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 void RouteKey(const InputEvent& event) {
     SetModifiers(event.shift, event.control, event.alt);
     if (event.alt) {
@@ -118,6 +132,9 @@ void RouteInput(const InputEvent& event) {
     case InputEvent::Kind::Resize:
         // The presenter has given the framebuffer its new size already.
         FollowScreenSize();
+        break;
+    case InputEvent::Kind::Close:
+        RouteClose();
         break;
     default:
         RouteMouse(event);

@@ -137,13 +137,7 @@ void Tick() {
         PressProgressCancel();
         break;
     case StepAction::CloseMainWindow:
-        for (auto it = TopLevelWindows().rbegin(); it != TopLevelWindows().rend(); ++it) {
-            WindowRecord* record = FindWindowRecord(*it);
-            if (record != nullptr && !record->dialog && record->owner == 0) {
-                PostMessage(record->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-                break;
-            }
-        }
+        if (WindowRecord* main = MainWindowRecord()) PostMessage(main->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     }
 }
@@ -241,6 +235,7 @@ void ScreenSettled() {
     TakeRequestedSnapshot();
     if (InteractiveScreen* screen = CurrentPerson().screen()) {
         TellScreenWhatMatters(*screen);
+        if (const WindowRecord* main = MainWindowRecord()) screen->SetTitle(main->text);
         screen->Present();
     }
 }

@@ -190,6 +190,15 @@ void ResetWindows() { TheWindows() = Windows(); }
 
 const std::vector<HWND>& TopLevelWindows() { return TheWindows().topLevel; }
 
+WindowRecord* MainWindowRecord() {
+    const std::vector<HWND>& windows = TopLevelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        WindowRecord* record = FindWindowRecord(*it);
+        if (record != nullptr && !record->dialog && record->owner == 0) return record;
+    }
+    return nullptr;
+}
+
 bool ReallyVisible(const WindowRecord& record) {
     for (const WindowRecord* r = &record; r != nullptr; r = FindWindowRecord(r->parent)) {
         if (!r->visible) return false;

@@ -85,6 +85,9 @@ void ResetWindows();
 
 // Top-level windows, top of the z-order first.
 const std::vector<HWND>& TopLevelWindows();
+// The program's main window: the lowest top-level window that is neither a
+// dialog nor owned by another, or null.
+WindowRecord* MainWindowRecord();
 // A window and every ancestor visible.
 bool ReallyVisible(const WindowRecord& record);
 // The top-level window a window lives in.

@@ -1,0 +1,239 @@
+#include "host/screen/desktop_window.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "host/screen/ansi_text.h"
+#include "host/screen/desktop_window_input.h"
+#include "host/screen/framebuffer.h"
+#include "host/screen/picture.h"
+#include "host/screen/snapshot.h"
+#include "win16.h"
+
+namespace host {
+
+namespace {
+
+std::string Utf8Title(const std::string& ansi) {
+    std::string title;
+    for (char c : ansi) title += AnsiToUtf8(static_cast<unsigned char>(c));
+    return title;
+}
+
+// The rows and columns in which two pictures of one size differ.
+PixelRect Difference(const std::vector<Colour>& now, const std::vector<Colour>& before, int width, int height) {
+    PixelRect changed{width, height, 0, 0};
+    for (int y = 0; y < height; y++) {
+        const Colour* a = &now[static_cast<size_t>(y) * width];
+        const Colour* b = &before[static_cast<size_t>(y) * width];
+        int left = 0;
+        while (left < width && a[left] == b[left]) left++;
+        if (left == width) continue;
+        int right = width;
+        while (right > left && a[right - 1] == b[right - 1]) right--;
+        changed.left = std::min(changed.left, left);
+        changed.right = std::max(changed.right, right);
+        changed.top = std::min(changed.top, y);
+        changed.bottom = y + 1;
+    }
+    return changed.Empty() ? PixelRect{} : changed;
+}
+
+class DesktopWindow : public InteractiveScreen {
+public:
+    bool Start(const std::string& title, std::string* error) {
+        // Ctrl+C on the terminal that started us stops the program, as ever.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        SDL_SetHint(SDL_HINT_APP_NAME, "Quarn Uninstall");
+        // The window's own pixels (shared memory on X11), not a GPU
+        // renderer: that would make the window anew once it is shown, and
+        // a software GL costs more processor time than the copy it saves.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            *error = std::string("cannot open the desktop window: ") + SDL_GetError();
+            return false;
+        }
+        started_ = true;
+        title_ = title;
+        startGeneration_ = TheFramebuffer().generation();
+        return true;
+    }
+
+    ~DesktopWindow() override {
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        if (started_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_Quit();
+        }
+    }
+
+    void SetTitle(const std::string& title) override {
+        if (title == title_) return;
+        title_ = title;
+        if (window_ != nullptr) SDL_SetWindowTitle(window_, Utf8Title(title_).c_str());
+    }
+
+    void Present() override {
+        const Framebuffer& screen = TheFramebuffer();
+        // Nothing painted yet (a silent run paints nothing): no window.
+        if (window_ == nullptr && (screen.generation() == startGeneration_ || !Open())) return;
+        if (screen.generation() != drawn_) {
+            drawn_ = screen.generation();
+            std::string fontError;
+            if (!DrawPicture(screen, DefaultFontPath(), &picture_, &fontError) && !warned_) {
+                warned_ = true;
+                std::fprintf(stderr, "quarn-uninstall: %s; the window shows no characters\n", fontError.c_str());
+            }
+        }
+        Show(screen.width(), screen.height());
+    }
+
+    std::vector<InputEvent> WaitForInput(int milliseconds) override {
+        Present();
+        std::vector<InputEvent> events;
+        if (window_ == nullptr) {
+            // Waiting for input before anything was painted: the person
+            // needs the window to give any.
+            if (milliseconds >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+                return events;
+            }
+            if (!Open()) return events;
+        }
+        // Sleeps until the display has something for us or the time is up.
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, milliseconds) == 0) return events;
+        PointMapping mapping = Mapping();
+        bool stop = false;
+        do {
+            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                exposed_ = true;
+                mapping = Mapping();
+            }
+            input_.Translate(event, mapping, &events, &stop);
+        } while (SDL_PollEvent(&event) != 0);
+        if (stop) Stop();
+        if (exposed_) Present();
+        return events;
+    }
+
+private:
+    bool Open() {
+        const Framebuffer& screen = TheFramebuffer();
+        int scale = 1;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            scale = StartingScale(screen.width(), screen.height(), usable.w, usable.h);
+        window_ = SDL_CreateWindow(Utf8Title(title_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   screen.width() * scale, screen.height() * scale,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_ == nullptr) {
+            if (!warned_) std::fprintf(stderr, "quarn-uninstall: cannot open the desktop window: %s\n", SDL_GetError());
+            warned_ = true;
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, screen.width(), screen.height());
+        exposed_ = true;
+        return true;
+    }
+
+    PointMapping Mapping() const {
+        PointMapping mapping;
+        const Framebuffer& screen = TheFramebuffer();
+        mapping.screenWidth = screen.width();
+        mapping.screenHeight = screen.height();
+        if (window_ == nullptr) return mapping;
+        int pointsWide = 0, pointsHigh = 0, pixelsWide = 0, pixelsHigh = 0;
+        SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface != nullptr) {
+            pixelsWide = surface->w;
+            pixelsHigh = surface->h;
+        }
+        if (pointsWide > 0 && pixelsWide > 0) mapping.pixelsPerPointX = static_cast<double>(pixelsWide) / pointsWide;
+        if (pointsHigh > 0 && pixelsHigh > 0) mapping.pixelsPerPointY = static_cast<double>(pixelsHigh) / pointsHigh;
+        mapping.placement = PlaceScreen(screen.width(), screen.height(), pixelsWide, pixelsHigh);
+        return mapping;
+    }
+
+    // Puts what changed since the last showing into the window (all of it
+    // after an exposure or a resize).
+    void Show(int width, int height) {
+        if (picture_.size() != static_cast<size_t>(width) * height) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface == nullptr) return;
+        bool whole = exposed_ || shown_.size() != picture_.size() || surface->w != surfaceWidth_ ||
+                     surface->h != surfaceHeight_;
+        PixelRect changed = whole ? PixelRect{0, 0, width, height} : Difference(picture_, shown_, width, height);
+        if (changed.Empty()) return;
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(picture_.data(), width, height, 32, width * 4,
+                                                                 SDL_PIXELFORMAT_XBGR8888);
+        if (source == nullptr) return;
+        WindowPlacement placement = PlaceScreen(width, height, surface->w, surface->h);
+        if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_Rect from{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+        SDL_Rect to{placement.left + from.x * placement.scale, placement.top + from.y * placement.scale,
+                    from.w * placement.scale, from.h * placement.scale};
+        bool drawn = placement.scale == 1 ? SDL_BlitSurface(source, &from, surface, &to) == 0
+                                          : SDL_BlitScaled(source, &from, surface, &to) == 0;
+        SDL_FreeSurface(source);
+        if (!drawn) return;
+        if (whole) SDL_UpdateWindowSurface(window_);
+        else SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+        shown_ = picture_;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        exposed_ = false;
+    }
+
+    // Ctrl+C stops the program at once, as at the terminal.
+    [[noreturn]] static void Stop() {
+        raise(SIGINT);
+        std::_Exit(128 + SIGINT);
+    }
+
+    bool started_ = false;
+    SDL_Window* window_ = nullptr;
+    std::string title_;
+    uint64_t startGeneration_ = 0;
+    uint64_t drawn_ = ~0ULL;
+    std::vector<Colour> picture_;  // the framebuffer with its glyphs
+    std::vector<Colour> shown_;    // what the window shows
+    int surfaceWidth_ = 0, surfaceHeight_ = 0;
+    bool exposed_ = false;
+    bool warned_ = false;
+    DesktopWindowInput input_;
+};
+
+class DesktopWindowPerson : public Person {
+public:
+    explicit DesktopWindowPerson(std::unique_ptr<DesktopWindow> window) : window_(std::move(window)) {}
+
+    // The window answers boxes, dialogs and the file-open dialog with its
+    // keys and mouse.
+    int AnswerMessageBox(const MessageBoxQuestion&) override { return IDCANCEL; }
+    bool ChooseFile(const FileQuestion&, std::string*) override { return false; }
+    InteractiveScreen* screen() override { return window_.get(); }
+
+private:
+    std::unique_ptr<DesktopWindow> window_;
+};
+
+}  // namespace
+
+bool DesktopWindowAvailable() { return true; }
+
+std::unique_ptr<Person> MakeDesktopWindowPerson(const std::string& title, std::string* error) {
+    auto window = std::make_unique<DesktopWindow>();
+    if (!window->Start(title, error)) return nullptr;
+    return std::make_unique<DesktopWindowPerson>(std::move(window));
+}
+
+}  // namespace host

@@ -1,0 +1,223 @@
+// The launcher's desktop window on a display of the test's own (Xvfb): the
+// window comes with the main window's caption and shows the screen as the
+// pictures do; the keyboard, the mouse and the window's close button reach
+// the program.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "app/mainwindow.h"
+#include "host/screen/framebuffer.h"
+#include "host/session/session.h"
+#include "installlog/appstate.h"
+#include "resources/resource_ids.h"
+#include "resources/resources.h"
+#include "tests/support/scratch_image.h"
+#include "tests/support/virtual_display.h"
+#include "ui/dialogs.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Picture;
+
+constexpr int kSeconds = 1000;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every file (with its content), directory and link below a root.
+std::map<std::string, std::string> TreeOf(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        std::string relative = fs::relative(it->path(), root).string();
+        if (it->is_symlink()) tree[relative] = "link to " + fs::read_symlink(it->path()).string();
+        else if (it->is_directory()) tree[relative + "/"] = "";
+        else tree[relative] = ReadFile(it->path());
+    }
+    return tree;
+}
+
+// Where the type dialog's Automatic button is on a 640×480 screen: the
+// dialog made by the program's own code, as the run will make it.
+RECT AutomaticButton() {
+    host::ResetPlatform();
+    HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
+    char title[] = "Starling Notes 1.2";
+    appState.productTitle = title;
+    RECT rect{0, 0, 0, 0};
+    if (RegisterMainWindowClass(instance) && CreateMainWindow(instance)) {
+        HWND dialog =
+            CreateDialog(instance, MAKEINTRESOURCE(IDD_UNINSTALL_TYPE), appState.mainWindow, UninstallTypeDlgProc);
+        HWND button = dialog != 0 ? GetDlgItem(dialog, IDC_TYPE_AUTOMATIC) : 0;
+        if (button != 0) GetWindowRect(button, &rect);
+        DestroyWindow(appState.mainWindow);
+    }
+    appState.productTitle = nullptr;
+    host::ResetPlatform();
+    return rect;
+}
+
+class DesktopWindowLauncher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(display.Start(1280, 1024, &error)) << error;
+        for (const auto& entry : fs::directory_iterator(image.prefix())) fs::remove_all(entry.path());
+        fs::copy(Example(), image.prefix(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        pictures = image.prefix() + "-pictures";
+        output = image.prefix() + "-output.txt";
+    }
+
+    void TearDown() override {
+        if (launcher > 0) testing_support::WaitForExit(launcher, 0);
+        std::error_code ignored;
+        fs::remove_all(pictures, ignored);
+        fs::remove(output, ignored);
+    }
+
+    static std::string Example() { return testing_support::SourceDir() + "/examples/machine"; }
+
+    // Starts the launcher on the display with the window, pictures and the trace.
+    void Launch(const std::vector<std::string>& windowsCommandLine) {
+        std::vector<std::string> arguments = {QUARN_LAUNCHER, "--prefix", image.prefix(), "--ui", "window",
+                                              "--screenshots", pictures, "--trace"};
+        arguments.insert(arguments.end(), windowsCommandLine.begin(), windowsCommandLine.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        // SDL's desktop libraries (D-Bus, and those it loads and unloads
+        // itself) keep some memory to the end: a sanitizer build of the
+        // launcher does not count it as leaked here.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        std::vector<std::string> environment = {
+            "DISPLAY=" + display.name(),
+            std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"};
+        for (char** variable = environ; *variable != nullptr; variable++) {
+            if (std::strncmp(*variable, "DISPLAY=", 8) != 0 && std::strncmp(*variable, "WAYLAND_DISPLAY=", 16) != 0 &&
+                std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0)
+                environment.push_back(*variable);
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : environment) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+        ASSERT_EQ(posix_spawn(&launcher, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&files);
+    }
+
+    int Finish(int timeoutMs) {
+        int status = testing_support::WaitForExit(launcher, timeoutMs);
+        launcher = -1;
+        return status;
+    }
+
+    std::string Output() const { return ReadFile(output); }
+
+    // The picture the run wrote when its Nth dialog opened.
+    bool DialogPicture(int nth, Picture* picture, int timeoutMs) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::vector<fs::path> dialogs;
+            std::error_code ignored;
+            for (const auto& entry : fs::directory_iterator(pictures, ignored)) {
+                if (entry.path().string().ends_with("-dialog.png")) dialogs.push_back(entry.path());
+            }
+            std::sort(dialogs.begin(), dialogs.end());
+            if (static_cast<int>(dialogs.size()) >= nth && testing_support::ReadPng(dialogs[nth - 1], picture))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // The window comes with the main window's caption and shows the type
+    // dialog over the backdrop, exactly as the picture of that moment.
+    unsigned long WindowWithTheTypeDialog() {
+        unsigned long window = display.WaitForWindow("Quarn Uninstall", 20 * kSeconds);
+        EXPECT_NE(window, 0u) << Output();
+        if (window == 0) return 0;
+        Picture expected, shown;
+        EXPECT_TRUE(DialogPicture(1, &expected, 20 * kSeconds)) << Output();
+        EXPECT_TRUE(display.WaitForPicture(window, expected, 10 * kSeconds, &shown))
+            << "the window (" << shown.width << "x" << shown.height << ") shows something else";
+        EXPECT_NE(Output().find("dialog \"Select Type of Uninstall\""), std::string::npos) << Output();
+        return window;
+    }
+
+    testing_support::VirtualDisplay display;
+    testing_support::ScratchImage image;
+    std::string pictures, output;
+    pid_t launcher = -1;
+};
+
+TEST_F(DesktopWindowLauncher, ShowsTheTypeDialogAndEscapeCancelsLeavingTheImageAsItWas) {
+    RECT automatic = AutomaticButton();
+    Launch({"C:\\STARNOTE\\INSTALL.LOG"});
+    unsigned long window = WindowWithTheTypeDialog();
+    ASSERT_NE(window, 0u);
+    int width = 0, height = 0;
+    ASSERT_TRUE(display.Size(window, &width, &height));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    Picture shown;
+    ASSERT_TRUE(display.Capture(window, &shown));
+    // The backdrop's blue at the top of the screen, the button's grey face
+    // before its caption, and the dialog's white client area beside it.
+    int middle = (automatic.top + automatic.bottom) / 2;
+    EXPECT_EQ(shown.At(320, 40) & 0xFFFF00u, 0u) << std::hex << shown.At(320, 40);
+    EXPECT_GE(shown.At(320, 40) & 0xFFu, 0x80u) << std::hex << shown.At(320, 40);
+    EXPECT_EQ(shown.At(automatic.left + 5, middle), 0xC0C0C0u) << std::hex << shown.At(automatic.left + 5, middle);
+    EXPECT_EQ(shown.At(automatic.left - 5, middle), 0xFFFFFFu) << std::hex << shown.At(automatic.left - 5, middle);
+
+    display.Key(window, XK_Escape);
+    EXPECT_EQ(Finish(10 * kSeconds), 0) << Output();
+    EXPECT_NE(Output().find("dialog \"Select Type of Uninstall\" -> [Cancel]"), std::string::npos) << Output();
+    EXPECT_EQ(TreeOf(image.prefix()), TreeOf(Example()));
+}
+
+TEST_F(DesktopWindowLauncher, AClickOnAutomaticUninstallsTheExample) {
+    RECT automatic = AutomaticButton();
+    Launch({"C:\\STARNOTE\\INSTALL.LOG"});
+    unsigned long window = WindowWithTheTypeDialog();
+    ASSERT_NE(window, 0u);
+    display.Click(window, (automatic.left + automatic.right) / 2, (automatic.top + automatic.bottom) / 2);
+
+    // The shared-file question is the third dialog (after the progress
+    // dialog); the window shows it, and Enter answers its focused Yes.
+    Picture question, shown;
+    ASSERT_TRUE(DialogPicture(3, &question, 20 * kSeconds)) << Output();
+    ASSERT_TRUE(display.WaitForPicture(window, question, 10 * kSeconds, &shown));
+    display.Key(window, XK_Return);
+
+    EXPECT_EQ(Finish(60 * kSeconds), 0) << Output();
+    EXPECT_NE(Output().find("-> [Automatic]"), std::string::npos) << Output();
+    EXPECT_NE(Output().find("message box \"Remove Shared File?\""), std::string::npos) << Output();
+    EXPECT_FALSE(image.Exists("drive_c/STARNOTE"));
+    EXPECT_FALSE(image.Exists("drive_c/windows/system/STARSANS.FOT"));
+    EXPECT_TRUE(image.Exists("drive_c/windows/system/STARCTL.DLL"));
+    EXPECT_FALSE(image.Exists("drive_c/users/user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Starling Notes"));
+}
+
+}  // namespace
