@@ -51,7 +51,7 @@ bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
 std::string JoinWords(const std::vector<std::string>& words);
 
 // The smallest and the largest screen --screen takes.
-constexpr int kMinScreenWidth = 320, kMinScreenHeight = 200;
+constexpr int kMinScreenWidth = 640, kMinScreenHeight = 480;
 constexpr int kMaxScreenWidth = 4096, kMaxScreenHeight = 4096;
 
 // "WxH" as a width and a height within those bounds; false for anything else.

@@ -32,6 +32,8 @@ offers "--host=winnt" --host=winn
 offers "--prefix=images/one --prefix=images/two" --prefix=images/
 offers "winnt" --host = winn
 offers "plain" --ui pl
+offers "window" --ui w
+offers "800x600" --screen 8
 offers "none" --ui = n
 offers "images/one images/two" --prefix images/
 offers "images/one images/two" --prefix = images/

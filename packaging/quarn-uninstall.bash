@@ -1,13 +1,13 @@
 # bash completion for quarn-uninstall: the options before the Windows command
-# line, the values of --host, --ui and --shared, directories for --prefix,
+# line, the values of --host, --ui, --screen and --shared, directories for --prefix,
 # --allow-drive, --screenshots and the journal options, files for --answers, --report and the log path.
 
 _quarn_uninstall() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local options="--prefix --allow-drive --host --ui --answers --screenshots --list --find --dry-run --report --shared --journal --no-journal --undo --resume --history --trace --help --version"
-    local valued="--prefix --allow-drive --host --ui --answers --screenshots --report --shared --journal --undo --resume"
+    local options="--prefix --allow-drive --host --ui --screen --answers --screenshots --list --find --dry-run --report --shared --journal --no-journal --undo --resume --history --trace --help --version"
+    local valued="--prefix --allow-drive --host --ui --screen --answers --screenshots --report --shared --journal --undo --resume"
 
     # "--ui=pl" reaches us as "--ui" "=" "pl" (or "--ui" "=" while the value is
     # empty), or as one word when COMP_WORDBREAKS holds no "=".
@@ -29,10 +29,11 @@ _quarn_uninstall() {
         --answers | --report) COMPREPLY=($(compgen -f -- "$cur")) ;;
         --shared) COMPREPLY=($(compgen -W $'ask\nremove\nkeep' -- "$cur")) ;;
         --host) COMPREPLY=($(compgen -W $'win31\nwinnt\nwin95' -- "$cur")) ;;
-        --ui) COMPREPLY=($(compgen -W $'terminal\nplain\nnone' -- "$cur")) ;;
+        --ui) COMPREPLY=($(compgen -W $'terminal\nwindow\nplain\nnone' -- "$cur")) ;;
+        --screen) COMPREPLY=($(compgen -W $'640x480\n800x600\n1024x768' -- "$cur")) ;;
     esac
     if [[ " $valued " == *" $prev "* ]]; then
-        [[ $prev == --host || $prev == --ui || $prev == --shared ]] || compopt -o filenames 2>/dev/null
+        [[ $prev == --host || $prev == --ui || $prev == --shared || $prev == --screen ]] || compopt -o filenames 2>/dev/null
         [[ -n $given ]] && COMPREPLY=("${COMPREPLY[@]/#/$given}")
         return
     fi

@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -218,6 +219,41 @@ TEST_F(DesktopWindowLauncher, AClickOnAutomaticUninstallsTheExample) {
     EXPECT_FALSE(image.Exists("drive_c/windows/system/STARSANS.FOT"));
     EXPECT_TRUE(image.Exists("drive_c/windows/system/STARCTL.DLL"));
     EXPECT_FALSE(image.Exists("drive_c/users/user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Starling Notes"));
+}
+
+}  // namespace
+
+namespace {
+
+std::string RunLauncher(const std::string& environment, const std::string& arguments, int* status) {
+    std::string command = environment + " " + QUARN_LAUNCHER + " " + arguments + " </dev/null 2>&1";
+    std::string out;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) out.append(chunk, got);
+    int raw = pclose(pipe);
+    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+TEST(DesktopWindowWithoutADisplay, AskedForItIsAnErrorChosenForItTheLauncherAsksNobody) {
+    testing_support::ScratchImage image;
+    image.Write("drive_c/APP/INSTALL.LOG", "*** \r\nTitle: Demo\r\n");
+    int status = -1;
+    std::string out = RunLauncher("env -u WAYLAND_DISPLAY DISPLAY=:65000", "--prefix " + image.prefix() +
+                                  " --ui window 'C:\\APP\\INSTALL.LOG'", &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("cannot open the desktop window"), std::string::npos) << out;
+
+    // The default chose the window for the display, which does not open.
+    out = RunLauncher("env -u WAYLAND_DISPLAY DISPLAY=:65000", "--prefix " + image.prefix() + " 'C:\\APP\\INSTALL.LOG'",
+                      &status);
+    EXPECT_EQ(status, 3) << out;
+    EXPECT_NE(out.find("cannot open the desktop window"), std::string::npos) << out;
+    EXPECT_NE(out.find("cancelled"), std::string::npos) << out;
+    EXPECT_TRUE(image.Exists("drive_c/APP/INSTALL.LOG"));
 }
 
 }  // namespace

@@ -55,10 +55,7 @@ public:
         // renderer: that would make the window anew once it is shown, and
         // a software GL costs more processor time than the copy it saves.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            *error = std::string("cannot open the desktop window: ") + SDL_GetError();
-            return false;
-        }
+        if (!StartVideo(error)) return false;
         started_ = true;
         title_ = title;
         startGeneration_ = TheFramebuffer().generation();
@@ -125,6 +122,33 @@ public:
     }
 
 private:
+    // Only a desktop will do: SDL would otherwise fall back to drawing on
+    // the console or nowhere at all. SDL_VIDEODRIVER still chooses, if set.
+    static bool StartVideo(std::string* error) {
+        const char* chosen = std::getenv("SDL_VIDEODRIVER");
+        std::vector<std::string> drivers;
+        if (chosen != nullptr && *chosen != '\0') drivers.push_back(chosen);
+        if (Set("WAYLAND_DISPLAY")) drivers.push_back("wayland");
+        if (Set("DISPLAY")) drivers.push_back("x11");
+        if (drivers.empty()) {
+            *error = "cannot open the desktop window: there is no display (DISPLAY or WAYLAND_DISPLAY)";
+            return false;
+        }
+        std::string failures;
+        for (const std::string& driver : drivers) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+            failures += (failures.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+        }
+        *error = "cannot open the desktop window: " + failures;
+        return false;
+    }
+
+    static bool Set(const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    }
+
     bool Open() {
         const Framebuffer& screen = TheFramebuffer();
         int scale = 1;
