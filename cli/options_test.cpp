@@ -99,7 +99,7 @@ TEST(LaunchOptions, ScreenSizeIsWidthByHeightWithinBounds) {
     EXPECT_EQ(options.ui, cli::UiMode::Window);
     EXPECT_EQ(Parse({"--screen=4096x480"}).screenWidth, 4096);
     EXPECT_EQ(Parse({}).screenWidth, 0);
-    for (const char* bad : {"800", "800x", "x600", "800X600", "-800x600", "800x600x2", 
+    for (const char* bad : {"800", "800x", "x600", "800X600", "-800x600", "800x600x2",
                             "4097x600", "800x4097", "99999x600", "8 0x600", "639x480", "640x479"}) {
         LaunchOptions rejected;
         std::string error;

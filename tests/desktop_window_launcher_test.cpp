@@ -193,7 +193,7 @@ TEST_F(DesktopWindowLauncher, ShowsTheTypeDialogAndEscapeCancelsLeavingTheImageA
     EXPECT_EQ(shown.At(automatic.left - 5, middle), 0xFFFFFFu) << std::hex << shown.At(automatic.left - 5, middle);
 
     display.Key(window, XK_Escape);
-    EXPECT_EQ(Finish(10 * kSeconds), 0) << Output();
+    EXPECT_EQ(Finish(10 * kSeconds), 5) << "the person cancelled\n" << Output();
     EXPECT_NE(Output().find("dialog \"Select Type of Uninstall\" -> [Cancel]"), std::string::npos) << Output();
     EXPECT_EQ(TreeOf(image.prefix()), TreeOf(Example()));
 }
