@@ -225,8 +225,9 @@ TEST_F(DesktopWindowLauncher, AClickOnAutomaticUninstallsTheExample) {
 
 namespace {
 
+// As in Launch: a sanitizer build counts no memory of SDL's libraries as leaked.
 std::string RunLauncher(const std::string& environment, const std::string& arguments, int* status) {
-    std::string command = environment + " " + QUARN_LAUNCHER + " " + arguments + " </dev/null 2>&1";
+    std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + environment + " " + QUARN_LAUNCHER + " " + arguments + " </dev/null 2>&1";
     std::string out;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return out;

@@ -138,9 +138,12 @@ private:
         for (const std::string& driver : drivers) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-            failures += (failures.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+            failures += (failures.empty() ? "" : "; ") + std::string(SDL_GetError());
         }
-        *error = "cannot open the desktop window: " + failures;
+        const char* display = std::getenv("DISPLAY");
+        *error = "cannot open the desktop window" +
+                 (display != nullptr && *display != '\0' ? " on the display " + std::string(display) : std::string()) +
+                 ": " + failures;
         return false;
     }
 
