@@ -13,6 +13,7 @@
 #include "host/machine/changes.h"
 #include "host/machine/disk.h"
 #include "host/machine/machine.h"
+#include "host/machine/machine_state.h"
 #include "host/machine/overlay.h"
 
 namespace host {
@@ -29,7 +30,7 @@ int Machine::GetAttributes(const Resolved& path, unsigned* attributes) const {
         return kOk;
     }
     DirEntry entry;
-    if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry))
+    if (!state_->directories.Entry(disk::ParentOf(path.hostPath), path.entry.longName, &entry))
         return kErrFileNotFound;
     *attributes = entry.attributes;
     return kOk;
@@ -43,8 +44,9 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
     // change its target's: leave it as it is.
     if (path.entry.isLink) return kOk;
 
+    const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry current;
-    if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &current))
+    if (!state_->directories.Entry(directory, path.entry.longName, &current))
         return FinishChange(change, kErrFileNotFound);
     const unsigned kept = kAttrReadOnly | disk::kDosBitsMask;
     // Setting what is already there changes nothing and is no change.
@@ -61,16 +63,27 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
         return FinishChange(change, kOk);
     }
 
-    struct stat info {};
-    if (lstat(path.hostPath.c_str(), &info) != 0) return FinishChange(change, kErrFileNotFound);
-    mode_t mode = info.st_mode & 07777;
-    if (attributes & kAttrReadOnly)
-        mode &= ~kWriteBits;
-    else if ((mode & kWriteBits) == 0)
-        mode |= S_IWUSR;
-    if (mode != (info.st_mode & 07777) && chmod(path.hostPath.c_str(), mode) != 0)
-        return FinishChange(change, kErrAccessDenied);
-    disk::StoreDosBits(path.hostPath, path.entry.longName, S_ISDIR(info.st_mode), attributes);
+    // Only what differs from what the entry has is written.
+    const bool isDirectory = (current.attributes & kAttrDirectory) != 0;
+    if ((attributes & kAttrReadOnly) != (current.attributes & kAttrReadOnly)) {
+        struct stat info {};
+        if (lstat(path.hostPath.c_str(), &info) != 0) return FinishChange(change, kErrFileNotFound);
+        mode_t mode = info.st_mode & 07777;
+        if (attributes & kAttrReadOnly)
+            mode &= ~kWriteBits;
+        else if ((mode & kWriteBits) == 0)
+            mode |= S_IWUSR;
+        if (mode != (info.st_mode & 07777) && chmod(path.hostPath.c_str(), mode) != 0)
+            return FinishChange(change, kErrAccessDenied);
+    }
+    if ((attributes & disk::kDosBitsMask) != (current.attributes & disk::kDosBitsMask) &&
+        !disk::StoreDosBits(path.hostPath, path.entry.longName, isDirectory, attributes)) {
+        // The disk kept what it could; it is read again when next asked.
+        state_->directories.Changed(directory, path.entry.longName);
+        return FinishChange(change, kOk);
+    }
+    state_->directories.Reattributed(directory, path.entry.longName,
+                                     (attributes & kept) | (isDirectory ? kAttrDirectory : 0u));
     return FinishChange(change, kOk);
 }
 

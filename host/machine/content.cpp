@@ -171,6 +171,7 @@ int Machine::WriteFile(const Resolved& path, const std::string& content) {
         unlink(temporary.c_str());
         return FinishChange(change, kErrAccessDenied);
     }
+    state_->directories.Changed(directory, path.hostPath.substr(path.hostPath.rfind('/') + 1));
     // The rename itself is on disk once the directory is flushed.
     const int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directoryFd >= 0) {

@@ -91,6 +91,12 @@ bool ReadEntry(const std::string& directory, const std::string& name, DirEntry* 
     }
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return false;
+    FillEntry(directory, name, info, entry);
+    return overlay::Empty() || overlay::AdjustEntry(directory, name, true, entry);
+}
+
+void FillEntry(const std::string& directory, const std::string& name, const struct stat& info,
+               DirEntry* entry) {
     DirEntry read;  // `name` may be entry->longName itself
     read.longName = name;
     read.shortName = ShortNameOf(name);
@@ -102,13 +108,12 @@ bool ReadEntry(const std::string& directory, const std::string& name, DirEntry* 
     unsigned bits = DefaultDosBits(name, isDirectory);
     if (!read.isLink) {
         // Links carry no user attributes on Linux; they keep the defaults.
-        ReadDosAttrib(path, &bits);
+        ReadDosAttrib(Join(directory, name), &bits);
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) bits |= kAttrReadOnly;
     }
     if (isDirectory) bits |= kAttrDirectory;
     read.attributes = bits;
     *entry = std::move(read);
-    return overlay::Empty() || overlay::AdjustEntry(directory, name, true, entry);
 }
 
 bool ReadNames(const std::string& directory, std::vector<std::string>* names) {
@@ -133,18 +138,18 @@ bool ReadNames(const std::string& directory, std::vector<std::string>* names) {
     return true;
 }
 
-void StoreDosBits(const std::string& path, const std::string& name, bool isDirectory,
+bool StoreDosBits(const std::string& path, const std::string& name, bool isDirectory,
                   unsigned bits) {
     bits &= kDosBitsMask;
     if (bits == DefaultDosBits(name, isDirectory)) {
-        removexattr(path.c_str(), kDosAttribName);  // absent already is fine
-        return;
+        // Absent already is fine.
+        return removexattr(path.c_str(), kDosAttribName) == 0 || errno == ENODATA;
     }
     char value[16];
     const int length = std::snprintf(value, sizeof value, "0x%x", bits);
     // ENOTSUP (no user attributes here) and the like: hidden and system are
     // then simply not kept, as on a disk that cannot hold them.
-    setxattr(path.c_str(), kDosAttribName, value, static_cast<size_t>(length), 0);
+    return setxattr(path.c_str(), kDosAttribName, value, static_cast<size_t>(length), 0) == 0;
 }
 
 }  // namespace host::disk

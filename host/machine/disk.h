@@ -3,6 +3,8 @@
 #ifndef QUARN_HOST_MACHINE_DISK_H
 #define QUARN_HOST_MACHINE_DISK_H
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ bool IsWithin(const std::string& path, const std::string& root);
 // Fills `entry` from the entry `name` of `directory` (lstat, the write bits
 // and user.DOSATTRIB); false when it does not exist.
 bool ReadEntry(const std::string& directory, const std::string& name, DirEntry* entry);
+// The same from the entry's lstat, already taken.
+void FillEntry(const std::string& directory, const std::string& name, const struct stat& info,
+               DirEntry* entry);
 
 // The names in a directory, without "." and ".."; false when it cannot be read.
 bool ReadNames(const std::string& directory, std::vector<std::string>* names);
@@ -32,8 +37,8 @@ bool ReadNames(const std::string& directory, std::vector<std::string>* names);
 // has when the attribute is absent: a file is archived, a dot name hidden.
 unsigned DefaultDosBits(const std::string& name, bool isDirectory);
 // Stores the bits (removing the attribute when they equal the defaults);
-// a file system without user attributes keeps nothing, quietly.
-void StoreDosBits(const std::string& path, const std::string& name, bool isDirectory,
+// a file system without user attributes keeps nothing, and false says so.
+bool StoreDosBits(const std::string& path, const std::string& name, bool isDirectory,
                   unsigned bits);
 
 constexpr unsigned kDosBitsMask = kAttrHidden | kAttrSystem | kAttrArchive;

@@ -152,6 +152,10 @@ public:
     // has gone since it was listed.
     bool Refresh(const Resolved& directory, DirEntry* entry) const;
 
+    // How many times a directory's names were read from the disk; each is
+    // read once and then kept (directory_cache.h).
+    size_t DirectoryReads() const;
+
     // The current drive and, per drive, the current directory (in the form
     // it was set, without a trailing backslash except at the root).
     char CurrentDrive() const;

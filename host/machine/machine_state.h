@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/machine/directory_cache.h"
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
 
@@ -18,6 +19,7 @@ struct Machine::State {
     char currentDrive = 'C';
     std::map<char, std::string> currentDirectories;  // letter -> "C:\APP"
     std::unique_ptr<Registry> registry;   // read when first used
+    DirectoryCache directories;           // the directories this run has read
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 // of DOS: a read-only file stays, only an empty directory goes, a drive's
 // root and a current directory never do. A link is removed as itself.
 // Each change is noted in the change record; a dry run keeps it off the disk.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "host/machine/changes.h"
 #include "host/machine/disk.h"
 #include "host/machine/machine.h"
+#include "host/machine/machine_state.h"
 #include "host/machine/names.h"
 #include "host/machine/overlay.h"
 
@@ -31,14 +33,26 @@ std::string AttributesText(unsigned attributes) {
     return text;
 }
 
+// Unlinks the entry `name` of `directory` relative to a handle on the
+// directory, so that nothing on the way to it is looked up again and no
+// link is followed; the path itself when no handle can be had.
+int UnlinkEntry(DirectoryCache& directories, const std::string& directory, const std::string& name,
+                int flags) {
+    const int handle = directories.Handle(directory);
+    const int result = handle >= 0 ? unlinkat(handle, name.c_str(), flags)
+                                   : unlinkat(AT_FDCWD, disk::Join(directory, name).c_str(), flags);
+    return result == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 int Machine::DeleteFile(const Resolved& path) {
     Change change = FileChange(ChangeKind::DeleteFile, path);
     if (!path.exists) return FinishChange(change, kErrFileNotFound);
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
+    const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry entry;
-    if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry))
+    if (!state_->directories.Entry(directory, path.entry.longName, &entry))
         return FinishChange(change, kErrFileNotFound);
     if (entry.attributes & (kAttrDirectory | kAttrReadOnly)) return FinishChange(change, kErrAccessDenied);
     change.oldAttributes = entry.attributes;
@@ -49,8 +63,9 @@ int Machine::DeleteFile(const Resolved& path) {
         overlay::MarkGone(path.hostPath);
         return FinishChange(change, kOk);
     }
-    if (unlink(path.hostPath.c_str()) != 0)
-        return FinishChange(change, errno == ENOENT ? kErrFileNotFound : kErrAccessDenied);
+    const int failure = UnlinkEntry(state_->directories, directory, entry.longName, 0);
+    if (failure != 0) return FinishChange(change, failure == ENOENT ? kErrFileNotFound : kErrAccessDenied);
+    state_->directories.Removed(directory, entry.longName);
     return FinishChange(change, kOk);
 }
 
@@ -58,8 +73,9 @@ int Machine::RemoveDirectory(const Resolved& path) {
     Change change = FileChange(ChangeKind::RemoveDirectory, path);
     if (!path.exists) return FinishChange(change, kErrPathNotFound);
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
+    const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry entry;
-    if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry))
+    if (!state_->directories.Entry(directory, path.entry.longName, &entry))
         return FinishChange(change, kErrPathNotFound);
     // A link, even one to a directory, is not a directory here.
     if (entry.isLink || (entry.attributes & kAttrDirectory) == 0) return FinishChange(change, kErrPathNotFound);
@@ -83,8 +99,11 @@ int Machine::RemoveDirectory(const Resolved& path) {
         return FinishChange(change, kOk);
     }
     if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
-    if (rmdir(path.hostPath.c_str()) != 0)
-        return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);
+    // Its own handle is closed first.
+    state_->directories.Forget(path.hostPath);
+    const int failure = UnlinkEntry(state_->directories, directory, entry.longName, AT_REMOVEDIR);
+    if (failure != 0) return FinishChange(change, failure == ENOENT ? kErrPathNotFound : kErrAccessDenied);
+    state_->directories.Removed(directory, entry.longName);
     return FinishChange(change, kOk);
 }
 
@@ -101,6 +120,7 @@ int Machine::CreateDirectory(const Resolved& path) {
     }
     if (mkdir(path.hostPath.c_str(), 0777) != 0)
         return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);
+    state_->directories.Changed(disk::ParentOf(path.hostPath), name);
     return FinishChange(change, kOk);
 }
 

@@ -54,36 +54,17 @@ void ApplyComponents(const std::string& text, NameMatch match,
     }
 }
 
-// The entry of `directory` that `name` stands for. An exact name on the
-// disk wins; then a long name in another case (Win32 only); then a short
-// name. Equal candidates go by the listing order.
-bool FindEntry(const std::string& directory, const std::string& name, NameMatch match,
-               DirEntry* entry) {
-    if (disk::ReadEntry(directory, name, entry)) return true;
-
-    std::vector<std::string> candidates;
-    if (!disk::ReadNames(directory, &candidates)) return false;
-    // Generated short names always hold a tilde; without one, only a legal
-    // 8.3 name (its own short name) can match. One pass, no sort, so that a
-    // lookup costs time in proportion to the directory's size.
-    const bool mayBeGenerated = name.find('~') != std::string::npos;
-    const std::string* best = nullptr;
-    int bestRank = 2;
-    for (const std::string& candidate : candidates) {
-        int rank = 2;
-        if (match == NameMatch::Win32 && names::EqualsIgnoringCase(candidate, name)) {
-            rank = 0;
-        } else if (IsLegal83(candidate)) {
-            if (names::EqualsIgnoringCase(candidate, name)) rank = 1;
-        } else if (mayBeGenerated && names::EqualsIgnoringCase(ShortNameOf(candidate), name)) {
-            rank = 1;
-        }
-        if (rank < bestRank || (rank == bestRank && rank < 2 && names::ListsBefore(candidate, *best))) {
-            best = &candidate;
-            bestRank = rank;
-        }
+// The entry of `directory` that `name` stands for, as the directory cache
+// finds it (looked at on the disk again for the path's last name); a
+// directory that cannot be listed still yields an exact name.
+bool FindEntry(DirectoryCache& directories, const std::string& directory, const std::string& name,
+               NameMatch match, bool last, DirEntry* entry) {
+    switch (directories.Find(directory, name, match, last, entry)) {
+        case DirectoryCache::Answer::Found: return true;
+        case DirectoryCache::Answer::Missing: return false;
+        case DirectoryCache::Answer::Unreadable: break;
     }
-    return best != nullptr && disk::ReadEntry(directory, *best, entry);
+    return disk::ReadEntry(directory, name, entry);
 }
 
 std::string DriveText(char drive) { return std::string(1, drive) + ":"; }
@@ -152,7 +133,7 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
         DirEntry entry;
         const bool matchable = !names::HasWildcard(name) &&
                                (match == NameMatch::Win32 || IsLegal83(name));
-        const bool found = matchable && FindEntry(hostDir, name, match, &entry);
+        const bool found = matchable && FindEntry(state_->directories, hostDir, name, match, last, &entry);
         if (!last) {
             if (!found || entry.isLink || (entry.attributes & kAttrDirectory) == 0)
                 return kErrPathNotFound;
@@ -185,18 +166,13 @@ int Machine::List(const Resolved& directory, std::vector<DirEntry>* entries) con
                              (directory.exists && !directory.entry.isLink &&
                               (directory.entry.attributes & kAttrDirectory) != 0);
     if (!isDirectory) return kErrPathNotFound;
-    std::vector<std::string> found;
-    if (!disk::ReadNames(directory.hostPath, &found)) return kErrPathNotFound;
-    std::sort(found.begin(), found.end(), names::ListsBefore);
-    for (const std::string& name : found) {
-        DirEntry entry;
-        if (disk::ReadEntry(directory.hostPath, name, &entry)) entries->push_back(std::move(entry));
-    }
-    return kOk;
+    return state_->directories.List(directory.hostPath, entries) ? kOk : kErrPathNotFound;
 }
 
+size_t Machine::DirectoryReads() const { return state_->directories.Reads(); }
+
 bool Machine::Refresh(const Resolved& directory, DirEntry* entry) const {
-    return disk::ReadEntry(directory.hostPath, entry->longName, entry);
+    return state_->directories.Entry(directory.hostPath, entry->longName, entry);
 }
 
 }  // namespace host

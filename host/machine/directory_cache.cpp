@@ -1,0 +1,377 @@
+#include "host/machine/directory_cache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <unordered_map>
+
+#include "host/machine/disk.h"
+#include "host/machine/names.h"
+#include "host/machine/overlay.h"
+
+namespace host {
+namespace {
+
+// Directories whose handles stay open at once; a tree walk needs one per
+// level it is in, and every further one only costs an open.
+constexpr size_t kOpenHandles = 32;
+
+// Longer than the coarse clock that stamps file times (one tick, a few
+// milliseconds): a change within it of a look may leave the times as they were.
+constexpr int64_t kClockGranularityNs = 20'000'000;
+
+int64_t Nanoseconds(const timespec& time) {
+    return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+int64_t Now() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+struct ListOrder {
+    bool operator()(const std::string& a, const std::string& b) const { return names::ListsBefore(a, b); }
+};
+
+// What lstat said of an entry when it was last read.
+struct Stamp {
+    bool settled = false;  // its times were older than the clock's granularity
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    off_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+
+    static Stamp Of(const struct stat& info, int64_t lookedAt) {
+        Stamp stamp;
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.mode = info.st_mode;
+        stamp.size = info.st_size;
+        stamp.modified = Nanoseconds(info.st_mtim);
+        stamp.changed = Nanoseconds(info.st_ctim);
+        stamp.settled = stamp.modified + kClockGranularityNs < lookedAt;
+        return stamp;
+    }
+
+    // True when `now` shows the same entry, unchanged, and that can be believed.
+    bool Holds(const Stamp& now) const {
+        return settled && device == now.device && inode == now.inode && mode == now.mode &&
+               size == now.size && modified == now.modified && changed == now.changed;
+    }
+    // The same for a directory as an entry of its parent: its times and size
+    // move with what it holds, so only its identity and mode are compared.
+    bool HoldsDirectory(const Stamp& now) const {
+        return device == now.device && inode == now.inode && mode == now.mode;
+    }
+};
+
+struct Slot {
+    DirEntry entry;  // names always; the rest once `loaded`
+    bool loaded = false;
+    bool ours = false;  // just re-attributed by this run, which knows the result
+    Stamp stamp;
+};
+
+using Index = std::unordered_map<std::string, std::vector<const std::string*>>;
+
+void AddTo(Index& index, const std::string& key, const std::string* name) { index[key].push_back(name); }
+
+void RemoveFrom(Index& index, const std::string& key, const std::string* name) {
+    const auto found = index.find(key);
+    if (found == index.end()) return;
+    auto& names = found->second;
+    names.erase(std::remove(names.begin(), names.end(), name), names.end());
+    if (names.empty()) index.erase(found);
+}
+
+// The first name of `key` in listing order; null when there is none.
+const std::string* FirstOf(const Index& index, const std::string& key) {
+    const auto found = index.find(key);
+    if (found == index.end()) return nullptr;
+    const std::string* best = nullptr;
+    for (const std::string* name : found->second) {
+        if (best == nullptr || names::ListsBefore(*name, *best)) best = name;
+    }
+    return best;
+}
+
+// A dry run's changes live in the overlay, which the disk functions apply:
+// while it holds any, names are found on the disk as they are there.
+bool DryRunChanged() { return !overlay::Empty(); }
+
+bool FindOnDisk(const std::string& directory, const std::string& name, NameMatch match, DirEntry* entry) {
+    if (disk::ReadEntry(directory, name, entry)) return true;
+    std::vector<std::string> candidates;
+    if (!disk::ReadNames(directory, &candidates)) return false;
+    const std::string folded = names::UpperAscii(name);
+    const std::string* best = nullptr;
+    int bestRank = 2;
+    for (const std::string& candidate : candidates) {
+        int rank = 2;
+        if (match == NameMatch::Win32 && names::UpperAscii(candidate) == folded) {
+            rank = 0;
+        } else if (names::UpperAscii(ShortNameOf(candidate)) == folded) {
+            rank = 1;
+        }
+        if (rank < bestRank || (rank == bestRank && rank < 2 && names::ListsBefore(candidate, *best))) {
+            best = &candidate;
+            bestRank = rank;
+        }
+    }
+    return best != nullptr && disk::ReadEntry(directory, *best, entry);
+}
+
+bool ListOnDisk(const std::string& directory, std::vector<DirEntry>* entries) {
+    std::vector<std::string> found;
+    if (!disk::ReadNames(directory, &found)) return false;
+    std::sort(found.begin(), found.end(), names::ListsBefore);
+    for (const std::string& name : found) {
+        DirEntry entry;
+        if (disk::ReadEntry(directory, name, &entry)) entries->push_back(std::move(entry));
+    }
+    return true;
+}
+
+}  // namespace
+
+struct DirectoryCache::Listing {
+    std::map<std::string, Slot, ListOrder> entries;  // by long name
+    Index byLong;   // folded long name -> long names
+    Index byShort;  // folded short name -> long names
+    Stamp stamp;    // of the directory itself
+    int handle = -1;
+
+    void Insert(const std::string& name) {
+        auto [at, made] = entries.try_emplace(name);
+        if (!made) return;
+        at->second.entry.longName = name;
+        at->second.entry.shortName = ShortNameOf(name);
+        const std::string* key = &at->first;
+        AddTo(byLong, names::UpperAscii(name), key);
+        AddTo(byShort, names::UpperAscii(at->second.entry.shortName), key);
+    }
+
+    void Erase(const std::string& name) {
+        const auto at = entries.find(name);
+        if (at == entries.end()) return;
+        const std::string* key = &at->first;
+        RemoveFrom(byLong, names::UpperAscii(name), key);
+        RemoveFrom(byShort, names::UpperAscii(at->second.entry.shortName), key);
+        entries.erase(at);
+    }
+};
+
+DirectoryCache::DirectoryCache() = default;
+
+DirectoryCache::~DirectoryCache() {
+    for (Listing* listing : handles_) close(listing->handle);
+}
+
+void DirectoryCache::CloseHandle(Listing& listing) {
+    if (listing.handle < 0) return;
+    close(listing.handle);
+    listing.handle = -1;
+    handles_.erase(std::remove(handles_.begin(), handles_.end(), &listing), handles_.end());
+}
+
+int DirectoryCache::HandleOf(Listing& listing, const std::string& directory) {
+    if (listing.handle >= 0) return listing.handle;
+    if (handles_.size() >= kOpenHandles) CloseHandle(*handles_.front());
+    listing.handle = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (listing.handle >= 0) handles_.push_back(&listing);
+    return listing.handle;
+}
+
+DirectoryCache::Listing* DirectoryCache::Read(const std::string& directory) {
+    const int64_t lookedAt = Now();
+    DIR* stream = opendir(directory.c_str());
+    if (stream == nullptr) return nullptr;
+    ++reads_;
+    auto listing = std::make_unique<Listing>();
+    struct stat info {};
+    if (fstat(dirfd(stream), &info) == 0) listing->stamp = Stamp::Of(info, lookedAt);
+    while (const dirent* item = readdir(stream)) {
+        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+        listing->Insert(item->d_name);
+    }
+    closedir(stream);
+    Listing* kept = listing.get();
+    auto& slot = listings_[directory];
+    if (slot) CloseHandle(*slot);
+    slot = std::move(listing);
+    return kept;
+}
+
+DirectoryCache::Listing* DirectoryCache::Get(const std::string& directory) {
+    const auto found = listings_.find(directory);
+    return found != listings_.end() ? found->second.get() : Read(directory);
+}
+
+DirectoryCache::Listing* DirectoryCache::Fresh(const std::string& directory) {
+    const auto found = listings_.find(directory);
+    if (found == listings_.end()) return Read(directory);
+    Listing& listing = *found->second;
+    const int64_t lookedAt = Now();
+    struct stat info {};
+    const int handle = HandleOf(listing, directory);
+    if ((handle >= 0 ? fstat(handle, &info) : stat(directory.c_str(), &info)) != 0) return Read(directory);
+    return listing.stamp.Holds(Stamp::Of(info, lookedAt)) ? &listing : Read(directory);
+}
+
+bool DirectoryCache::Validate(Listing& listing, const std::string& directory, const std::string& longName,
+                              DirEntry* entry) {
+    const auto at = listing.entries.find(longName);
+    if (at == listing.entries.end()) return false;
+    Slot& slot = at->second;
+    const int64_t lookedAt = Now();
+    struct stat info {};
+    const int handle = HandleOf(listing, directory);
+    const int looked = handle >= 0 ? fstatat(handle, longName.c_str(), &info, AT_SYMLINK_NOFOLLOW)
+                                   : lstat(disk::Join(directory, longName).c_str(), &info);
+    if (looked != 0) {
+        listing.Erase(longName);  // gone behind this run's back
+        return false;
+    }
+    const Stamp now = Stamp::Of(info, lookedAt);
+    if (slot.loaded && slot.ours) {
+        // The disk's times are those of this run's change.
+        slot.stamp = now;
+        slot.stamp.settled = true;
+        slot.ours = false;
+    } else if (!slot.loaded ||
+               !(S_ISDIR(now.mode) ? slot.stamp.HoldsDirectory(now) : slot.stamp.Holds(now))) {
+        disk::FillEntry(directory, longName, info, &slot.entry);
+        slot.loaded = true;
+        slot.stamp = now;
+    }
+    if (entry != nullptr) *entry = slot.entry;
+    return true;
+}
+
+DirectoryCache::Answer DirectoryCache::Find(const std::string& directory, const std::string& name,
+                                            NameMatch match, bool check, DirEntry* entry) {
+    if (DryRunChanged()) {
+        DirEntry found;
+        if (FindOnDisk(directory, name, match, &found)) {
+            if (entry != nullptr) *entry = std::move(found);
+            return Answer::Found;
+        }
+        return Answer::Missing;
+    }
+    const std::string folded = names::UpperAscii(name);
+    // A name that is not there may have come since the directory was read.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Listing* listing = attempt == 0 ? Get(directory) : Fresh(directory);
+        if (listing == nullptr) return Answer::Unreadable;
+        while (true) {
+            const std::string* found = nullptr;
+            const auto exact = listing->entries.find(name);
+            if (exact != listing->entries.end()) found = &exact->first;
+            if (found == nullptr && match == NameMatch::Win32) found = FirstOf(listing->byLong, folded);
+            if (found == nullptr) found = FirstOf(listing->byShort, folded);
+            if (found == nullptr) break;
+            const Slot& slot = listing->entries.find(*found)->second;
+            if (!check && slot.loaded) {
+                if (entry != nullptr) *entry = slot.entry;
+                return Answer::Found;
+            }
+            const std::string longName = *found;  // Validate may drop the entry it names
+            if (Validate(*listing, directory, longName, entry)) return Answer::Found;
+        }
+    }
+    return Answer::Missing;
+}
+
+bool DirectoryCache::List(const std::string& directory, std::vector<DirEntry>* entries) {
+    entries->clear();
+    if (DryRunChanged()) return ListOnDisk(directory, entries);
+    Listing* listing = Fresh(directory);
+    if (listing == nullptr) return false;
+    std::vector<std::string> names;
+    names.reserve(listing->entries.size());
+    for (const auto& [name, slot] : listing->entries) names.push_back(name);
+    entries->reserve(names.size());
+    for (const std::string& name : names) {
+        DirEntry entry;
+        if (Validate(*listing, directory, name, &entry)) entries->push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool DirectoryCache::Entry(const std::string& directory, const std::string& longName, DirEntry* entry) {
+    if (DryRunChanged()) return disk::ReadEntry(directory, longName, entry);
+    Listing* listing = Get(directory);
+    if (listing == nullptr) return disk::ReadEntry(directory, longName, entry);
+    if (listing->entries.count(longName) == 0) listing = Fresh(directory);
+    return listing != nullptr && Validate(*listing, directory, longName, entry);
+}
+
+// After a change of this run's own the directory's times are taken again
+// at once, so that its next search sees no change but another program's.
+void DirectoryCache::Restamp(Listing& listing, const std::string& directory) {
+    const int64_t lookedAt = Now();
+    struct stat info {};
+    const int handle = HandleOf(listing, directory);
+    if ((handle >= 0 ? fstat(handle, &info) : stat(directory.c_str(), &info)) != 0) {
+        listing.stamp.settled = false;
+        return;
+    }
+    listing.stamp = Stamp::Of(info, lookedAt);
+    // Its times are this run's own change: only a later one is another's.
+    listing.stamp.settled = true;
+}
+
+void DirectoryCache::Changed(const std::string& directory, const std::string& name) {
+    const auto found = listings_.find(directory);
+    if (found == listings_.end()) return;
+    Listing& listing = *found->second;
+    listing.Insert(name);
+    listing.entries.find(name)->second.loaded = false;
+    Restamp(listing, directory);
+}
+
+void DirectoryCache::Reattributed(const std::string& directory, const std::string& name,
+                                  unsigned attributes) {
+    const auto found = listings_.find(directory);
+    if (found == listings_.end()) return;
+    const auto at = found->second->entries.find(name);
+    if (at == found->second->entries.end() || !at->second.loaded) return;
+    at->second.entry.attributes = attributes;
+    at->second.ours = true;
+}
+
+void DirectoryCache::Removed(const std::string& directory, const std::string& name) {
+    const auto found = listings_.find(directory);
+    if (found == listings_.end()) return;
+    found->second->Erase(name);
+    Restamp(*found->second, directory);
+}
+
+void DirectoryCache::Forget(const std::string& directory) {
+    const auto self = listings_.find(directory);
+    if (self != listings_.end()) {
+        CloseHandle(*self->second);
+        listings_.erase(self);
+    }
+    const std::string below = directory + "/";
+    for (auto at = listings_.lower_bound(below); at != listings_.end();) {
+        if (at->first.compare(0, below.size(), below) != 0) break;
+        CloseHandle(*at->second);
+        at = listings_.erase(at);
+    }
+}
+
+int DirectoryCache::Handle(const std::string& directory) {
+    Listing* listing = Get(directory);
+    return listing == nullptr ? -1 : HandleOf(*listing, directory);
+}
+
+}  // namespace host

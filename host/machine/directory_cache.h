@@ -1,0 +1,90 @@
+// The directories of the image as this run has read them: each directory's
+// names are read once (one pass of getdents), indexed by the folded long name
+// and by the folded short name, and kept true by the machine's own changes
+// (a file made, written, re-attributed or deleted, a directory made or
+// removed), so a name is found without reading the directory again, however
+// large it is.
+//
+// What a path's last name finds is still looked at on the disk, with one
+// lstat relative to a handle on its directory: an entry gone since is
+// passed over, and one whose times, size or mode have changed (or whose
+// times were too recent to tell, within the file system clock's
+// granularity) has its attributes read again. A search (List), and a name
+// that is not found, look at the directory's own times, and the directory
+// is read again when another program has changed it since this run last
+// read or changed it. Another program's change made within the same clock
+// tick as one of this run's own in that directory leaves the times as this
+// run's change left them; it is seen by the next run, which opens a new
+// machine with nothing cached.
+#ifndef QUARN_HOST_MACHINE_DIRECTORY_CACHE_H
+#define QUARN_HOST_MACHINE_DIRECTORY_CACHE_H
+
+#include <memory>
+#include <string>
+#include <map>
+#include <vector>
+
+#include "host/machine/machine.h"
+
+namespace host {
+
+class DirectoryCache {
+public:
+    DirectoryCache();
+    ~DirectoryCache();
+    DirectoryCache(const DirectoryCache&) = delete;
+    DirectoryCache& operator=(const DirectoryCache&) = delete;
+
+    enum class Answer { Found, Missing, Unreadable };
+
+    // The entry of `directory` that `name` stands for: an exact name on the
+    // disk wins; then a long name in another case (Win32 only); then a short
+    // name. Equal candidates go by the listing order. Unreadable when the
+    // directory cannot be listed. Without `check` an entry already read is
+    // taken as it was (for the directories on the way to a path's last name).
+    Answer Find(const std::string& directory, const std::string& name, NameMatch match, bool check,
+                DirEntry* entry);
+
+    // The entries, without "." and "..", in listing order; false when the
+    // directory cannot be read.
+    bool List(const std::string& directory, std::vector<DirEntry>* entries);
+
+    // The entry of exactly this long name, as now known; false when it has gone.
+    bool Entry(const std::string& directory, const std::string& longName, DirEntry* entry);
+
+    // The machine's own changes to the entry `name` of `directory`.
+    void Changed(const std::string& directory, const std::string& name);  // made or altered
+    // The entry's attributes are now these (the directory bit among them),
+    // as this run set them; its times then tell nothing new once.
+    void Reattributed(const std::string& directory, const std::string& name, unsigned attributes);
+    void Removed(const std::string& directory, const std::string& name);
+    // A removed directory: its listing and those below it are dropped.
+    void Forget(const std::string& directory);
+
+    // A handle on `directory` for calls relative to it, opened without
+    // following a link; -1 when it cannot be opened. It stays open while the
+    // directory is listed here.
+    int Handle(const std::string& directory);
+
+    // How many times a directory's names were read from the disk.
+    size_t Reads() const { return reads_; }
+
+private:
+    struct Listing;
+    Listing* Read(const std::string& directory);
+    Listing* Get(const std::string& directory);    // as read, reading it when new
+    Listing* Fresh(const std::string& directory);  // read again when changed by another
+    bool Validate(Listing& listing, const std::string& directory, const std::string& longName,
+                  DirEntry* entry);
+    int HandleOf(Listing& listing, const std::string& directory);
+    void Restamp(Listing& listing, const std::string& directory);
+    void CloseHandle(Listing& listing);
+
+    std::map<std::string, std::unique_ptr<Listing>> listings_;  // by host path
+    std::vector<Listing*> handles_;  // the listings whose handles are open, oldest first
+    size_t reads_ = 0;
+};
+
+}  // namespace host
+
+#endif
