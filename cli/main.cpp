@@ -28,6 +28,7 @@
 #include "host/screen/terminal.h"
 #include "host/screen/trace.h"
 #include "host/session/session.h"
+#include "host/user/clock.h"
 #include "installlog/appstate.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
@@ -277,6 +278,8 @@ int main(int argc, char** argv) {
     host::SetCurrentMachine(std::move(machine));
 
     host::ResetPlatform();
+    // The pacing of the progress steps is for a person watching.
+    if (options.noWait) host::UseClock(host::ClockKind::Unpaced);
     if (options.screenWidth > 0) host::TheFramebuffer().Resize(options.screenWidth, options.screenHeight);
     if (!ChoosePerson(options, &error)) return Fail(kExitUsage, error);
     if (options.trace && options.traceFile != "-") {

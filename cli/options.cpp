@@ -82,6 +82,8 @@ void DeclareOptions(CLI::App& app, LaunchOptions& o) {
                  "list every installation log in the image: its Windows path, a tab, its title");
     app.add_flag("--dry-run", o.dryRun,
                  "run as always but change nothing in the image; say what would change");
+    app.add_flag("--no-wait", o.noWait,
+                 "do not wait the 250 ms of each progress step: a script's run goes as fast as it can");
     app.add_option("--report", o.reportFile,
                    "write what the run did to FILE: JSON Lines, one object per item, then the totals")
         ->type_name("FILE");

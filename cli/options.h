@@ -26,6 +26,7 @@ struct LaunchOptions {
     bool list = false;
     bool find = false;           // list the image's installation logs
     bool dryRun = false;         // change nothing, say what would change
+    bool noWait = false;         // progress steps do not wait for the timer
     std::string reportFile;      // empty: no report
     SharedAnswer shared = SharedAnswer::Ask;
     std::string journalDir;      // empty: a new directory below the default place

@@ -50,6 +50,8 @@ TEST(LaunchOptions, OptionFormsAllFillTheSameFields) {
 TEST(LaunchOptions, FlagsAndFileOptions) {
     LaunchOptions options = Parse({"--list", "--trace", "--answers=a.txt", "--screenshots", "/tmp/pictures"});
     EXPECT_TRUE(options.list);
+    EXPECT_FALSE(options.noWait);
+    EXPECT_TRUE(Parse({"--no-wait", "/A/S", "C:\\I.LOG"}).noWait);
     EXPECT_TRUE(options.trace);
     EXPECT_EQ(options.answersFile, "a.txt");
     EXPECT_EQ(options.screenshotsDir, "/tmp/pictures");

@@ -14,6 +14,7 @@ struct Clock {
     ClockKind kind = ClockKind::Real;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     DWORD virtualNow = 0;
+    DWORD skipped = 0;  // unpaced: the milliseconds waits jumped over
 };
 
 Clock& TheClock() {
@@ -28,6 +29,7 @@ void UseClock(ClockKind kind) {
     clock.kind = kind;
     clock.start = std::chrono::steady_clock::now();
     clock.virtualNow = 0;
+    clock.skipped = 0;
 }
 
 ClockKind CurrentClockKind() { return TheClock().kind; }
@@ -36,7 +38,8 @@ DWORD Now() {
     Clock& clock = TheClock();
     if (clock.kind == ClockKind::Virtual) return clock.virtualNow;
     auto elapsed = std::chrono::steady_clock::now() - clock.start;
-    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) +
+           clock.skipped;
 }
 
 void WaitUntil(DWORD deadline) {
@@ -46,6 +49,14 @@ void WaitUntil(DWORD deadline) {
         return;
     }
     InteractiveScreen* screen = CurrentPerson().screen();
+    if (clock.kind == ClockKind::Unpaced) {
+        if (screen != nullptr) {
+            for (const InputEvent& event : screen->WaitForInput(0)) RouteInput(event);
+        }
+        const int32_t left = static_cast<int32_t>(deadline - Now());
+        if (left > 0) clock.skipped += static_cast<DWORD>(left);
+        return;
+    }
     for (;;) {
         DWORD now = Now();
         int32_t left = static_cast<int32_t>(deadline - now);

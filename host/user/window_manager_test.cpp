@@ -177,6 +177,22 @@ TEST_F(WindowManager, ZOrderKeepsTopmostAndOwnedWindowsAbove) {
 
 void CALLBACK TimerProc(HWND, UINT, UINT id, DWORD) { counts.lastTimer = id + 1000; }
 
+// An hour's timer comes at once: the unpaced clock jumps over the wait (the
+// test would not end otherwise) and still counts the time as gone by.
+TEST_F(WindowManager, AnUnpacedClockFiresTimersWithoutWaitingForThem) {
+    host::UseClock(host::ClockKind::Unpaced);
+    HWND window = Make(0, 0, 10, 10);
+    constexpr UINT kHour = 3600 * 1000;
+    ASSERT_EQ(SetTimer(window, 7, kHour, nullptr), 7u);
+    MSG message;
+    for (DWORD step = 1; step <= 3; ++step) {
+        ASSERT_TRUE(GetMessage(&message, 0, 0, 0));
+        EXPECT_EQ(message.message, static_cast<UINT>(WM_TIMER));
+        EXPECT_GE(GetTickCount(), step * kHour);
+    }
+    KillTimer(window, 7);
+}
+
 TEST_F(WindowManager, TimersFireOnTheVirtualClockUntilKilled) {
     HWND window = Make(0, 0, 10, 10);
     ASSERT_EQ(SetTimer(window, 7, 250, nullptr), 7u);
