@@ -98,9 +98,10 @@ struct Journal final : host::ChangeObserver {
     bool healthy = true;
     bool logCopied = false;
 
-    bool Append(const std::string& line) {
+    // `durable`: on the disk before this returns.
+    bool Append(const std::string& text, bool durable) {
         if (changesFd < 0) return false;
-        return WriteAllTo(changesFd, line + "\n") && fsync(changesFd) == 0;
+        return WriteAllTo(changesFd, text) && (!durable || fdatasync(changesFd) == 0);
     }
 
     bool AppendDescription(const std::string& key, const std::string& value) {
@@ -149,7 +150,6 @@ struct Journal final : host::ChangeObserver {
         record.oldType = change.oldType;
         record.newType = change.newType;
         bool ok = true;
-        const std::string data = directory + "/data/" + std::to_string(record.sequence);
         switch (change.kind) {
         case host::ChangeKind::DeleteFile:
         case host::ChangeKind::RemoveDirectory:
@@ -157,27 +157,33 @@ struct Journal final : host::ChangeObserver {
         case host::ChangeKind::CreateDirectory:
         case host::ChangeKind::WriteFile: {
             ReadFileState(change.hostPath, &record);
-            std::string bytes;
+            const bool keepsBytes = change.kind == host::ChangeKind::WriteFile ||
+                                    (change.kind == host::ChangeKind::DeleteFile && S_ISREG(record.mode));
+            if (record.existed && keepsBytes) {
+                ok = ReadBytes(change.hostPath, &record.oldBytes);
+                record.hasOldBytes = ok;
+            }
             if (change.kind == host::ChangeKind::WriteFile) {
-                if (record.existed) ok = ReadBytes(change.hostPath, &bytes) && WriteDurably(data + ".old", bytes);
-                ok = ok && WriteDurably(data + ".new", change.newData);
-            } else if (change.kind == host::ChangeKind::DeleteFile && record.existed && S_ISREG(record.mode)) {
-                ok = ReadBytes(change.hostPath, &bytes) && WriteDurably(data + ".old", bytes);
+                record.hasNewBytes = true;
+                record.newBytes = change.newData;
             }
             break;
         }
         case host::ChangeKind::SetValue:
-            ok = WriteDurably(data + ".new", change.newData);
+            record.hasNewBytes = true;
+            record.newBytes = change.newData;
             [[fallthrough]];
         case host::ChangeKind::DeleteValue:
         case host::ChangeKind::DeleteKey:
-            if (change.hadOld || change.kind == host::ChangeKind::DeleteKey)
-                ok = ok && WriteDurably(data + ".old", change.oldData);
+            if (change.hadOld || change.kind == host::ChangeKind::DeleteKey) {
+                record.hasOldBytes = true;
+                record.oldBytes = change.oldData;
+            }
             break;
         case host::ChangeKind::CreateKey:
             break;
         }
-        ok = ok && Append(FormatRecord(record));
+        ok = ok && Append(FormatRecord(record), true);
         if (!ok) healthy = false;
         return ok;
     }
@@ -186,7 +192,9 @@ struct Journal final : host::ChangeObserver {
         // Only for a change that was begun: one refused up front has no record.
         if (sequence == 0 || lastFinished == sequence) return;
         lastFinished = sequence;
-        Append("done\t" + std::to_string(sequence) + "\t" + std::to_string(error));
+        // Undo compares the image with each change, so the result need not
+        // wait for the disk.
+        Append("done\t" + std::to_string(sequence) + "\t" + std::to_string(error) + "\n", false);
     }
     int lastFinished = 0;
 };
@@ -221,7 +229,7 @@ std::string JournalLogCopy(const std::string& directory) { return directory + "/
 bool StartJournal(const std::string& directory, const std::string& prefix, host::Profile profile,
                   const std::string& commandLine, std::string* error) {
     std::error_code failed;
-    fs::create_directories(directory + "/data", failed);
+    fs::create_directories(directory, failed);
     if (failed) {
         *error = "cannot make the journal " + directory + ": " + failed.message();
         return false;
@@ -246,9 +254,14 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
         return false;
     }
     journal.changesFd = open((directory + "/changes").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (journal.changesFd < 0) {
+    if (journal.changesFd < 0 || fsync(journal.changesFd) != 0) {
         *error = "cannot write the journal " + directory;
         return false;
+    }
+    const int folder = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
     }
     host::SetChangeObserver(host::ObserverSlot::Journal, &journal);
     return true;
@@ -346,8 +359,7 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
         // a value in a key that could not come back, stays too.
         if (left.count(where) > 0 || (IsValueKind(record->kind) && left.count(record->path) > 0)) continue;
         std::string why;
-        const UndoResult undone = UndoRecord(*record, directory + "/data/" + std::to_string(record->sequence),
-                                             finished, machine, &why);
+        const UndoResult undone = UndoRecord(*record, finished, machine, &why);
         if (undone == UndoResult::Skipped) {
             skipped++;
             left.insert(where);

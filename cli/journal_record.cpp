@@ -99,7 +99,7 @@ bool PutFileBack(const JournalRecord& record, const std::string& bytes, bool rep
 
 bool Exists(const std::string& hostPath, struct stat* info) { return lstat(hostPath.c_str(), info) == 0; }
 
-UndoResult UndoFile(const JournalRecord& record, const std::string& data, bool finished, std::string* why) {
+UndoResult UndoFile(const JournalRecord& record, bool finished, std::string* why) {
     struct stat info {};
     const bool present = Exists(record.hostPath, &info);
     switch (record.kind) {
@@ -116,12 +116,11 @@ UndoResult UndoFile(const JournalRecord& record, const std::string& data, bool f
             }
             return UndoResult::Done;
         }
-        std::string bytes;
-        if (!ReadWhole(data + ".old", &bytes)) {
+        if (!record.hasOldBytes) {
             *why = "the journal has lost its bytes";
             return UndoResult::Skipped;
         }
-        return PutFileBack(record, bytes, false, why) ? UndoResult::Done : UndoResult::Skipped;
+        return PutFileBack(record, record.oldBytes, false, why) ? UndoResult::Done : UndoResult::Skipped;
     }
     case host::ChangeKind::RemoveDirectory:
         if (!record.existed) return UndoResult::NothingToDo;
@@ -151,10 +150,10 @@ UndoResult UndoFile(const JournalRecord& record, const std::string& data, bool f
         RestoreDosAttribute(record);
         return UndoResult::Done;
     case host::ChangeKind::WriteFile: {
-        std::string now, written, old;
+        std::string now;
         const bool readable = present && S_ISREG(info.st_mode) && ReadWhole(record.hostPath, &now);
-        ReadWhole(data + ".new", &written);
-        if (record.existed) ReadWhole(data + ".old", &old);
+        const std::string& written = record.newBytes;
+        const std::string& old = record.oldBytes;
         if (readable && now == written && !(record.existed && now == old)) {
             if (!record.existed) {
                 unlink(record.hostPath.c_str());
@@ -230,8 +229,7 @@ bool RecreateTree(host::Registry& registry, host::RegistryRoot root, const std::
     return ok;
 }
 
-UndoResult UndoRegistry(const JournalRecord& record, const std::string& data, bool finished, host::Machine& machine,
-                        std::string* why) {
+UndoResult UndoRegistry(const JournalRecord& record, bool finished, host::Machine& machine, std::string* why) {
     host::RegistryRoot root;
     std::string below;
     if (!SplitKeyPath(record.path, &root, &below)) {
@@ -241,9 +239,8 @@ UndoResult UndoRegistry(const JournalRecord& record, const std::string& data, bo
     host::Registry& registry = machine.registry();
     host::RegistryKey key;
     const bool keyPresent = registry.OpenKey(host::Registry::Root(root), below, &key) == host::kRegOk;
-    std::string old, written;
-    ReadWhole(data + ".old", &old);
-    ReadWhole(data + ".new", &written);
+    const std::string& old = record.oldBytes;
+    const std::string& written = record.newBytes;
     switch (record.kind) {
     case host::ChangeKind::CreateKey: {
         if (!keyPresent) return UndoResult::NothingToDo;
@@ -339,6 +336,9 @@ bool IsValueKind(host::ChangeKind kind) {
 }
 
 std::string FormatRecord(const JournalRecord& r) {
+    std::string text;
+    if (r.hasOldBytes) text += "blob\t" + std::to_string(r.sequence) + "\told\t" + std::to_string(r.oldBytes.size()) + "\n" + r.oldBytes + "\n";
+    if (r.hasNewBytes) text += "blob\t" + std::to_string(r.sequence) + "\tnew\t" + std::to_string(r.newBytes.size()) + "\n" + r.newBytes + "\n";
     std::string line = "change";
     for (const std::string& field :
          {std::to_string(r.sequence), std::string(host::ChangeKindName(r.kind)), Escape(r.path), Escape(r.hostPath),
@@ -347,7 +347,7 @@ std::string FormatRecord(const JournalRecord& r) {
           std::to_string(r.mtime), std::to_string(r.mtimeNs), std::string(r.hadOld ? "1" : "0"),
           std::to_string(r.oldType), std::to_string(r.newType)})
         line += "\t" + field;
-    return line;
+    return text + line + "\n";
 }
 
 bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, std::map<int, int>* results) {
@@ -355,9 +355,25 @@ bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, s
     if (!ReadWhole(path, &text)) return false;
     records->clear();
     results->clear();
+    std::map<int, JournalRecord> bytes;  // blobs waiting for their record
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         const std::vector<std::string> f = SplitTabs(text.substr(start, end - start));
+        if (f.size() == 4 && f[0] == "blob") {
+            const size_t length = std::strtoull(f[3].c_str(), nullptr, 10);
+            if (length > text.size() - end - 1) break;  // cut short by a kill
+            JournalRecord& waiting = bytes[std::atoi(f[1].c_str())];
+            const std::string blob = text.substr(end + 1, length);
+            if (f[2] == "old") {
+                waiting.hasOldBytes = true;
+                waiting.oldBytes = blob;
+            } else {
+                waiting.hasNewBytes = true;
+                waiting.newBytes = blob;
+            }
+            end += length + 1;  // the bytes and the newline after them
+            continue;
+        }
         if (f.size() == 3 && f[0] == "done") {
             (*results)[std::atoi(f[1].c_str())] = std::atoi(f[2].c_str());
             continue;
@@ -385,25 +401,31 @@ bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, s
         r.hadOld = f[13] == "1";
         r.oldType = static_cast<uint32_t>(std::strtoul(f[14].c_str(), nullptr, 10));
         r.newType = static_cast<uint32_t>(std::strtoul(f[15].c_str(), nullptr, 10));
+        if (auto found = bytes.find(r.sequence); found != bytes.end()) {
+            r.hasOldBytes = found->second.hasOldBytes;
+            r.oldBytes = std::move(found->second.oldBytes);
+            r.hasNewBytes = found->second.hasNewBytes;
+            r.newBytes = std::move(found->second.newBytes);
+            bytes.erase(found);
+        }
         records->push_back(std::move(r));
     }
     return true;
 }
 
-UndoResult UndoRecord(const JournalRecord& record, const std::string& data, bool finished, host::Machine& machine,
-                      std::string* why) {
+UndoResult UndoRecord(const JournalRecord& record, bool finished, host::Machine& machine, std::string* why) {
     switch (record.kind) {
     case host::ChangeKind::CreateKey:
     case host::ChangeKind::DeleteKey:
     case host::ChangeKind::SetValue:
     case host::ChangeKind::DeleteValue:
-        return UndoRegistry(record, data, finished, machine, why);
+        return UndoRegistry(record, finished, machine, why);
     default:
         if (!InsideDrives(record.hostPath, machine)) {
             *why = "it lies outside the image's drives";
             return UndoResult::Skipped;
         }
-        return UndoFile(record, data, finished, why);
+        return UndoFile(record, finished, why);
     }
 }
 

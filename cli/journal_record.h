@@ -31,12 +31,21 @@ struct JournalRecord {
     bool hadOld = false;
     uint32_t oldType = 0;
     uint32_t newType = 0;
+    // What takes it back: a removed file's bytes, a rewritten file's old and
+    // new content, a value's old and new data, a removed key's description.
+    bool hasOldBytes = false;
+    std::string oldBytes;
+    bool hasNewBytes = false;
+    std::string newBytes;
 };
 
 // Text fields escaped so that a record is one line of tab-separated fields.
 std::string Escape(const std::string& text);
 std::string Unescape(const std::string& text);
 
+// The record as it is appended to the journal: its bytes first ("blob" lines,
+// each followed by its bytes), then the "change" line, so that a record cut
+// short by a kill is never read as whole.
 std::string FormatRecord(const JournalRecord& record);
 // The complete records of a journal's "changes" file (a last line cut short
 // by a kill is left out) and, by sequence number, the result of those that
@@ -46,10 +55,8 @@ bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, s
 bool IsValueKind(host::ChangeKind kind);
 
 enum class UndoResult { Done, NothingToDo, Skipped };
-// Takes one change back. `data` is the record's data path without its
-// ".old"/".new"; `finished`: the change is known to have been made.
-UndoResult UndoRecord(const JournalRecord& record, const std::string& data, bool finished, host::Machine& machine,
-                      std::string* why);
+// Takes one change back; `finished`: the change is known to have been made.
+UndoResult UndoRecord(const JournalRecord& record, bool finished, host::Machine& machine, std::string* why);
 
 }  // namespace cli
 
