@@ -94,6 +94,21 @@ TEST(TerminalInput, KeysAndMouseReports) {
     auto escape = input.Feed("", true);
     ASSERT_EQ(escape.size(), 1u);
     EXPECT_EQ(escape[0].virtualKey, VK_ESCAPE);
+    // The terminal flushes every read that does not end in ESC: a click
+    // whose release is cut in two still arrives whole, and its tail is
+    // never taken for typed keys.
+    auto down = input.Feed("\x1b[<0;15;19M\x1b[<0;1", true);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].kind, K::MouseDown);
+    auto up = input.Feed("5;19m", true);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].kind, K::MouseUp);
+    EXPECT_EQ(up[0].x, 14 * 8 + 4);
+    // A run that never ends is dropped once it is longer than any report.
+    EXPECT_TRUE(input.Feed("\x1b[" + std::string(40, '1'), true).empty());
+    auto after = input.Feed("y", true);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].virtualKey, 'Y');
 }
 
 std::string Head(const std::string& path, size_t bytes) {

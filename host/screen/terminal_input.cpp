@@ -63,6 +63,9 @@ bool Mouse(const std::string& parameters, char final, InputEvent* event) {
     return true;
 }
 
+// Longer than any key or mouse report ("\x1b[<64;65535;65535M" is 20).
+constexpr size_t kLongestSequence = 32;
+
 }  // namespace
 
 std::vector<InputEvent> TerminalInput::Feed(const std::string& bytes, bool flush) {
@@ -90,7 +93,11 @@ std::vector<InputEvent> TerminalInput::Feed(const std::string& bytes, bool flush
             size_t end = i + 2;
             while (end < pending_.size() && !(pending_[end] >= 0x40 && pending_[end] <= 0x7E)) end++;
             if (end >= pending_.size()) {
-                if (!flush) break;
+                // The rest of the sequence is still on its way (a terminal
+                // may hand over a mouse report in two reads): wait for it
+                // rather than take its tail for typed keys. Only a run
+                // longer than any report is dropped.
+                if (end - i <= kLongestSequence) break;
                 i = pending_.size();
                 continue;
             }
