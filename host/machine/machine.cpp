@@ -64,6 +64,15 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
         return nullptr;
     }
 
+    // The prefix holds the registry hives and dosdevices: a drive_c that
+    // is the prefix or lies above it would let the program delete them.
+    if (disk::IsWithin(realPrefix, driveC)) {
+        if (error)
+            *error = driveCLink + " leads to " + driveC +
+                     ", which holds the machine image's own registry and devices; it is never a drive";
+        return nullptr;
+    }
+
     std::unique_ptr<Machine> machine(new Machine());
     machine->state_->prefix = prefix;
     machine->state_->profile = profile;
@@ -72,6 +81,15 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
     // Other drives: dosdevices links whose target lies inside the image (or
     // in an allowed directory). A link to "/" or to a directory elsewhere
     // would hand the program the whole Linux system, so it is not a drive.
+    // Nor is one that reaches the prefix's own files (the prefix itself,
+    // a directory above it, dosdevices), or one that shares directories
+    // with drive C: a second letter for C's files would name the Windows
+    // and System directories, and C's root, past every check on them.
+    const std::string devicesDir = disk::RealPath(disk::Join(realPrefix, "dosdevices"));
+    const auto isOwnOrAlias = [&](const std::string& target) {
+        return disk::IsWithin(realPrefix, target) || disk::IsWithin(target, driveC) ||
+               disk::IsWithin(driveC, target) || (!devicesDir.empty() && disk::IsWithin(target, devicesDir));
+    };
     std::vector<std::string> devices;
     if (disk::ReadNames(disk::Join(realPrefix, "dosdevices"), &devices)) {
         for (const std::string& device : devices) {
@@ -79,7 +97,7 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
             if (letter == 0 || letter == 'C') continue;
             const std::string target =
                 disk::RealPath(disk::Join(disk::Join(realPrefix, "dosdevices"), device));
-            if (target.empty() || !IsDirectory(target) || !mayUse(target)) continue;
+            if (target.empty() || !IsDirectory(target) || !mayUse(target) || isOwnOrAlias(target)) continue;
             machine->state_->drives[letter] = target;
         }
     }

@@ -160,10 +160,19 @@ TEST(DriveTest, DosdevicesLinksCountOnlyInsideTheImage) {
     image.MakeDir("drive_c/cdrom");
     const fs::path devices = image.HostPath("dosdevices");
     fs::create_directory_symlink("../drive_d", devices / "d:");
-    fs::create_directory_symlink("../drive_c/cdrom", devices / "E:");
+    image.MakeDir("drive_d/data");
+    fs::create_directory_symlink("../drive_d/data", devices / "E:");
     fs::create_directory_symlink("/", devices / "z:");
     fs::create_directory_symlink("/tmp", devices / "y:");
     fs::create_directory_symlink("../drive_c", devices / "x::");  // a raw device, not a drive
+    // None of these is a drive: they reach the hives, the devices or
+    // drive C's own files (its root, its Windows directory) by a second
+    // letter.
+    fs::create_directory_symlink("..", devices / "p:");
+    fs::create_directory_symlink(".", devices / "q:");
+    fs::create_directory_symlink("../drive_c", devices / "r:");
+    fs::create_directory_symlink("../drive_c/windows", devices / "s:");
+    fs::create_directory_symlink("../drive_c/cdrom", devices / "t:");
     host::Machine& machine = image.Install();
 
     EXPECT_EQ(machine.Drives(), (std::vector<char>{'C', 'D', 'E'}));
@@ -171,8 +180,21 @@ TEST(DriveTest, DosdevicesLinksCountOnlyInsideTheImage) {
     host::Resolved resolved;
     EXPECT_EQ(machine.Resolve("Z:\\etc\\passwd", NameMatch::Win32, &resolved), host::kErrAccessDenied);
     EXPECT_EQ(machine.Resolve("Y:\\", NameMatch::Win32, &resolved), host::kErrAccessDenied);
+    EXPECT_EQ(machine.Resolve("P:\\system.reg", NameMatch::Win32, &resolved), host::kErrAccessDenied);
     EXPECT_EQ(machine.Resolve("E:\\", NameMatch::Win32, &resolved), host::kOk);
     EXPECT_TRUE(resolved.isRoot);
+
+    // Allowed outside, a directory above the prefix still reaches the
+    // hives: it is no drive either.
+    testing_support::ScratchImage allowing, other;
+    other.MakeDir("data");
+    fs::create_directory_symlink("/", fs::path(allowing.HostPath("dosdevices")) / "z:");
+    fs::create_directory_symlink(other.HostPath("data"), fs::path(allowing.HostPath("dosdevices")) / "y:");
+    std::string error;
+    auto opened = host::Machine::Open(allowing.prefix(), host::Profile::Win95, &error, {"/"});
+    ASSERT_NE(opened, nullptr) << error;
+    EXPECT_EQ(opened->DriveRoot('Z'), "");
+    EXPECT_EQ(opened->DriveRoot('Y'), fs::canonical(other.HostPath("data")).string());
 
     // Mapped explicitly, a directory outside the image is a drive.
     testing_support::ScratchImage elsewhere;
@@ -181,6 +203,15 @@ TEST(DriveTest, DosdevicesLinksCountOnlyInsideTheImage) {
     ASSERT_EQ(machine.Resolve("y:\\file.txt", NameMatch::Dos, &resolved), host::kOk);
     EXPECT_TRUE(resolved.exists);
     EXPECT_EQ(resolved.windowsPath, "Y:\\FILE.TXT");
+}
+
+TEST(MachineOpenTest, RefusesADriveCThatHoldsThePrefix) {
+    testing_support::ScratchImage image;
+    fs::remove_all(image.HostPath("drive_c"));
+    fs::create_directory_symlink("..", image.HostPath("drive_c"));
+    std::string error;
+    EXPECT_EQ(host::Machine::Open(image.prefix(), host::Profile::Win95, &error, {"/"}), nullptr);
+    EXPECT_NE(error.find("own registry"), std::string::npos) << error;
 }
 
 TEST(MachineOpenTest, RefusesAnImageWithoutDriveC) {
