@@ -55,6 +55,9 @@ public:
         // renderer: that would make the window anew once it is shown, and
         // a software GL costs more processor time than the copy it saves.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // A click that brings the window forward also presses what it hits,
+        // as on the host.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (!StartVideo(error)) return false;
         started_ = true;
         title_ = title;
@@ -104,8 +107,22 @@ public:
             if (!Open()) return events;
         }
         // Sleeps until the display has something for us or the time is up.
+        // SDL counts whole milliseconds and can wake one or two late, which
+        // would stretch every timer period: it waits all but the last two,
+        // and a plain sleep takes the rest exactly.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, milliseconds) == 0) return events;
+        bool got;
+        if (milliseconds < 0) {
+            got = SDL_WaitEvent(&event) != 0;
+        } else {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+            got = milliseconds > 2 && SDL_WaitEventTimeout(&event, milliseconds - 2) != 0;
+            if (!got) {
+                std::this_thread::sleep_until(deadline);
+                got = SDL_PollEvent(&event) != 0;
+            }
+        }
+        if (!got) return events;
         PointMapping mapping = Mapping();
         bool stop = false;
         do {
