@@ -11,7 +11,8 @@ cmake --install "$build_dir" --prefix "$scratch/usr" >/dev/null
 for file in bin/quarn-uninstall bin/quarn-write-shortcut share/man/man1/quarn-uninstall.1 \
             share/bash-completion/completions/quarn-uninstall share/doc/quarn-uninstall/README.md \
             share/quarn-uninstall/examples/machine/system.reg \
-            share/quarn-uninstall/examples/machine/drive_c/STARNOTE/INSTALL.LOG; do
+            share/quarn-uninstall/examples/machine/drive_c/STARNOTE/INSTALL.LOG \
+            share/applications/quarn-uninstall.desktop share/mime/packages/quarn-uninstall.xml; do
     [ -e "$scratch/usr/$file" ] || fail "$file was not installed"
 done
 [ -L "$scratch/usr/share/quarn-uninstall/examples/machine/dosdevices/c:" ] || fail "the example's drive link is gone"

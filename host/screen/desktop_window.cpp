@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,7 @@ PixelRect Difference(const std::vector<Colour>& now, const std::vector<Colour>& 
     for (int y = 0; y < height; y++) {
         const Colour* a = &now[static_cast<size_t>(y) * width];
         const Colour* b = &before[static_cast<size_t>(y) * width];
+        if (std::memcmp(a, b, static_cast<size_t>(width) * sizeof(Colour)) == 0) continue;
         int left = 0;
         while (left < width && a[left] == b[left]) left++;
         if (left == width) continue;
@@ -85,6 +87,7 @@ public:
         if (window_ == nullptr && (screen.generation() == startGeneration_ || !Open())) return;
         if (screen.generation() != drawn_) {
             drawn_ = screen.generation();
+            redrawn_ = true;
             std::string fontError;
             if (!DrawPicture(screen, DefaultFontPath(), &picture_, &fontError) && !warned_) {
                 warned_ = true;
@@ -210,28 +213,32 @@ private:
     // Puts what changed since the last showing into the window (all of it
     // after an exposure or a resize).
     void Show(int width, int height) {
-        if (picture_.size() != static_cast<size_t>(width) * height) return;
+        const size_t size = static_cast<size_t>(width) * height;
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (surface == nullptr) return;
-        bool whole = exposed_ || shown_.size() != picture_.size() || surface->w != surfaceWidth_ ||
-                     surface->h != surfaceHeight_;
-        PixelRect changed = whole ? PixelRect{0, 0, width, height} : Difference(picture_, shown_, width, height);
-        if (changed.Empty()) return;
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(picture_.data(), width, height, 32, width * 4,
-                                                                 SDL_PIXELFORMAT_XBGR8888);
-        if (source == nullptr) return;
-        WindowPlacement placement = PlaceScreen(width, height, surface->w, surface->h);
-        if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        SDL_Rect from{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
-        SDL_Rect to{placement.left + from.x * placement.scale, placement.top + from.y * placement.scale,
-                    from.w * placement.scale, from.h * placement.scale};
-        bool drawn = placement.scale == 1 ? SDL_BlitSurface(source, &from, surface, &to) == 0
-                                          : SDL_BlitScaled(source, &from, surface, &to) == 0;
-        SDL_FreeSurface(source);
-        if (!drawn) return;
-        if (whole) SDL_UpdateWindowSurface(window_);
-        else SDL_UpdateWindowSurfaceRects(window_, &to, 1);
-        shown_ = picture_;
+        if (surface == nullptr || (picture_.size() != size && shown_.size() != size)) return;
+        bool whole = exposed_ || shown_.size() != size || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+        if (!whole && !redrawn_) return;
+        // The picture drawn last, or after an exposure alone, the one shown.
+        std::vector<Colour>& now = redrawn_ && picture_.size() == size ? picture_ : shown_;
+        PixelRect changed = whole ? PixelRect{0, 0, width, height} : Difference(now, shown_, width, height);
+        if (!changed.Empty()) {
+            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(now.data(), width, height, 32, width * 4,
+                                                                     SDL_PIXELFORMAT_XBGR8888);
+            if (source == nullptr) return;
+            WindowPlacement placement = PlaceScreen(width, height, surface->w, surface->h);
+            if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            SDL_Rect from{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+            SDL_Rect to{placement.left + from.x * placement.scale, placement.top + from.y * placement.scale,
+                        from.w * placement.scale, from.h * placement.scale};
+            bool drawn = placement.scale == 1 ? SDL_BlitSurface(source, &from, surface, &to) == 0
+                                              : SDL_BlitScaled(source, &from, surface, &to) == 0;
+            SDL_FreeSurface(source);
+            if (!drawn) return;
+            if (whole) SDL_UpdateWindowSurface(window_);
+            else SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+        }
+        if (&now != &shown_) std::swap(picture_, shown_);
+        redrawn_ = false;
         surfaceWidth_ = surface->w;
         surfaceHeight_ = surface->h;
         exposed_ = false;
@@ -248,8 +255,9 @@ private:
     std::string title_;
     uint64_t startGeneration_ = 0;
     uint64_t drawn_ = ~0ULL;
-    std::vector<Colour> picture_;  // the framebuffer with its glyphs
+    std::vector<Colour> picture_;  // the framebuffer with its glyphs, drawn last
     std::vector<Colour> shown_;    // what the window shows
+    bool redrawn_ = false;         // picture_ is newer than shown_
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
     bool exposed_ = false;
     bool warned_ = false;
