@@ -42,8 +42,13 @@ constexpr int kExitAnswerFault = 4;
 constexpr int kExitCancelled = 5;
 constexpr int kExitNotAllUndone = 6;
 
+// Started from the desktop, nobody reads standard error: the launcher's own
+// errors are shown in a message box as well.
+bool failuresOnTheDesktop = false;
+
 int Fail(int status, const std::string& message) {
     std::fprintf(stderr, "quarn-uninstall: %s\n", message.c_str());
+    if (failuresOnTheDesktop) host::ShowDesktopMessage(message);
     return status;
 }
 
@@ -236,6 +241,10 @@ int main(int argc, char** argv) {
     if (!cli::ParseLaunchOptions(arguments, &options, &error))
         return Fail(kExitUsage, error);
     for (const std::string& warning : options.warnings) std::fprintf(stderr, "quarn-uninstall: %s\n", warning.c_str());
+    failuresOnTheDesktop =
+        options.ui == cli::UiMode::Window ||
+        (options.ui == cli::UiMode::Default && options.answersFile.empty() &&
+         cli::DefaultUi(cli::CurrentSurroundings(options.list, host::DesktopWindowAvailable())) == cli::UiMode::Window);
     if (options.help) {
         std::fputs(cli::UsageText().c_str(), stdout);
         return 0;

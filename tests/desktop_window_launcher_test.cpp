@@ -198,6 +198,15 @@ TEST_F(DesktopWindowLauncher, ShowsTheTypeDialogAndEscapeCancelsLeavingTheImageA
     EXPECT_EQ(TreeOf(image.prefix()), TreeOf(Example()));
 }
 
+TEST_F(DesktopWindowLauncher, TheLaunchersOwnErrorIsShownOnTheDesktopToo) {
+    Launch({"--prefix", image.prefix() + "/nothing", "C:\\STARNOTE\\INSTALL.LOG"});  // the last --prefix counts
+    unsigned long box = display.WaitForWindow("Quarn Uninstall", 20 * kSeconds);
+    ASSERT_NE(box, 0u) << Output();
+    display.Key(box, XK_Return);
+    EXPECT_EQ(Finish(10 * kSeconds), 2) << Output();
+    EXPECT_NE(Output().find("nothing"), std::string::npos) << Output();
+}
+
 TEST_F(DesktopWindowLauncher, AClickOnAutomaticUninstallsTheExample) {
     RECT automatic = AutomaticButton();
     Launch({"C:\\STARNOTE\\INSTALL.LOG"});

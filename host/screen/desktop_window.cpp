@@ -282,6 +282,10 @@ private:
 
 bool DesktopWindowAvailable() { return true; }
 
+void ShowDesktopMessage(const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quarn Uninstall", text.c_str(), nullptr);
+}
+
 std::unique_ptr<Person> MakeDesktopWindowPerson(const std::string& title, std::string* error) {
     auto window = std::make_unique<DesktopWindow>();
     if (!window->Start(title, error)) return nullptr;

@@ -23,6 +23,10 @@ bool DesktopWindowAvailable();
 // it on, or no desktop window in this build.
 std::unique_ptr<Person> MakeDesktopWindowPerson(const std::string& title, std::string* error);
 
+// Shows a message in a box of its own on the desktop, and waits until it is
+// closed; nothing when there is no desktop window to be had.
+void ShowDesktopMessage(const std::string& text);
+
 // Where the framebuffer goes in the window's drawable area: a whole scale
 // factor, and the top-left corner of the scaled picture (the rest is black).
 struct WindowPlacement {

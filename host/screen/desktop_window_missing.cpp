@@ -10,4 +10,6 @@ std::unique_ptr<Person> MakeDesktopWindowPerson(const std::string&, std::string*
     return nullptr;
 }
 
+void ShowDesktopMessage(const std::string&) {}
+
 }  // namespace host
