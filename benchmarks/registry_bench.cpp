@@ -1,57 +1,42 @@
-// Loading and saving the system hive of a fresh Wine 8.0 prefix.
-#include <benchmark/benchmark.h>
-
+// Loading the 1.7 MB system.reg of a fresh Wine 8.0 prefix, and saving a
+// change to it, beside cat of the same file.
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "benchmarks/bench_support.h"
 #include "host/machine/registry.h"
 #include "tests/support/scratch_image.h"
 
-namespace {
-
-std::string FixtureHive() {
-    return testing_support::SourceDir() + "/tests/data/wine-8.0-prefix/system.reg";
-}
-
-bool PrepareImage(testing_support::ScratchImage& image, benchmark::State& state) {
-    std::error_code failed;
-    std::filesystem::copy_file(FixtureHive(), image.HostPath("system.reg"),
-                               std::filesystem::copy_options::overwrite_existing, failed);
-    if (failed) state.SkipWithError(("no fixture hive at " + FixtureHive()).c_str());
-    return !failed;
-}
-
-void LoadSystemHive(benchmark::State& state) {
+int main() {
     testing_support::ScratchImage image;
-    if (!PrepareImage(image, state)) return;
-    for (auto _ : state) {
+    const std::string fixture = testing_support::SourceDir() + "/tests/data/wine-8.0-prefix/system.reg";
+    std::filesystem::copy_file(fixture, image.HostPath("system.reg"),
+                               std::filesystem::copy_options::overwrite_existing);
+    const double cat = bench::BestOf(10, [&] { bench::Run("cat " + bench::Quoted(image.HostPath("system.reg"))); });
+
+    // The first open of a key reads and parses the hive; the teardown is not
+    // part of the load.
+    double load = 1e9;
+    for (int run = 0; run < 20; ++run) {
         auto registry = std::make_unique<host::Registry>(image.prefix());
-        host::RegistryKey key;
-        int status = registry->OpenKey(host::Registry::Root(host::RegistryRoot::LocalMachine), "Software", &key);
-        benchmark::DoNotOptimize(status);
-        state.PauseTiming();
-        registry.reset();
-        state.ResumeTiming();
+        load = std::min(load, bench::SecondsOf([&] {
+                            host::RegistryKey key;
+                            registry->OpenKey(host::Registry::Root(host::RegistryRoot::LocalMachine), "Software", &key);
+                        }));
     }
-}
+    bench::Report("load system.reg (1.7 MB, Wine 8.0)", load, "cat of the hive", cat, "<= 15 ms");
 
-void SaveSystemHive(benchmark::State& state) {
-    testing_support::ScratchImage image;
-    if (!PrepareImage(image, state)) return;
     host::Registry registry(image.prefix());
     host::RegistryKey key;
     registry.CreateKey(host::Registry::Root(host::RegistryRoot::LocalMachine), "Software\\Bench", &key);
     int round = 0;
-    for (auto _ : state) {
+    const double save = bench::BestOf(10, [&] {
         std::string data = std::to_string(round++);
         data.push_back('\0');
-        int status = registry.SetValue(key, "Round", host::kRegTypeSz, data);
-        benchmark::DoNotOptimize(status);
-    }
+        registry.SetValue(key, "Round", host::kRegTypeSz, data);
+    });
+    bench::Report("save a change to system.reg (flushed to the disk)", save, "cat of the hive", cat,
+                  "none (the file is rewritten whole)");
+    return 0;
 }
-
-BENCHMARK(LoadSystemHive)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveSystemHive)->Unit(benchmark::kMillisecond);
-
-}  // namespace

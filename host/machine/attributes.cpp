@@ -30,7 +30,7 @@ int Machine::GetAttributes(const Resolved& path, unsigned* attributes) const {
         return kOk;
     }
     DirEntry entry;
-    if (!state_->directories.Entry(disk::ParentOf(path.hostPath), path.entry.longName, &entry))
+    if (!state_->directories.Known(disk::ParentOf(path.hostPath), path.entry.longName, &entry))
         return kErrFileNotFound;
     *attributes = entry.attributes;
     return kOk;
@@ -46,7 +46,7 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
 
     const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry current;
-    if (!state_->directories.Entry(directory, path.entry.longName, &current))
+    if (!state_->directories.Known(directory, path.entry.longName, &current))
         return FinishChange(change, kErrFileNotFound);
     const unsigned kept = kAttrReadOnly | disk::kDosBitsMask;
     // Setting what is already there changes nothing and is no change.

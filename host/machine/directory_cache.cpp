@@ -314,6 +314,20 @@ bool DirectoryCache::Entry(const std::string& directory, const std::string& long
     return listing != nullptr && Validate(*listing, directory, longName, entry);
 }
 
+bool DirectoryCache::Known(const std::string& directory, const std::string& longName, DirEntry* entry) {
+    if (!DryRunChanged()) {
+        const auto found = listings_.find(directory);
+        if (found != listings_.end()) {
+            const auto at = found->second->entries.find(longName);
+            if (at != found->second->entries.end() && at->second.loaded) {
+                if (entry != nullptr) *entry = at->second.entry;
+                return true;
+            }
+        }
+    }
+    return Entry(directory, longName, entry);
+}
+
 // After a change of this run's own the directory's times are taken again
 // at once, so that its next search sees no change but another program's.
 void DirectoryCache::Restamp(Listing& listing, const std::string& directory) {

@@ -49,8 +49,12 @@ public:
     // directory cannot be read.
     bool List(const std::string& directory, std::vector<DirEntry>* entries);
 
-    // The entry of exactly this long name, as now known; false when it has gone.
+    // The entry of exactly this long name, looked at on the disk again; false
+    // when it has gone.
     bool Entry(const std::string& directory, const std::string& longName, DirEntry* entry);
+    // The same as this run last saw it (a path just resolved has looked at
+    // its last name), read from the disk only when it has not been yet.
+    bool Known(const std::string& directory, const std::string& longName, DirEntry* entry);
 
     // The machine's own changes to the entry `name` of `directory`.
     void Changed(const std::string& directory, const std::string& name);  // made or altered

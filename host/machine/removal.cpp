@@ -52,7 +52,7 @@ int Machine::DeleteFile(const Resolved& path) {
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
     const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry entry;
-    if (!state_->directories.Entry(directory, path.entry.longName, &entry))
+    if (!state_->directories.Known(directory, path.entry.longName, &entry))
         return FinishChange(change, kErrFileNotFound);
     if (entry.attributes & (kAttrDirectory | kAttrReadOnly)) return FinishChange(change, kErrAccessDenied);
     change.oldAttributes = entry.attributes;
@@ -75,7 +75,7 @@ int Machine::RemoveDirectory(const Resolved& path) {
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
     const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry entry;
-    if (!state_->directories.Entry(directory, path.entry.longName, &entry))
+    if (!state_->directories.Known(directory, path.entry.longName, &entry))
         return FinishChange(change, kErrPathNotFound);
     // A link, even one to a directory, is not a directory here.
     if (entry.isLink || (entry.attributes & kAttrDirectory) == 0) return FinishChange(change, kErrPathNotFound);

@@ -1,7 +1,7 @@
 // Runs 200 progress steps over the backdrop on the real clock and reports
 // how long they took against 200 timer periods, and how much of that time
-// the processor was busy. Exits 1 when the wall time exceeds 1.02 periods'
-// worth or the processor was busy for 2 % of it or more. With --window the
+// the processor was busy. Exits 1 when the wall time exceeds 1.01 periods'
+// worth or the processor was busy for 1 % of it or more. With --window the
 // steps show in the desktop window (run it on a display, or under xvfb-run).
 #include <sys/resource.h>
 
@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
     host::ResetPlatform();
     if (window) {
         std::string error;
-        auto person = host::MakeDesktopWindowPerson("progress_benchmark", &error);
+        auto person = host::MakeDesktopWindowPerson("progress_bench", &error);
         if (!person) {
-            std::fprintf(stderr, "progress_benchmark: %s\n", error.c_str());
+            std::fprintf(stderr, "progress_bench: %s\n", error.c_str());
             return 2;
         }
         host::SetPerson(std::move(person));
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
     appState.buttonFaceColor = RGB(255, 255, 255);
     if (!RegisterMainWindowClass(instance) || !CreateMainWindow(instance)) {
-        std::fprintf(stderr, "progress_benchmark: cannot make the main window\n");
+        std::fprintf(stderr, "progress_bench: cannot make the main window\n");
         return 2;
     }
     appState.progressTotal = kSteps;
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
                 window ? "desktop window: " : "", kSteps, wall, wallRatio, kSteps, PROGRESS_TIMER_PERIOD, processor,
                 busyRatio);
     DestroyWindow(appState.mainWindow);
-    bool fine = wallRatio < 1.02 && busyRatio < 0.02;
-    if (!fine) std::printf("over the limits (wall 1.02, processor 0.02)\n");
+    bool fine = wallRatio <= 1.01 && busyRatio <= 0.01;
+    if (!fine) std::printf("over the limits (wall 1.01, processor 0.01)\n");
     return fine ? 0 : 1;
 }
