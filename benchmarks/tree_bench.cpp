@@ -1,5 +1,6 @@
 // RemoveTree against rm -rf: a tree of 10,000 files in 100 directories and
 // one directory of 5,000 files, in each host mode. Prints one line per case.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,18 +58,26 @@ double TimeRmRf(const Shape& shape) {
     return seconds;
 }
 
+// The shortest of three runs: the machine's other work only ever adds.
+template <typename Work>
+double Best(Work work) {
+    double best = work();
+    for (int run = 1; run < 3; ++run) best = std::min(best, work());
+    return best;
+}
+
 }  // namespace
 
 int main() {
     const Shape shapes[] = {{"10000 files in 100 directories", 100, 100}, {"5000 files in one directory", 1, 5000}};
     const host::Profile profiles[] = {host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95};
     for (const Shape& shape : shapes) {
-        double rm = TimeRmRf(shape);
+        double rm = Best([&] { return TimeRmRf(shape); });
         std::printf("%-32s rm -rf        %8.3f s\n", shape.name, rm);
         for (host::Profile profile : profiles) {
-            double seconds = TimeRemoveTree(profile, shape);
-            std::printf("%-32s RemoveTree %-6s %8.3f s  (%.1f x rm -rf)\n", shape.name, host::ProfileName(profile),
-                        seconds, seconds / rm);
+            double seconds = Best([&] { return TimeRemoveTree(profile, shape); });
+            std::printf("%-32s RemoveTree %-6s %8.3f s  (%.2f x rm -rf, goal <= 1.5)\n", shape.name,
+                        host::ProfileName(profile), seconds, seconds / rm);
         }
     }
     return 0;
