@@ -166,6 +166,10 @@ int ListHistory(const std::string& prefix) {
 
 // --undo: takes a run back; 6 when some change could not be.
 int TakeBack(const std::string& directory, host::Machine& machine) {
+    cli::JournalSummary run;
+    // Taken back once, every file would read as made again since.
+    if (cli::ReadJournalSummary(directory, &run) && run.undone)
+        return Fail(kExitUsage, "the run of " + directory + " was taken back already");
     std::string error;
     const int skipped = cli::UndoJournal(directory, machine, stderr, &error);
     if (skipped < 0) return Fail(kExitUsage, error);

@@ -205,6 +205,7 @@ TEST(History, ListsThePrefixsRunsWithTheirState) {
     EXPECT_EQ(LaunchQuarn("--prefix " + other.prefix() + " --history").out, "");
     const std::string directory = history.out.substr(history.out.rfind('\t') + 1, history.out.size() - history.out.rfind('\t') - 2);
     EXPECT_EQ(LaunchQuarn("--undo " + directory).status, 0);
+    EXPECT_EQ(LaunchQuarn("--undo " + directory).status, 2);
     EXPECT_NE(LaunchQuarn("--prefix " + image.prefix() + " --history").out.find("\tdone\tundone\t"), std::string::npos);
     EXPECT_TRUE(image.Exists("drive_c/STARNOTE/INSTALL.LOG"));
 }
