@@ -242,6 +242,32 @@ TEST_F(Dialogs, FocusRuleAndMouseClicks) {
     EXPECT_EQ(seen.commands, (std::vector<int>{kMore, IDCANCEL}));
 }
 
+TEST_F(Dialogs, ClosingTheScreenIsTheMainWindowsCloseBox) {
+    // A main window with a close box, below the dialog it owns.
+    DestroyWindow(seen.owner);
+    seen.owner = CreateWindow("Owner", "Main", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 640, 480, 0,
+                              0, instance, nullptr);
+    FakeScreen* screen = AtScreen();
+    host::InputEvent close;
+    close.kind = host::InputEvent::Kind::Close;
+    // While the dialog waits the main window takes no click: the dialog
+    // stays, until Escape.
+    screen->batches.push_back({close});
+    screen->batches.push_back({FakeScreen::Key(VK_ESCAPE)});
+    seen.commands.clear();
+    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_EQ(seen.commands, (std::vector<int>{IDCANCEL}));
+    EXPECT_TRUE(IsWindow(seen.owner));
+    EXPECT_FALSE(screen->ranOut);
+
+    // Without a dialog the main window closes (its procedure destroys it).
+    screen->batches.push_back({close});
+    MSG message;
+    for (int i = 0; i < 100 && IsWindow(seen.owner) && GetMessage(&message, 0, 0, 0); i++) DispatchMessage(&message);
+    EXPECT_FALSE(IsWindow(seen.owner));
+    EXPECT_FALSE(screen->ranOut);
+}
+
 TEST_F(Dialogs, ListBoxScrollsAsFarAsItsExtent) {
     FakeScreen* screen = AtScreen();
     HWND list = 0;
