@@ -198,6 +198,20 @@ TEST_F(DesktopWindowLauncher, ShowsTheTypeDialogAndEscapeCancelsLeavingTheImageA
     EXPECT_EQ(TreeOf(image.prefix()), TreeOf(Example()));
 }
 
+TEST_F(DesktopWindowLauncher, TheScreenSizeIsTheWindowsAndThePicturesSize) {
+    Launch({"--screen", "800x600", "C:\\STARNOTE\\INSTALL.LOG"});
+    unsigned long window = display.WaitForWindow("Quarn Uninstall", 20 * kSeconds);
+    ASSERT_NE(window, 0u) << Output();
+    Picture expected, shown;
+    ASSERT_TRUE(DialogPicture(1, &expected, 20 * kSeconds)) << Output();
+    EXPECT_EQ(expected.width, 800);
+    EXPECT_EQ(expected.height, 600);
+    EXPECT_TRUE(display.WaitForPicture(window, expected, 10 * kSeconds, &shown))
+        << "the window (" << shown.width << "x" << shown.height << ") shows something else";
+    display.Key(window, XK_Escape);
+    EXPECT_EQ(Finish(10 * kSeconds), 5) << Output();
+}
+
 TEST_F(DesktopWindowLauncher, TheLaunchersOwnErrorIsShownOnTheDesktopToo) {
     Launch({"--prefix", image.prefix() + "/nothing", "C:\\STARNOTE\\INSTALL.LOG"});  // the last --prefix counts
     unsigned long box = display.WaitForWindow("Quarn Uninstall", 20 * kSeconds);
