@@ -76,7 +76,9 @@ struct Stamp {
 struct Slot {
     DirEntry entry;  // names always; the rest once `loaded`
     bool loaded = false;
-    bool ours = false;  // just re-attributed by this run, which knows the result
+    // Re-attributed by this run, which knows the result: the next look takes
+    // it as it is, the one after takes the disk's times as those of the change.
+    enum class Own { None, Changed, Adopt } own = Own::None;
     Stamp stamp;
 };
 
@@ -231,6 +233,11 @@ bool DirectoryCache::Validate(Listing& listing, const std::string& directory, co
     const auto at = listing.entries.find(longName);
     if (at == listing.entries.end()) return false;
     Slot& slot = at->second;
+    if (slot.loaded && slot.own == Slot::Own::Changed) {
+        slot.own = Slot::Own::Adopt;
+        if (entry != nullptr) *entry = slot.entry;
+        return true;
+    }
     const int64_t lookedAt = Now();
     struct stat info {};
     const int handle = HandleOf(listing, directory);
@@ -241,11 +248,10 @@ bool DirectoryCache::Validate(Listing& listing, const std::string& directory, co
         return false;
     }
     const Stamp now = Stamp::Of(info, lookedAt);
-    if (slot.loaded && slot.ours) {
-        // The disk's times are those of this run's change.
+    if (slot.loaded && slot.own == Slot::Own::Adopt) {
         slot.stamp = now;
         slot.stamp.settled = true;
-        slot.ours = false;
+        slot.own = Slot::Own::None;
     } else if (!slot.loaded ||
                !(S_ISDIR(now.mode) ? slot.stamp.HoldsDirectory(now) : slot.stamp.Holds(now))) {
         disk::FillEntry(directory, longName, info, &slot.entry);
@@ -359,7 +365,7 @@ void DirectoryCache::Reattributed(const std::string& directory, const std::strin
     const auto at = found->second->entries.find(name);
     if (at == found->second->entries.end() || !at->second.loaded) return;
     at->second.entry.attributes = attributes;
-    at->second.ours = true;
+    at->second.own = Slot::Own::Changed;
 }
 
 void DirectoryCache::Removed(const std::string& directory, const std::string& name) {
