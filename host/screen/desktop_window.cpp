@@ -84,7 +84,10 @@ public:
     void Present() override {
         const Framebuffer& screen = TheFramebuffer();
         // Nothing painted yet (a silent run paints nothing): no window.
-        if (window_ == nullptr && (screen.generation() == startGeneration_ || !Open())) return;
+        if (window_ == nullptr) {
+            if (screen.generation() == startGeneration_) return;
+            Open();
+        }
         if (screen.generation() != drawn_) {
             drawn_ = screen.generation();
             redrawn_ = true;
@@ -107,7 +110,7 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
                 return events;
             }
-            if (!Open()) return events;
+            Open();
         }
         // Sleeps until the display has something for us or the time is up.
         // SDL counts whole milliseconds and can wake one or two late, which
@@ -172,7 +175,7 @@ private:
         return value != nullptr && *value != '\0';
     }
 
-    bool Open() {
+    void Open() {
         const Framebuffer& screen = TheFramebuffer();
         int scale = 1;
         SDL_Rect usable;
@@ -182,13 +185,12 @@ private:
                                    screen.width() * scale, screen.height() * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_ == nullptr) {
-            if (!warned_) std::fprintf(stderr, "quarn-uninstall: cannot open the desktop window: %s\n", SDL_GetError());
-            warned_ = true;
-            return false;
+            // Nobody could answer the program, which would wait for ever.
+            std::fprintf(stderr, "quarn-uninstall: cannot open the desktop window: %s\n", SDL_GetError());
+            std::exit(2);
         }
         SDL_SetWindowMinimumSize(window_, screen.width(), screen.height());
         exposed_ = true;
-        return true;
     }
 
     PointMapping Mapping() const {
