@@ -16,6 +16,7 @@
 #include "cli/logproblem.h"
 #include "cli/options.h"
 #include "cli/run_record.h"
+#include "cli/terminal_guard.h"
 #include "cli/ui_choice.h"
 #include "cli/wineserver.h"
 #include "host/machine/changes.h"
@@ -239,6 +240,7 @@ int Conclude(const cli::LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::GuardTerminalStreams();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     cli::LaunchOptions options;
     std::string error;

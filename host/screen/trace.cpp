@@ -39,7 +39,12 @@ void HoldTrace(bool hold) {
     TraceState& state = State();
     // Only a terminal is covered by the full screen; a file takes each line
     // as it comes.
-    bool onTerminal = state.stream != nullptr && isatty(fileno(state.stream));
+    // A stream with no descriptor of its own (a filter put over standard
+    // error or output) stands for the standard one.
+    int fd = state.stream != nullptr ? fileno(state.stream) : -1;
+    if (fd < 0 && state.stream != nullptr && state.stream == stderr) fd = STDERR_FILENO;
+    if (fd < 0 && state.stream != nullptr && state.stream == stdout) fd = STDOUT_FILENO;
+    bool onTerminal = fd >= 0 && isatty(fd);
     state.held = hold && onTerminal;
     if (state.held) return;
     if (state.stream != nullptr) {
