@@ -192,6 +192,14 @@ TEST_F(DesktopWindowLauncher, ShowsTheTypeDialogAndEscapeCancelsLeavingTheImageA
     EXPECT_EQ(shown.At(automatic.left + 5, middle), 0xC0C0C0u) << std::hex << shown.At(automatic.left + 5, middle);
     EXPECT_EQ(shown.At(automatic.left - 5, middle), 0xFFFFFFu) << std::hex << shown.At(automatic.left - 5, middle);
 
+    // The program's icon (a green arrow over white) is the window's.
+    Picture icon;
+    ASSERT_TRUE(display.Icon(window, &icon));
+    EXPECT_EQ(icon.width, 32);
+    EXPECT_EQ(icon.height, 32);
+    EXPECT_EQ(icon.At(0, 0), 0xFFFFFFu) << std::hex << icon.At(0, 0);
+    EXPECT_EQ(icon.At(15, 0), 0x008000u) << std::hex << icon.At(15, 0);
+
     display.Key(window, XK_Escape);
     EXPECT_EQ(Finish(10 * kSeconds), 5) << "the person cancelled\n" << Output();
     EXPECT_NE(Output().find("dialog \"Select Type of Uninstall\" -> [Cancel]"), std::string::npos) << Output();

@@ -81,6 +81,14 @@ public:
         if (window_ != nullptr) SDL_SetWindowTitle(window_, Utf8Title(title_).c_str());
     }
 
+    void SetIcon(int width, int height, const std::vector<uint32_t>& pixels) override {
+        if (pixels.size() != static_cast<size_t>(width) * height) return;
+        icon_ = pixels;
+        iconWidth_ = width;
+        iconHeight_ = height;
+        if (window_ != nullptr) ShowIcon();
+    }
+
     void Present() override {
         const Framebuffer& screen = TheFramebuffer();
         // Nothing painted yet (a silent run paints nothing): no window.
@@ -190,7 +198,17 @@ private:
             std::exit(2);
         }
         SDL_SetWindowMinimumSize(window_, screen.width(), screen.height());
+        ShowIcon();
         exposed_ = true;
+    }
+
+    void ShowIcon() {
+        if (icon_.empty()) return;
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), iconWidth_, iconHeight_, 32,
+                                                               iconWidth_ * 4, SDL_PIXELFORMAT_XBGR8888);
+        if (icon == nullptr) return;
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
     }
 
     PointMapping Mapping() const {
@@ -260,6 +278,8 @@ private:
     std::vector<Colour> picture_;  // the framebuffer with its glyphs, drawn last
     std::vector<Colour> shown_;    // what the window shows
     bool redrawn_ = false;         // picture_ is newer than shown_
+    std::vector<uint32_t> icon_;   // the main window's icon, 0x00BBGGRR
+    int iconWidth_ = 0, iconHeight_ = 0;
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
     bool exposed_ = false;
     bool warned_ = false;

@@ -5,6 +5,7 @@
 #ifndef QUARN_HOST_SCREEN_PERSON_H
 #define QUARN_HOST_SCREEN_PERSON_H
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -80,6 +81,9 @@ public:
     virtual ~InteractiveScreen() = default;
     // The main window's caption, for a screen that shows a title.
     virtual void SetTitle(const std::string&) {}
+    // The main window's icon: width × height colours (0x00BBGGRR), row by
+    // row, for a screen that shows one.
+    virtual void SetIcon(int /*width*/, int /*height*/, const std::vector<uint32_t>& /*pixels*/) {}
     // Shows the framebuffer as it stands.
     virtual void Present() = 0;
     // Waits at most `milliseconds` (-1: as long as it takes) for input.

@@ -53,6 +53,7 @@ struct Queue {
     HWND capture = 0;
     bool shift = false, control = false, alt = false;                 // as input is made
     bool heldShift = false, heldControl = false, heldAlt = false;     // of the input taken last
+    HICON iconShown = 0;  // the main window's icon, as the screen was last told
 };
 
 Queue& TheQueue() {
@@ -235,7 +236,16 @@ void ScreenSettled() {
     TakeRequestedSnapshot();
     if (InteractiveScreen* screen = CurrentPerson().screen()) {
         TellScreenWhatMatters(*screen);
-        if (const WindowRecord* main = MainWindowRecord()) screen->SetTitle(main->text);
+        if (const WindowRecord* main = MainWindowRecord()) {
+            screen->SetTitle(main->text);
+            HICON icon = main->windowClass != nullptr ? main->windowClass->info.hIcon : 0;
+            int width = 0, height = 0;
+            std::vector<uint32_t> pixels;
+            if (icon != TheQueue().iconShown && IconPicture(main->instance, icon, &width, &height, &pixels)) {
+                TheQueue().iconShown = icon;
+                screen->SetIcon(width, height, pixels);
+            }
+        }
         screen->Present();
     }
 }

@@ -112,6 +112,9 @@ void ExposeScreen(const Region& area);
 HWND NextWindowToPaint(HWND filter);
 void PaintFrame(WindowRecord& record);
 void PaintDesktop(const Region& area);
+// The colours of an icon a class names (LoadIcon's handle of the instance's
+// RT_ICON resource), row by row; false for none.
+bool IconPicture(HINSTANCE instance, HICON icon, int* width, int* height, std::vector<uint32_t>* pixels);
 // Follows a new screen size: maximised windows grow or shrink with it.
 void FollowScreenSize();
 

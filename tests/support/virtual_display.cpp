@@ -177,6 +177,29 @@ bool VirtualDisplay::Capture(unsigned long window, Picture* picture) {
     return true;
 }
 
+bool VirtualDisplay::Icon(unsigned long window, Picture* icon) {
+    Display* display = AsDisplay(display_);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &count, &left, &data) != Success ||
+        data == nullptr)
+        return false;
+    // 32-bit items come as longs: width, height, then ARGB pixels.
+    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+    bool whole = format == 32 && count >= 2 && items[0] > 0 && items[1] > 0 && count >= 2 + items[0] * items[1];
+    if (whole) {
+        icon->width = static_cast<int>(items[0]);
+        icon->height = static_cast<int>(items[1]);
+        icon->pixels.resize(items[0] * items[1]);
+        for (size_t i = 0; i < icon->pixels.size(); i++) icon->pixels[i] = static_cast<uint32_t>(items[2 + i]) & 0xFFFFFF;
+    }
+    XFree(data);
+    return whole;
+}
+
 bool VirtualDisplay::WaitForPicture(unsigned long window, const Picture& expected, int timeoutMs, Picture* last) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {

@@ -41,6 +41,8 @@ public:
     // The window's size; false when it is gone.
     bool Size(unsigned long window, int* width, int* height);
     bool Capture(unsigned long window, Picture* picture);
+    // The icon the window gives the desktop (_NET_WM_ICON, its first size).
+    bool Icon(unsigned long window, Picture* icon);
     // Waits at most `timeoutMs` for the window to show exactly `expected`.
     bool WaitForPicture(unsigned long window, const Picture& expected, int timeoutMs, Picture* last);
 
