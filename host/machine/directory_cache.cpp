@@ -35,10 +35,6 @@ int64_t Now() {
     return Nanoseconds(now);
 }
 
-struct ListOrder {
-    bool operator()(const std::string& a, const std::string& b) const { return names::ListsBefore(a, b); }
-};
-
 // What lstat said of an entry when it was last read.
 struct Stamp {
     bool settled = false;  // its times were older than the clock's granularity
@@ -145,7 +141,7 @@ bool ListOnDisk(const std::string& directory, std::vector<DirEntry>* entries) {
 }  // namespace
 
 struct DirectoryCache::Listing {
-    std::map<std::string, Slot, ListOrder> entries;  // by long name
+    std::unordered_map<std::string, Slot> entries;  // by long name
     Index byLong;   // folded long name -> long names
     Index byShort;  // folded short name -> long names
     Stamp stamp;    // of the directory itself
@@ -304,6 +300,7 @@ bool DirectoryCache::List(const std::string& directory, std::vector<DirEntry>* e
     std::vector<std::string> names;
     names.reserve(listing->entries.size());
     for (const auto& [name, slot] : listing->entries) names.push_back(name);
+    std::sort(names.begin(), names.end(), names::ListsBefore);
     entries->reserve(names.size());
     for (const std::string& name : names) {
         DirEntry entry;
