@@ -62,6 +62,20 @@ bool LooksLikeLinuxPath(const std::string& word) {
     return word.size() > 1 && word[0] == '/' && word.find('/', 1) != std::string::npos;
 }
 
+std::string PrefixHoldingLog(const std::vector<std::string>& words) {
+    size_t index = !words.empty() && IsFlagsWord(words.front()) ? 1 : 0;
+    if (index >= words.size() || !LooksLikeLinuxPath(words[index])) return "";
+    std::error_code failed;
+    std::filesystem::path log = std::filesystem::absolute(words[index], failed).lexically_normal();
+    if (failed || !std::filesystem::is_regular_file(log, failed)) return "";
+    for (std::filesystem::path folder = log.parent_path(); folder.has_relative_path(); folder = folder.parent_path()) {
+        if (std::filesystem::is_directory(folder / "drive_c", failed) &&
+            std::filesystem::is_regular_file(folder / "system.reg", failed))
+            return folder.string();
+    }
+    return "";
+}
+
 bool ConvertLogPath(const host::Machine& machine, std::vector<std::string>* words, std::string* error) {
     // The log path follows the flags at once ("/A/SC:\APP\INSTALL.LOG") or
     // is the next word; only the first word holds flags, as the program reads it.

@@ -19,6 +19,11 @@ bool IsFlagsWord(const std::string& word);
 // "./INSTALL.LOG") rather than as "/S" or a Windows path.
 bool LooksLikeLinuxPath(const std::string& word);
 
+// The Wine prefix (a directory with drive_c and system.reg) that a log
+// named by its Linux path lies in, nearest first; empty when the command
+// line names no such log. A desktop hands the launcher a file that way.
+std::string PrefixHoldingLog(const std::vector<std::string>& words);
+
 // Rewrites the log-path argument of the Windows command line's arguments
 // (the first word, or the second when the first is only flags) when it is a
 // Linux path of a file inside the image. The Windows path is given in its short form, which holds

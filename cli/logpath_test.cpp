@@ -107,3 +107,32 @@ TEST(LogPath, FlagsAreTheWindowsCommandLinesAndLinuxPathsAreNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LogPath, ALogGivenByItsLinuxPathNamesThePrefixItLiesIn) {
+    testing_support::ScratchImage image;
+    image.Write("drive_c/APP/INSTALL.LOG", "log");
+    // A prefix kept inside another one's drive: the nearer one holds the log.
+    image.Write("drive_c/old/system.reg", "");
+    image.Write("drive_c/old/drive_c/OLD/INSTALL.LOG", "log");
+    const std::string log = image.HostPath("drive_c/APP/INSTALL.LOG");
+    struct Case {
+        std::vector<std::string> words;
+        std::string prefix;
+    } cases[] = {
+        {{log}, image.prefix()},
+        {{"/A", log, "My", "Title"}, image.prefix()},
+        {{"/a/s", image.HostPath("drive_c/APP/../APP/INSTALL.LOG")}, image.prefix()},
+        {{image.HostPath("drive_c/old/drive_c/OLD/INSTALL.LOG")}, image.HostPath("drive_c/old")},
+        {{"C:\\APP\\INSTALL.LOG"}, ""},
+        {{"/A/SC:\\APP\\INSTALL.LOG"}, ""},
+        {{image.HostPath("drive_c/APP/MISSING.LOG")}, ""},
+        {{image.HostPath("drive_c/APP")}, ""},
+        {{"/proc/self/status"}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cli::PrefixHoldingLog(c.words), c.prefix) << cli::JoinWords(c.words);
+}
+
+}  // namespace

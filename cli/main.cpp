@@ -271,7 +271,9 @@ int main(int argc, char** argv) {
     }
     if (!options.resumeDir.empty()) options.windowsWords = SplitWords(journalled.commandLine);
 
-    std::string prefix = cli::ChoosePrefix(options);
+    // Without --prefix, a log given by its Linux path names its own image.
+    std::string holding = options.prefix.empty() ? cli::PrefixHoldingLog(options.windowsWords) : "";
+    std::string prefix = holding.empty() ? cli::ChoosePrefix(options) : holding;
     if (options.history) return ListHistory(prefix);
     auto machine = host::Machine::Open(prefix, options.profile, &error, options.allowedDrives);
     if (!machine) {

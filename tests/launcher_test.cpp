@@ -209,3 +209,22 @@ TEST(Launcher, PicturesNumberOnAndTheTraceGoesToItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A desktop opens a log by its Linux path: without --prefix, the image that
+// holds it is the one used, whatever WINEPREFIX says.
+TEST(Launcher, ALogGivenByItsLinuxPathBringsItsOwnImage) {
+    testing_support::ScratchImage image;
+    image.Write("drive_c/APP/INSTALL.LOG", "*** \r\nTitle: Demo\r\n");
+    const char* before = std::getenv("WINEPREFIX");
+    std::string saved = before != nullptr ? before : "";
+    setenv("WINEPREFIX", (image.prefix() + "/elsewhere").c_str(), 1);
+    Result result = Launch("--list " + image.HostPath("drive_c/APP/INSTALL.LOG"));
+    if (before != nullptr) setenv("WINEPREFIX", saved.c_str(), 1);
+    else unsetenv("WINEPREFIX");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("Title: Demo"), std::string::npos) << result.out;
+}
+
+}  // namespace
