@@ -7,15 +7,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
+#include "cli/journal_files.h"
 #include "cli/journal_record.h"
 #include "host/machine/changes.h"
 #include "host/machine/registry.h"
@@ -25,39 +24,14 @@ namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr const char kDosAttribName[] = "user.DOSATTRIB";
-
-bool WriteAllTo(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
 
 // Writes a new file and flushes it and its directory to the disk.
 bool WriteDurably(const std::string& path, const std::string& bytes) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const bool ok = WriteAllTo(fd, bytes) && fsync(fd) == 0;
+    const bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
     if (close(fd) != 0 || !ok) return false;
-    const int directory = open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        fsync(directory);
-        close(directory);
-    }
-    return true;
-}
-
-bool ReadBytes(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    *bytes = text.str();
+    FlushDirectoryOf(path);
     return true;
 }
 
@@ -101,7 +75,7 @@ struct Journal final : host::ChangeObserver {
     // `durable`: on the disk before this returns.
     bool Append(const std::string& text, bool durable) {
         if (changesFd < 0) return false;
-        return WriteAllTo(changesFd, text) && (!durable || fdatasync(changesFd) == 0);
+        return WriteAll(changesFd, text) && (!durable || fdatasync(changesFd) == 0);
     }
 
     bool AppendDescription(const std::string& key, const std::string& value) {
@@ -160,7 +134,7 @@ struct Journal final : host::ChangeObserver {
             const bool keepsBytes = change.kind == host::ChangeKind::WriteFile ||
                                     (change.kind == host::ChangeKind::DeleteFile && S_ISREG(record.mode));
             if (record.existed && keepsBytes) {
-                ok = ReadBytes(change.hostPath, &record.oldBytes);
+                ok = ReadWhole(change.hostPath, &record.oldBytes);
                 record.hasOldBytes = ok;
             }
             if (change.kind == host::ChangeKind::WriteFile) {
@@ -258,11 +232,7 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
         *error = "cannot write the journal " + directory;
         return false;
     }
-    const int folder = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
+    FlushDirectoryOf(directory + "/changes");
     host::SetChangeObserver(host::ObserverSlot::Journal, &journal);
     return true;
 }

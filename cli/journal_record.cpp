@@ -8,16 +8,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "cli/journal_files.h"
 #include "host/machine/registry.h"
 
 namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr const char kDosAttribName[] = "user.DOSATTRIB";
 
 constexpr host::ChangeKind kKinds[] = {
     host::ChangeKind::DeleteFile, host::ChangeKind::RemoveDirectory, host::ChangeKind::CreateDirectory,
@@ -33,34 +31,6 @@ std::vector<std::string> SplitTabs(const std::string& line) {
         fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
         if (tab == std::string::npos) return fields;
         start = tab + 1;
-    }
-}
-
-bool ReadWhole(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    *bytes = text.str();
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
-void FlushDirectoryOf(const std::string& path) {
-    const int fd = open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
     }
 }
 
