@@ -14,39 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/launch.h"
 #include "tests/support/scratch_image.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;  // standard output and standard error together
-};
+using Result = testing_support::LaunchResult;
+using testing_support::CopyExample;
 
 // A hang is a failure, not a stuck suite: the run is stopped after a minute
 // (status 124).
-Result Launch(const std::string& arguments) {
-    const std::string command =
-        "timeout 60 " + std::string(QUARN_LAUNCHER) + " " + arguments + " </dev/null 2>&1";
-    Result result;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> chunk;
-    size_t got;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.out.append(chunk.data(), got);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
-
-// A scratch copy of the example image.
-void CopyExample(const testing_support::ScratchImage& image) {
-    for (const auto& entry : fs::directory_iterator(image.prefix())) fs::remove_all(entry.path());
-    fs::copy(testing_support::SourceDir() + "/examples/machine", image.prefix(),
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-}
+Result Launch(const std::string& arguments) { return testing_support::LaunchWith("timeout 60 ", arguments); }
 
 void MakeFifo(const std::string& path) {
     fs::remove_all(path);

@@ -31,9 +31,14 @@ inline const std::string& StateHome() {
     return state.prefix();
 }
 
-inline LaunchResult LaunchQuarn(const std::string& arguments) {
-    std::string command =
-        "XDG_STATE_HOME=" + StateHome() + " " + std::string(QUARN_LAUNCHER) + " " + arguments + " 2>&1 </dev/null";
+// The launcher run with `arguments` behind `before` (variables to set, a
+// command to run it under) and `input` on its standard input (none when
+// empty; printf escapes as in "3\\n").
+inline LaunchResult LaunchWith(const std::string& before, const std::string& arguments,
+                               const std::string& input = "") {
+    std::string command = before + std::string(QUARN_LAUNCHER) + " " + arguments + " 2>&1";
+    if (!input.empty()) command = "printf '" + input + "' | " + command;
+    else command += " </dev/null";
     LaunchResult result;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -43,6 +48,10 @@ inline LaunchResult LaunchQuarn(const std::string& arguments) {
     int raw = pclose(pipe);
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return result;
+}
+
+inline LaunchResult LaunchQuarn(const std::string& arguments) {
+    return LaunchWith("XDG_STATE_HOME=" + StateHome() + " ", arguments);
 }
 
 // The scratch image emptied and filled with the bundled example image.

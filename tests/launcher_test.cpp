@@ -11,28 +11,15 @@
 #include <string>
 
 #include "host/machine/registry.h"
+#include "tests/launch.h"
 #include "tests/support/scratch_image.h"
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;  // standard output and standard error together
-};
+using Result = testing_support::LaunchResult;
 
 Result Launch(const std::string& arguments, const std::string& input = "") {
-    std::string command = std::string(QUARN_LAUNCHER) + " " + arguments + " 2>&1";
-    if (!input.empty()) command = "printf '" + input + "' | " + command;
-    else command += " </dev/null";
-    Result result;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> chunk;
-    size_t got;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.out.append(chunk.data(), got);
-    int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
+    return testing_support::LaunchWith("", arguments, input);
 }
 
 std::string Example() { return testing_support::SourceDir() + "/examples/machine"; }
