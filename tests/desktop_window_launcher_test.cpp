@@ -96,10 +96,12 @@ protected:
 
     static std::string Example() { return testing_support::SourceDir() + "/examples/machine"; }
 
-    // Starts the launcher on the display with the window, pictures and the trace.
-    void Launch(const std::vector<std::string>& windowsCommandLine) {
-        std::vector<std::string> arguments = {QUARN_LAUNCHER, "--prefix", image.prefix(), "--ui", "window",
-                                              "--screenshots", pictures, "--trace"};
+    // Starts the launcher on the display with the window, pictures and the
+    // trace; `asTheDesktopDoes`: with neither --ui nor --prefix, and a
+    // WINEPREFIX that names no image.
+    void Launch(const std::vector<std::string>& windowsCommandLine, bool asTheDesktopDoes = false) {
+        std::vector<std::string> arguments = {QUARN_LAUNCHER, "--screenshots", pictures, "--trace"};
+        if (!asTheDesktopDoes) arguments.insert(arguments.end(), {"--prefix", image.prefix(), "--ui", "window"});
         arguments.insert(arguments.end(), windowsCommandLine.begin(), windowsCommandLine.end());
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -109,11 +111,11 @@ protected:
         // launcher does not count it as leaked here.
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
         std::vector<std::string> environment = {
-            "DISPLAY=" + display.name(),
+            "DISPLAY=" + display.name(), "WINEPREFIX=" + image.prefix() + "/nothing",
             std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"};
         for (char** variable = environ; *variable != nullptr; variable++) {
             if (std::strncmp(*variable, "DISPLAY=", 8) != 0 && std::strncmp(*variable, "WAYLAND_DISPLAY=", 16) != 0 &&
-                std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0)
+                std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0 && std::strncmp(*variable, "WINEPREFIX=", 11) != 0)
                 environment.push_back(*variable);
         }
         std::vector<char*> envp;
@@ -204,6 +206,16 @@ TEST_F(DesktopWindowLauncher, ShowsTheTypeDialogAndEscapeCancelsLeavingTheImageA
     EXPECT_EQ(Finish(10 * kSeconds), 5) << "the person cancelled\n" << Output();
     EXPECT_NE(Output().find("dialog \"Select Type of Uninstall\" -> [Cancel]"), std::string::npos) << Output();
     EXPECT_EQ(TreeOf(image.prefix()), TreeOf(Example()));
+}
+
+// A file manager runs the desktop entry's command with the log's Linux path
+// and no terminal: the window opens on the image that holds the log.
+TEST_F(DesktopWindowLauncher, OpenedFromTheDesktopALogComesUpInTheWindow) {
+    Launch({image.HostPath("drive_c/STARNOTE/INSTALL.LOG")}, true);
+    unsigned long window = WindowWithTheTypeDialog();
+    ASSERT_NE(window, 0u);
+    display.Key(window, XK_Escape);
+    EXPECT_EQ(Finish(10 * kSeconds), 5) << Output();
 }
 
 TEST_F(DesktopWindowLauncher, TheScreenSizeIsTheWindowsAndThePicturesSize) {
