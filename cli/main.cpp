@@ -322,6 +322,10 @@ int main(int argc, char** argv) {
     if (options.list) {
         status = ListInventory(instance, commandText.data(), PrintLine, nullptr) == 0 ? 0 : kExitListFailed;
     } else {
+        // The report is written once the run is over: a path that cannot
+        // take it must stop the run before it changes anything.
+        if (!options.reportFile.empty() && !std::ofstream(options.reportFile, std::ios::binary | std::ios::app))
+            return Fail(kExitUsage, "cannot write the report " + options.reportFile);
         SettleSharedAnswer(instance, options.shared);
         host::SetDryRun(options.dryRun);
         std::string journal;

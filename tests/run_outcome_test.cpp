@@ -51,6 +51,18 @@ TEST(RunOutcome, EachEndingHasItsExitStatus) {
     }
 }
 
+TEST(RunOutcome, AReportThatCannotBeWrittenStopsTheRunBeforeAnyChange) {
+    ScratchImage image;
+    testing_support::CopyExample(image);
+    const auto before = image.Entries();
+    LaunchResult result = LaunchQuarn("--prefix " + image.prefix() + " --report " +
+                                      image.HostPath("missing/report.jsonl") + " /A/S " + kExampleLog);
+    EXPECT_EQ(result.status, 2) << result.out;
+    EXPECT_NE(result.out.find("cannot write the report"), std::string::npos) << result.out;
+    EXPECT_EQ(image.Entries(), before) << "the run went ahead";
+    EXPECT_TRUE(image.Exists("drive_c/STARNOTE/INSTALL.LOG"));
+}
+
 TEST(RunOutcome, AnItemThatCannotBeUndoneIsStatus6AndReportedAsFailed) {
     ScratchImage image;
     testing_support::CopyExample(image);
