@@ -2,7 +2,6 @@
 // example image: exactly the expected survivors remain.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -12,7 +11,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using host::RegistryRoot;
 using testing_support::Dword;
 using testing_support::GetRegValue;
@@ -22,10 +20,7 @@ using testing_support::Sz;
 class ExampleImage : public testing_support::ProgramTest {
 protected:
     void SetUp() override {
-        // The scratch prefix becomes a copy of the example image.
-        for (const auto& entry : fs::directory_iterator(image.prefix())) fs::remove_all(entry.path());
-        fs::copy(testing_support::SourceDir() + "/examples/machine", image.prefix(),
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        testing_support::CopyExample(image);
         Boot(host::Profile::Win95);
     }
 };

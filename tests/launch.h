@@ -54,14 +54,6 @@ inline LaunchResult LaunchQuarn(const std::string& arguments) {
     return LaunchWith("XDG_STATE_HOME=" + StateHome() + " ", arguments);
 }
 
-// The scratch image emptied and filled with the bundled example image.
-inline void CopyExample(const ScratchImage& image) {
-    for (const auto& entry : std::filesystem::directory_iterator(image.prefix()))
-        std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(SourceDir() + "/examples/machine", image.prefix(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
-}
-
 inline std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "host/machine/registry.h"
@@ -152,10 +151,7 @@ namespace {
 TEST(Launcher, AKilledRunLeavesTheImageWhole) {
     for (int killAfterMs : {400, 1300, 2400}) {
         testing_support::ScratchImage image;
-        for (const auto& entry : std::filesystem::directory_iterator(image.prefix()))
-            std::filesystem::remove_all(entry.path());
-        std::filesystem::copy(Example(), image.prefix(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+        testing_support::CopyExample(image);
         std::string command = std::string(QUARN_LAUNCHER) + " --prefix " + image.prefix() +
                               " --ui none /S 'C:\\STARNOTE\\INSTALL.LOG' >/dev/null 2>&1 & pid=$!; sleep " +
                               std::to_string(killAfterMs / 1000.0) + "; kill -9 $pid; wait $pid";

@@ -3,7 +3,6 @@
 // pictures draw, each line of each text where the control stands.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 
 #include "host/screen/framebuffer.h"
@@ -13,8 +12,6 @@
 #include "tests/program_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string WithoutMnemonics(const std::string& text) {
     std::string label;
@@ -121,9 +118,7 @@ private:
 class ScreenLayout : public testing_support::ProgramTest {
 protected:
     void SetUp() override {
-        for (const auto& entry : fs::directory_iterator(image.prefix())) fs::remove_all(entry.path());
-        fs::copy(testing_support::SourceDir() + "/examples/machine", image.prefix(),
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        testing_support::CopyExample(image);
         Boot(host::Profile::Win95);
     }
 };

@@ -97,4 +97,9 @@ std::string SourceDir() {
     return dir != nullptr ? dir : QUARN_DEFAULT_SOURCE_DIR;
 }
 
+void CopyExample(const ScratchImage& image) {
+    for (const auto& entry : fs::directory_iterator(image.prefix())) fs::remove_all(entry.path());
+    fs::copy(SourceDir() + "/examples/machine", image.prefix(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
 }  // namespace testing_support

@@ -42,6 +42,9 @@ private:
 // The source tree's root, for fixtures.
 std::string SourceDir();
 
+// The scratch image emptied and filled with the bundled example image.
+void CopyExample(const ScratchImage& image);
+
 }  // namespace testing_support
 
 #endif
