@@ -26,6 +26,7 @@
 #include "installlog/appstate.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
+#include "tests/launch.h"
 #include "tests/support/scratch_image.h"
 #include "tests/support/virtual_display.h"
 #include "ui/dialogs.h"
@@ -270,16 +271,10 @@ namespace {
 
 // As in Launch: a sanitizer build counts no memory of SDL's libraries as leaked.
 std::string RunLauncher(const std::string& environment, const std::string& arguments, int* status) {
-    std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + environment + " " + QUARN_LAUNCHER + " " + arguments + " </dev/null 2>&1";
-    std::string out;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) out.append(chunk, got);
-    int raw = pclose(pipe);
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    const testing_support::LaunchResult result =
+        testing_support::LaunchWith("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + environment + " ", arguments);
+    *status = result.status;
+    return result.out;
 }
 
 TEST(DesktopWindowWithoutADisplay, AskedForItIsAnErrorChosenForItTheLauncherAsksNobody) {
