@@ -22,19 +22,6 @@
 namespace host {
 namespace {
 
-constexpr const char kDosAttribName[] = "user.DOSATTRIB";
-
-bool WriteAll(int fd, const std::string& content) {
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t written = write(fd, content.data() + done, content.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
 mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -53,8 +40,8 @@ void CopyIdentity(const std::string& oldPath, int newFd) {
         // Not permitted for another user's file; the content matters more.
     }
     char value[256];
-    const ssize_t length = getxattr(oldPath.c_str(), kDosAttribName, value, sizeof value);
-    if (length > 0) fsetxattr(newFd, kDosAttribName, value, static_cast<size_t>(length), 0);
+    const ssize_t length = getxattr(oldPath.c_str(), disk::kDosAttribName, value, sizeof value);
+    if (length > 0) fsetxattr(newFd, disk::kDosAttribName, value, static_cast<size_t>(length), 0);
 }
 
 // A descriptor that reads `content`, for a file a dry run rewrote; -1 when
@@ -62,7 +49,7 @@ void CopyIdentity(const std::string& oldPath, int newFd) {
 int MemoryFile(const std::string& content) {
     const int fd = memfd_create("quarn-dry-run", MFD_CLOEXEC);
     if (fd < 0) return -1;
-    if (!WriteAll(fd, content) || lseek(fd, 0, SEEK_SET) != 0) {
+    if (!disk::WriteAll(fd, content) || lseek(fd, 0, SEEK_SET) != 0) {
         close(fd);
         return -1;
     }
@@ -166,7 +153,7 @@ int Machine::WriteFile(const Resolved& path, const std::string& content) {
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);
     CopyIdentity(path.hostPath, fd);
-    const bool written = WriteAll(fd, content) && fsync(fd) == 0;
+    const bool written = disk::WriteAll(fd, content) && fsync(fd) == 0;
     if (close(fd) != 0 || !written || rename(temporary.c_str(), path.hostPath.c_str()) != 0) {
         unlink(temporary.c_str());
         return FinishChange(change, kErrAccessDenied);

@@ -16,8 +16,6 @@ namespace {
 
 // Wine and Samba keep the DOS attributes as "0x%x" text (Samba may put a
 // binary record after a NUL; only the text matters here).
-constexpr const char kDosAttribName[] = "user.DOSATTRIB";
-
 bool ReadDosAttrib(const std::string& path, unsigned* bits) {
     char value[64];
     const ssize_t length = getxattr(path.c_str(), kDosAttribName, value, sizeof value - 1);

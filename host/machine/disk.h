@@ -33,6 +33,9 @@ void FillEntry(const std::string& directory, const std::string& name, const stru
 // The names in a directory, without "." and ".."; false when it cannot be read.
 bool ReadNames(const std::string& directory, std::vector<std::string>* names);
 
+// The extended attribute that keeps a file's hidden, system and archive bits.
+inline constexpr const char kDosAttribName[] = "user.DOSATTRIB";
+
 // Hidden, system and archive as kept in user.DOSATTRIB. The bits a name
 // has when the attribute is absent: a file is archived, a dot name hidden.
 unsigned DefaultDosBits(const std::string& name, bool isDirectory);

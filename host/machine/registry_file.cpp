@@ -23,16 +23,6 @@ std::string Describe(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t put = write(fd, content.data(), content.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        content.remove_prefix(static_cast<size_t>(put));
-    }
-    return true;
-}
-
 // Extended attributes (user.DOSATTRIB among them) go with the file; a file
 // system without them has none to keep.
 void CopyExtendedAttributes(const std::string& from, int to) {
@@ -147,7 +137,7 @@ HiveFile::Result HiveFile::Replace(const std::string& content, std::string* erro
     } else {
         ok = fchmod(fd, NewFileMode()) == 0;
     }
-    ok = ok && WriteAll(fd, content) && fsync(fd) == 0;
+    ok = ok && disk::WriteAll(fd, content) && fsync(fd) == 0;
     if (!ok) *error = Describe("cannot write", temporary);
     if (close(fd) != 0 && ok) {
         ok = false;

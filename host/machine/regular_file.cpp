@@ -37,6 +37,16 @@ int OpenRegularForReading(const std::string& path, uint64_t largest, FileFault* 
     return fd;
 }
 
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t put = write(fd, content.data(), content.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        content.remove_prefix(static_cast<size_t>(put));
+    }
+    return true;
+}
+
 FileFault ReadBounded(int fd, uint64_t largest, std::string* content) {
     content->clear();
     char buffer[65536];

@@ -2,11 +2,13 @@
 // stall or mislead the reader: no FIFO or device (opening one never waits),
 // no directory, no final link (one swapped in after a check is not followed),
 // and no more bytes than the reader can sensibly hold.
+// Writing goes through WriteAll, which a signal cannot cut short.
 #ifndef QUARN_HOST_MACHINE_REGULAR_FILE_H
 #define QUARN_HOST_MACHINE_REGULAR_FILE_H
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace host::disk {
 
@@ -28,6 +30,9 @@ int OpenRegularForReading(const std::string& path, uint64_t largest, FileFault* 
 // Reads an open file to its end, but no more than `largest` bytes: a file that
 // grew past them while it was read is TooLarge.
 FileFault ReadBounded(int fd, uint64_t largest, std::string* content);
+
+// Writes all of `content` to `fd`, going on after an interrupted write.
+bool WriteAll(int fd, std::string_view content);
 
 // "is a link", "is not a regular file", ... for messages.
 const char* FileFaultText(FileFault fault);
