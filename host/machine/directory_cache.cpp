@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <unordered_map>
@@ -180,10 +183,21 @@ void DirectoryCache::CloseHandle(Listing& listing) {
     handles_.erase(std::remove(handles_.begin(), handles_.end(), &listing), handles_.end());
 }
 
+int OpenDirectoryHandle(const std::string& directory) {
+    // No link anywhere on the way is followed; a kernel without openat2
+    // still refuses a link as the last name.
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long opened = syscall(SYS_openat2, AT_FDCWD, directory.c_str(), &how, sizeof how);
+    if (opened >= 0 || errno != ENOSYS) return static_cast<int>(opened);
+    return open(directory.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 int DirectoryCache::HandleOf(Listing& listing, const std::string& directory) {
     if (listing.handle >= 0) return listing.handle;
     if (handles_.size() >= kOpenHandles) CloseHandle(*handles_.front());
-    listing.handle = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    listing.handle = OpenDirectoryHandle(directory);
     if (listing.handle >= 0) handles_.push_back(&listing);
     return listing.handle;
 }

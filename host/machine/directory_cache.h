@@ -66,8 +66,8 @@ public:
     void Forget(const std::string& directory);
 
     // A handle on `directory` for calls relative to it, opened without
-    // following a link; -1 when it cannot be opened. It stays open while the
-    // directory is listed here.
+    // following a link anywhere on its path; -1 when it cannot be opened.
+    // It stays open while the directory is listed here.
     int Handle(const std::string& directory);
 
     // How many times a directory's names were read from the disk.
@@ -88,6 +88,9 @@ private:
     std::vector<Listing*> handles_;  // the listings whose handles are open, oldest first
     size_t reads_ = 0;
 };
+
+// The same for a directory not listed here, to be closed by the caller.
+int OpenDirectoryHandle(const std::string& directory);
 
 }  // namespace host
 

@@ -149,3 +149,27 @@ TEST(DirectoryCache, ALookupDoesNotReadTheDirectoryAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A directory replaced by a link after it was looked up: the deletion goes
+// through the handle on the directory it found, or not at all, and never
+// reaches the link's target.
+TEST(DirectoryCache, ADirectorySwappedForALinkLeadsNoDeletionOutside) {
+    Image image;
+    Image outside;
+    image.Write("drive_c/APP/F.TXT", "inside");
+    outside.Write("F.TXT", "outside");
+    host::Machine& machine = image.Install();
+    const host::Resolved file = At(machine, "C:\\APP\\F.TXT");
+    ASSERT_TRUE(file.exists);
+
+    std::filesystem::rename(image.HostPath("drive_c/APP"), image.HostPath("drive_c/MOVED"));
+    std::filesystem::create_directory_symlink(outside.HostPath(""), image.HostPath("drive_c/APP"));
+    EXPECT_EQ(machine.DeleteFile(file), host::kOk);
+    EXPECT_EQ(outside.Read("F.TXT"), "outside");
+    EXPECT_FALSE(image.Exists("drive_c/MOVED/F.TXT"));
+    EXPECT_TRUE(std::filesystem::is_symlink(image.HostPath("drive_c/APP")));
+}
+
+}  // namespace

@@ -35,13 +35,17 @@ std::string AttributesText(unsigned attributes) {
 
 // Unlinks the entry `name` of `directory` relative to a handle on the
 // directory, so that nothing on the way to it is looked up again and no
-// link is followed; the path itself when no handle can be had.
+// link is followed; nothing is removed when no such handle can be had.
 int UnlinkEntry(DirectoryCache& directories, const std::string& directory, const std::string& name,
                 int flags) {
-    const int handle = directories.Handle(directory);
-    const int result = handle >= 0 ? unlinkat(handle, name.c_str(), flags)
-                                   : unlinkat(AT_FDCWD, disk::Join(directory, name).c_str(), flags);
-    return result == 0 ? 0 : errno;
+    int handle = directories.Handle(directory);
+    const bool own = handle < 0;
+    if (own) handle = OpenDirectoryHandle(directory);
+    if (handle < 0) return errno == ENOENT ? ENOENT : EACCES;
+    const int result = unlinkat(handle, name.c_str(), flags);
+    const int failure = result == 0 ? 0 : errno;
+    if (own) close(handle);
+    return failure;
 }
 
 }  // namespace
