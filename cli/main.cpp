@@ -20,6 +20,7 @@
 #include "cli/ui_choice.h"
 #include "cli/wineserver.h"
 #include "host/machine/changes.h"
+#include "host/machine/disk.h"
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
 #include "host/screen/desktop_window.h"
@@ -211,6 +212,29 @@ bool PutLogBack(const std::string& directory, const std::string& log, std::strin
     return true;
 }
 
+// True when `directory` (which need not exist yet) lies in the prefix or
+// on one of the image's drives, where the uninstall it records could
+// remove it.
+bool InsideImage(const std::string& directory, const std::string& prefix) {
+    std::error_code ignored;
+    const std::string whole = std::filesystem::absolute(directory, ignored).lexically_normal().string();
+    std::string real;
+    for (std::filesystem::path at = whole; !at.empty(); at = at.parent_path()) {
+        real = host::disk::RealPath(at.string());
+        if (!real.empty()) {
+            real += whole.substr(std::min(whole.size(), at.string().size()));
+            break;
+        }
+        if (at == at.parent_path()) break;
+    }
+    if (real.empty()) return false;
+    std::vector<std::string> roots{host::disk::RealPath(prefix)};
+    for (char letter : host::CurrentMachine()->Drives()) roots.push_back(host::CurrentMachine()->DriveRoot(letter));
+    for (const std::string& root : roots)
+        if (!root.empty() && host::disk::IsWithin(real, root)) return true;
+    return false;
+}
+
 // Decides "Remove Shared File?" as the launcher was told.
 void SettleSharedAnswer(HINSTANCE instance, cli::SharedAnswer shared) {
     if (shared == cli::SharedAnswer::Ask) return;
@@ -332,6 +356,10 @@ int main(int argc, char** argv) {
         if (!options.dryRun && !options.noJournal) {
             journal = !options.journalDir.empty() ? options.journalDir
                                                   : cli::NewJournalDirectory(cli::DefaultJournalRoot());
+            if (InsideImage(journal, prefix))
+                return Fail(kExitUsage, "the journal " + journal +
+                                            " lies inside the machine image, where the run could remove it; "
+                                            "keep it elsewhere (--journal DIR)");
             if (!cli::StartJournal(journal, prefix, options.profile, commandLine, &error))
                 return Fail(kExitUsage, error);
         }

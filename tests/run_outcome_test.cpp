@@ -63,6 +63,27 @@ TEST(RunOutcome, AReportThatCannotBeWrittenStopsTheRunBeforeAnyChange) {
     EXPECT_TRUE(image.Exists("drive_c/STARNOTE/INSTALL.LOG"));
 }
 
+TEST(RunOutcome, AJournalInsideTheImageIsRefusedBeforeAnyChange) {
+    // In the tree the run removes, the journal would be deleted with it;
+    // a link from outside into the image is seen through.
+    ScratchImage image, elsewhere;
+    testing_support::CopyExample(image);
+    std::filesystem::create_directory_symlink(image.HostPath("drive_c/STARNOTE"), elsewhere.HostPath("into"));
+    const auto before = image.Entries();
+    for (const std::string& journal : {image.HostPath("drive_c/STARNOTE/DATA/journal"), image.HostPath("journal"),
+                                       elsewhere.HostPath("into/journal")}) {
+        LaunchResult result = LaunchQuarn("--prefix " + image.prefix() + " --journal " + journal +
+                                          " /A/S " + kExampleLog);
+        EXPECT_EQ(result.status, 2) << journal << "\n" << result.out;
+        EXPECT_NE(result.out.find("lies inside the machine image"), std::string::npos) << result.out;
+        EXPECT_EQ(image.Entries(), before) << journal;
+    }
+    EXPECT_EQ(LaunchQuarn("--prefix " + image.prefix() + " --journal " + elsewhere.HostPath("journal") + " /A/S " +
+                          kExampleLog)
+                  .status,
+              0);
+}
+
 TEST(RunOutcome, AnItemThatCannotBeUndoneIsStatus6AndReportedAsFailed) {
     ScratchImage image;
     testing_support::CopyExample(image);
