@@ -25,8 +25,10 @@ std::string ExplainMissingDirectory(const host::Machine& machine, const std::str
         int found = machine.Resolve(directory, host::NameMatch::Win32, &resolved);
         if (found == host::kOk && resolved.exists && (resolved.entry.attributes & host::kAttrDirectory) != 0) continue;
         std::string where = resolved.hostPath.empty() ? "" : " (" + resolved.hostPath + ")";
-        return windowsPath + " is not there: its directory " + directory + where +
-               (found == host::kOk && resolved.exists ? " is a file" : " does not exist");
+        const char* what = found != host::kOk || !resolved.exists ? " does not exist"
+                           : resolved.entry.isLink ? " is a link, which is never followed on the way to a file"
+                                                   : " is a file";
+        return windowsPath + " is not there: its directory " + directory + where + what;
     }
     return windowsPath + " cannot be found in the machine image " + machine.prefix();
 }
@@ -65,6 +67,11 @@ std::vector<std::string> ExplainLogProblem(const host::Machine& machine, const s
     }
     if ((resolved.entry.attributes & host::kAttrDirectory) != 0) {
         lines.push_back(named + ", which is a directory");
+        return lines;
+    }
+    if (problem == LogProblem::CannotOpen && resolved.entry.isLink) {
+        lines.push_back(named + ", a link that leads to no file on the image's drives; a log is read through a "
+                                "link only to a file on them");
         return lines;
     }
     if (problem == LogProblem::CannotOpen) {

@@ -68,6 +68,21 @@ TEST(Launcher, LogErrorsSayWhatWasTried) {
     EXPECT_NE(lineFeeds.out.find("Quarn Uninstall: Invalid INSTALL.LOG file."), std::string::npos) << lineFeeds.out;
     EXPECT_NE(lineFeeds.out.find("quarn-uninstall: hint: the file has no CR line ends"), std::string::npos)
         << lineFeeds.out;
+    // A link to a file off the drives, and any link on the way to the
+    // log, is never followed: say so rather than call it unreadable.
+    testing_support::ScratchImage elsewhere;
+    elsewhere.Write("INSTALL.LOG", "*** Installation Started\r\nTitle: App\r\n");
+    std::filesystem::create_symlink(elsewhere.HostPath("INSTALL.LOG"), image.HostPath("drive_c/LINK.LOG"));
+    std::filesystem::create_directory_symlink("APP", image.HostPath("drive_c/LINKED"));
+    Result toLog = Launch("--prefix " + image.prefix() + " --list 'C:\\LINK.LOG'");
+    EXPECT_EQ(toLog.status, 1);
+    EXPECT_NE(toLog.out.find(", a link that leads to no file on the image's drives"), std::string::npos) << toLog.out;
+    Result onTheWay = Launch("--prefix " + image.prefix() + " --list 'C:\\LINKED\\INSTALL.LOG'");
+    EXPECT_EQ(onTheWay.status, 1);
+    EXPECT_NE(onTheWay.out.find("its directory C:\\LINKED (" + image.HostPath("drive_c/LINKED") +
+                                ") is a link, which is never followed"),
+              std::string::npos)
+        << onTheWay.out;
 }
 
 TEST(Launcher, ALogPathWithSpacesIsHandedOverShort) {
