@@ -305,6 +305,8 @@ int main(int argc, char** argv) {
             error += "; name that directory with --allow-drive DIR to use it as a drive";
         return Fail(kExitUsage, error);
     }
+    for (const std::string& refused : machine->RefusedDrives())
+        std::fprintf(stderr, "quarn-uninstall: %s\n", refused.c_str());
     // A hive read halfway into the run would leave its keys silently undone.
     // Listing changes nothing; an uninstall would be undone by the server.
     if (!options.list && !options.find && !options.dryRun && cli::WineServerRuns(prefix))

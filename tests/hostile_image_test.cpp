@@ -65,6 +65,12 @@ const std::vector<HostileCase>& HostileCases() {
              fs::create_directory_symlink(elsewhere + "/outside_c", image.HostPath("drive_c"));
          },
          "--allow-drive {elsewhere}/outside_c --ui none /A/S 'C:\\STARNOTE\\INSTALL.LOG'", 0, ""},
+        // The run goes on without the drive, and says so.
+        {"a dosdevices drive is the Windows directory",
+         [](const auto& image, const auto&) {
+             fs::create_directory_symlink("../drive_c/windows", image.HostPath("dosdevices/d:"));
+         },
+         kSilentRun, 0, "{prefix}/dosdevices/d: leads to "},
         {"user.reg is a FIFO", [](const auto& image, const auto&) { MakeFifo(image.HostPath("user.reg")); },
          kSilentRun, 2, "{prefix}/user.reg is not a regular file"},
         {"userdef.reg is a directory",

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "host/machine/disk.h"
@@ -23,6 +24,24 @@ char DriveLetterOfDevice(const std::string& name) {
     if (name.size() != 2 || name[1] != ':') return 0;
     const char letter = names::UpperAscii(name[0]);
     return (letter >= 'A' && letter <= 'Z') ? letter : 0;
+}
+
+// Two letters for one place would let a path on one drive name what the
+// other drive's paths are checked against (D:\SYSTEM32 for C:\WINDOWS\SYSTEM32),
+// so a drive may neither lie inside, equal nor hold one mapped before it.
+bool OverlapsAMappedDrive(const std::map<char, std::string>& drives, const std::string& link,
+                          const std::string& target, std::string* refusal) {
+    for (const auto& [letter, root] : drives) {
+        const char* how = target == root               ? "the same place as"
+                          : disk::IsWithin(target, root) ? "inside"
+                          : disk::IsWithin(root, target) ? "a directory that holds"
+                                                         : nullptr;
+        if (how == nullptr) continue;
+        *refusal = link + " leads to " + target + ", " + how + " drive " + std::string(1, letter) +
+                   ": (" + root + "); it is not used as a drive";
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -92,12 +111,25 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
     };
     std::vector<std::string> devices;
     if (disk::ReadNames(disk::Join(realPrefix, "dosdevices"), &devices)) {
+        std::map<char, std::string> links;  // letter -> device name, by letter
         for (const std::string& device : devices) {
             const char letter = DriveLetterOfDevice(device);
-            if (letter == 0 || letter == 'C') continue;
+            if (letter != 0 && letter != 'C') links.emplace(letter, device);
+        }
+        for (const auto& [letter, device] : links) {
+            const std::string link = disk::Join(disk::Join(prefix, "dosdevices"), device);
             const std::string target =
                 disk::RealPath(disk::Join(disk::Join(realPrefix, "dosdevices"), device));
-            if (target.empty() || !IsDirectory(target) || !mayUse(target) || isOwnOrAlias(target)) continue;
+            if (target.empty() || !IsDirectory(target) || !mayUse(target)) continue;
+            std::string refusal;
+            if (!OverlapsAMappedDrive(machine->state_->drives, link, target, &refusal) &&
+                isOwnOrAlias(target))
+                refusal = link + " leads to " + target +
+                          ", among the machine image's own files; it is not used as a drive";
+            if (!refusal.empty()) {
+                machine->state_->refusedDrives.push_back(refusal);
+                continue;
+            }
             machine->state_->drives[letter] = target;
         }
     }
@@ -122,6 +154,8 @@ void Machine::MapDrive(char letter, const std::string& hostDir) {
     }
     state_->drives[letter] = root;
 }
+
+const std::vector<std::string>& Machine::RefusedDrives() const { return state_->refusedDrives; }
 
 std::vector<char> Machine::Drives() const {
     std::vector<char> letters;

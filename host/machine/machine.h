@@ -87,6 +87,9 @@ public:
     // Opens the image at `prefix`: drive C: is prefix/drive_c, other drives come
     // from prefix/dosdevices/<letter>: links that resolve inside the image.
     // A drive may lead outside it only into (or below) one of `allowedOutside`.
+    // A link whose directory is, lies inside or holds that of C: or of a
+    // letter before it is no drive (see RefusedDrives): two letters for one
+    // place would give one file two unrelated names.
     // Returns null with a message in `error` when the directory is missing,
     // has no drive_c, or its drive_c leads elsewhere (the message names the
     // link and its target).
@@ -102,6 +105,9 @@ public:
     // The mapped drives' letters, in order, and the host directory of one.
     std::vector<char> Drives() const;
     std::string DriveRoot(char letter) const;
+    // One sentence per dosdevices link that Open did not map because it
+    // overlaps another drive, naming the link and where it leads.
+    const std::vector<std::string>& RefusedDrives() const;
 
     // Host profile: what GetVersion, GetWinFlags, GetWindowsDirectory and
     // GetSystemDirectory report. The low word of Version() is the Windows

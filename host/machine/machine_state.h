@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/machine/directory_cache.h"
 #include "host/machine/machine.h"
@@ -16,6 +17,7 @@ struct Machine::State {
     std::string prefix;                   // as opened
     Profile profile = Profile::Win95;
     std::map<char, std::string> drives;   // letter -> host directory (real path)
+    std::vector<std::string> refusedDrives;  // why each overlapping link is no drive
     char currentDrive = 'C';
     std::map<char, std::string> currentDirectories;  // letter -> "C:\APP"
     std::unique_ptr<Registry> registry;   // read when first used

@@ -157,11 +157,10 @@ TEST_F(ResolveTest, ALinkIsAnEntryButNeverADirectoryOnTheWay) {
 TEST(DriveTest, DosdevicesLinksCountOnlyInsideTheImage) {
     testing_support::ScratchImage image;
     image.MakeDir("drive_d");
-    image.MakeDir("drive_c/cdrom");
+    image.MakeDir("drive_e");
     const fs::path devices = image.HostPath("dosdevices");
     fs::create_directory_symlink("../drive_d", devices / "d:");
-    image.MakeDir("drive_d/data");
-    fs::create_directory_symlink("../drive_d/data", devices / "E:");
+    fs::create_directory_symlink("../drive_e", devices / "E:");
     fs::create_directory_symlink("/", devices / "z:");
     fs::create_directory_symlink("/tmp", devices / "y:");
     fs::create_directory_symlink("../drive_c", devices / "x::");  // a raw device, not a drive
@@ -212,6 +211,72 @@ TEST(MachineOpenTest, RefusesADriveCThatHoldsThePrefix) {
     std::string error;
     EXPECT_EQ(host::Machine::Open(image.prefix(), host::Profile::Win95, &error, {"/"}), nullptr);
     EXPECT_NE(error.find("own registry"), std::string::npos) << error;
+}
+
+// A drive that is, lies inside or holds another one would give one place two
+// names, and the checks made on a path's text (never the Windows directory)
+// could not see that D:\SYSTEM32 is C:\WINDOWS\SYSTEM32.
+TEST(DriveTest, ADriveThatOverlapsAnotherIsRefused) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links;  // device -> target;
+                                                               // "{out}" is a folder outside
+        bool driveCOutside;  // drive_c is a link to {out}/c, and {out} is allowed
+        const char* drives;  // the letters mapped
+        const char* says;    // in the one refusal, or "" for none
+    } rows[] = {
+        {"inside C:", {{"d:", "../drive_c/windows"}}, false, "C", "d: leads to {c}/windows, inside drive C:"},
+        {"an alias of C:", {{"e:", "../drive_c"}}, false, "C", "e: leads to {c}, the same place as drive C:"},
+        {"the prefix", {{"f:", ".."}}, false, "C", "holds drive C:"},
+        {"c: itself (every image has it), drive_c outside", {}, true, "C", ""},
+        {"inside a later letter's", {{"e:", "../drive_d/sub"}, {"d:", "../drive_d"}}, false, "CD",
+         "e: leads to {prefix}/drive_d/sub, inside drive D:"},
+        {"a name that only begins like C:'s", {{"d:", "../drive_cd"}}, false, "CD", ""},
+        {"a link to a link into C:", {{"d:", "../to_windows"}}, false, "C", "inside drive C:"},
+        {"the root, allowed", {{"z:", "/"}}, false, "C", "z: leads to /, a directory that holds drive C:"},
+        {"the allowed folder that holds C:", {{"d:", "{out}"}}, true, "C", "holds drive C:"},
+        {"beside C: in the allowed folder", {{"d:", "{out}/d"}}, true, "CD", ""},
+    };
+    for (const auto& row : rows) {
+        testing_support::ScratchImage image;
+        testing_support::ScratchImage outside;
+        image.MakeDir("drive_c/windows");
+        image.MakeDir("drive_d/sub");
+        image.MakeDir("drive_cd");
+        outside.MakeDir("d");
+        fs::create_directory_symlink("drive_c/windows", image.HostPath("to_windows"));
+        std::vector<std::string> allowed{"/"};
+        if (row.driveCOutside) {
+            fs::rename(image.HostPath("drive_c"), outside.HostPath("c"));
+            fs::create_directory_symlink(outside.HostPath("c"), image.HostPath("drive_c"));
+            allowed = {outside.prefix()};
+        }
+        const auto fill = [&](std::string text) {
+            const std::string prefix = fs::canonical(image.prefix()).string();
+            for (const auto& [mark, folder] :
+                 {std::pair{"{out}", outside.prefix()}, std::pair{"{c}", prefix + "/drive_c"},
+                  std::pair{"{prefix}", prefix}})
+                for (size_t at; (at = text.find(mark)) != std::string::npos;)
+                    text.replace(at, std::string(mark).size(), folder);
+            return text;
+        };
+        for (const auto& [device, target] : row.links)
+            fs::create_directory_symlink(fill(target), image.HostPath("dosdevices") + "/" + device);
+
+        std::string error;
+        auto machine = host::Machine::Open(image.prefix(), host::Profile::Win95, &error, allowed);
+        ASSERT_NE(machine, nullptr) << row.what << ": " << error;
+        const std::vector<char> drives = machine->Drives();
+        EXPECT_EQ(std::string(drives.begin(), drives.end()), row.drives) << row.what;
+        const std::vector<std::string>& refused = machine->RefusedDrives();
+        if (*row.says == '\0') {
+            EXPECT_TRUE(refused.empty()) << row.what << ": " << refused.front();
+        } else {
+            ASSERT_EQ(refused.size(), 1u) << row.what;
+            EXPECT_NE(refused[0].find(fill(row.says)), std::string::npos) << row.what << ": " << refused[0];
+            EXPECT_NE(refused[0].find(image.prefix() + "/dosdevices/"), std::string::npos) << refused[0];
+        }
+    }
 }
 
 TEST(MachineOpenTest, RefusesAnImageWithoutDriveC) {
