@@ -35,13 +35,19 @@ bool ShortenSpacedWindowsPath(const host::Machine& machine, std::string* word) {
 }
 
 // A bare file name ("INSTALL.LOG") typed in a working directory inside the
-// image names the file there.
+// image names the file there; so does a relative Linux path of a file in
+// the image ("drive_c/APP/INSTALL.LOG" typed in the prefix), which would
+// otherwise be read as a Windows path below the current directory of C:.
 bool InImageWorkingDirectory(const host::Machine& machine, std::string* word) {
-    if (word->empty() || word->find_first_of("\\/: ") != std::string::npos) return false;
+    const bool hasSlash = word->find('/') != std::string::npos;
+    if (word->empty() || word->find_first_of(hasSlash ? "\\:" : "\\: ") != std::string::npos || (*word)[0] == '/')
+        return false;
     std::error_code failed;
     std::filesystem::path here = std::filesystem::current_path(failed);
+    const std::filesystem::path linuxPath = (here / *word).lexically_normal();
+    if (hasSlash && !std::filesystem::is_regular_file(linuxPath, failed)) return false;
     std::string windowsPath;
-    if (failed || !machine.WindowsPathOf((here / *word).lexically_normal().string(), &windowsPath)) return false;
+    if (failed || !machine.WindowsPathOf(linuxPath.string(), &windowsPath)) return false;
     host::Resolved resolved;
     if (machine.Resolve(windowsPath, host::NameMatch::Win32, &resolved) != host::kOk) return false;
     *word = resolved.shortPath;

@@ -71,9 +71,17 @@ TEST(LogPath, SpacedWindowsPathsAndBareNamesInTheImageBecomeShortPaths) {
     std::filesystem::current_path(image.HostPath(""));  // the prefix: not on a drive
     std::vector<std::string> outside = {"INSTALL.LOG"};
     EXPECT_TRUE(cli::ConvertLogPath(machine, &outside, &error)) << error;
+    // A relative Linux path of a file in the image, typed in the prefix; one
+    // that names no file there stays a Windows path.
+    std::vector<std::string> relative = {"/A", "drive_c/Program Files/Pebble/INSTALL.LOG"};
+    EXPECT_TRUE(cli::ConvertLogPath(machine, &relative, &error)) << error;
+    std::vector<std::string> noFile = {"APP/INSTALL.LOG"};
+    EXPECT_TRUE(cli::ConvertLogPath(machine, &noFile, &error)) << error;
     std::filesystem::current_path(before);
     EXPECT_EQ(cli::JoinWords(bare), "/A " + shortLog);
     EXPECT_EQ(cli::JoinWords(outside), "INSTALL.LOG");
+    EXPECT_EQ(cli::JoinWords(relative), "/A " + shortLog);
+    EXPECT_EQ(cli::JoinWords(noFile), "APP/INSTALL.LOG");
 }
 
 TEST(LogPath, LinuxPathsOutsideTheImageAreRefused) {
