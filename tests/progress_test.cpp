@@ -91,23 +91,27 @@ TEST_F(Progress, BarShowsTheCountersInBothLooks) {
                 EXPECT_EQ(screen.Pixel(bar.left - 1, y), RGB(0, 0, 0));
                 EXPECT_EQ(screen.Pixel(bar.right, y), RGB(0, 0, 0));
             }
-            // The text is centred on the whole bar, on the cells nearest to
-            // its place; each character shows in the colours of the part
-            // that holds its cell's middle, and keeps the other part's.
-            int textLeft = host::NearestCellEdge(bar.left + (343 - 32) / 2, 8);
-            int textTop = host::NearestCellEdge(bar.top + (26 - 16) / 2, 16);
+            // The text is centred on the whole bar and stands on the cells
+            // nearest to its place; each character shows in the colours of
+            // the part that holds its cell's middle, and is drawn in its
+            // place in the colours of the part drawn at each pixel.
+            int textX = bar.left + (343 - 32) / 2, textY = bar.top + (26 - 16) / 2;
+            int textLeft = host::NearestCellEdge(textX, 8);
+            int textTop = host::NearestCellEdge(textY, 16);
             for (int i = 0; i < 4; i++) {
                 int left = textLeft + 8 * i;
                 const host::Glyph* glyph = screen.GlyphAt(left / 8, textTop / 16);
                 ASSERT_NE(glyph, nullptr) << i;
                 EXPECT_EQ(glyph->character, c.text[i]);
                 EXPECT_EQ(glyph->x, left);
+                EXPECT_EQ(glyph->x + glyph->offsetX, textX + 8 * i);
+                EXPECT_EQ(glyph->y + glyph->offsetY, textY);
                 bool inFilled = left + 3 < bar.left + filled;
                 EXPECT_EQ(glyph->foreground, inFilled ? face : kDarkBlue) << i;
                 EXPECT_EQ(glyph->background, inFilled ? kDarkBlue : face) << i;
-                for (int x = left; x < left + 8; x++) {
+                for (int x = textX + 8 * i; x < textX + 8 * i + 8; x++) {
                     if (x == bar.left + filled) continue;
-                    ASSERT_EQ(screen.ForegroundAt(*glyph, x, textTop + 8), x < bar.left + filled ? face : kDarkBlue)
+                    ASSERT_EQ(screen.ForegroundAt(*glyph, x, textY + 8), x < bar.left + filled ? face : kDarkBlue)
                         << i << " at " << x - left;
                 }
             }

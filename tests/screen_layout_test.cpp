@@ -1,15 +1,22 @@
 // Every text of the program's dialogs is shown whole on a 640×480 screen
 // (an 80×30 terminal): in the terminal's cells and in the characters the
-// pictures draw, each line of each text where the control stands.
+// pictures draw, each line of each text where the control stands. In the
+// pictures each text is drawn in its place: within its control or caption
+// bar, a button's label centred in the button and inside its focus mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "host/screen/framebuffer.h"
 #include "host/screen/person.h"
+#include "host/screen/picture.h"
+#include "host/screen/snapshot.h"
 #include "host/screen/terminal.h"
 #include "host/user/window_table.h"
 #include "tests/program_fixture.h"
+#include "ui/progress.h"
 
 namespace {
 
@@ -57,7 +64,12 @@ public:
         for (HWND handle : host::TopLevelWindows()) {
             host::WindowRecord* record = host::FindWindowRecord(handle);
             if (record != nullptr && record->visible && record->dialog && !record->dialog->modal) {
-                Look(handle);
+                // The progress dialog draws its percentage in the bar itself.
+                POINT topLeft{progressBarRect.left, progressBarRect.top};
+                POINT bottomRight{progressBarRect.right, progressBarRect.bottom};
+                ClientToScreen(handle, &topLeft);
+                ClientToScreen(handle, &bottomRight);
+                Look(handle, {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
                 for (HWND child : record->children) {
                     host::WindowRecord* text = host::FindWindowRecord(child);
                     if (text != nullptr && text->id == 1002 && !text->text.empty())
@@ -69,6 +81,88 @@ public:
     }
 
 private:
+    // The bounds of the pixels of a rectangle for which `pick` holds (empty
+    // when there are none).
+    template <typename Pick>
+    static host::PixelRect BoundsWhere(const host::PixelRect& rect, Pick pick) {
+        host::PixelRect bounds{rect.right, rect.bottom, rect.left, rect.top};
+        for (int y = rect.top; y < rect.bottom; y++) {
+            for (int x = rect.left; x < rect.right; x++) {
+                if (!pick(x, y)) continue;
+                bounds = {std::min(bounds.left, x), std::min(bounds.top, y), std::max(bounds.right, x + 1),
+                          std::max(bounds.bottom, y + 1)};
+            }
+        }
+        return bounds;
+    }
+
+    static std::string Describe(const host::PixelRect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + ".." + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    }
+
+    // The picture draws the characters' ink over the screen's pixels: every
+    // pixel it changes lies in the caption bar or in a control, and a push
+    // button's label is centred in it (within two pixels) and lies inside
+    // its focus mark.
+    void ExpectInkInPlace(host::WindowRecord& record, const host::PixelRect& ownText) {
+        const host::Framebuffer& screen = host::TheFramebuffer();
+        std::vector<host::Colour> picture;
+        std::string error;
+        if (!host::DrawPicture(screen, host::DefaultFontPath(), &picture, &error)) {
+            faults.push_back("no picture: " + error);
+            return;
+        }
+        auto ink = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < screen.width() && y < screen.height() &&
+                   picture[static_cast<size_t>(y) * screen.width() + x] != screen.Pixel(x, y);
+        };
+        host::PixelRect client = host::ClientScreenRect(record);
+        std::vector<host::PixelRect> places{
+            {client.left, client.top - host::CaptionHeight(record), client.right, client.top}, ownText};
+        for (HWND child : record.children) {
+            host::WindowRecord* control = host::FindWindowRecord(child);
+            if (control == nullptr || !control->visible) continue;
+            host::PixelRect r = host::ClientScreenRect(*control);
+            places.push_back(r);
+            bool pushButton = IsClass(*control, host::ButtonWindowProc) && (control->style & 0x0F) <= BS_DEFPUSHBUTTON;
+            if (control->text.empty() || !pushButton) continue;
+            std::string what = record.text + " / " + control->text;
+            host::PixelRect label = BoundsWhere(r, ink);
+            if (label.Empty()) {
+                faults.push_back(what + ": no label in the picture");
+                continue;
+            }
+            // Twice the distance of the two middles, in pixels.
+            int dx = (label.left + label.right) - (r.left + r.right);
+            int dy = (label.top + label.bottom) - (r.top + r.bottom);
+            if (std::abs(dx) > 4 || std::abs(dy) > 4)
+                faults.push_back(what + ": label " + Describe(label) + " not centred in the button " + Describe(r));
+            if (GetFocus() != child) continue;
+            // The focus mark's dots, inside the button's frame.
+            host::PixelRect inside{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+            host::PixelRect mark =
+                BoundsWhere(inside, [&](int x, int y) { return screen.Pixel(x, y) == RGB(0, 0, 0); });
+            if (!(mark.left < label.left && mark.top < label.top && label.right < mark.right &&
+                  label.bottom < mark.bottom))
+                faults.push_back(what + ": label " + Describe(label) + " not inside the focus mark " + Describe(mark));
+        }
+        host::PixelRect window = host::WindowScreenRect(record);
+        for (int y = window.top; y < window.bottom; y++) {
+            for (int x = window.left; x < window.right; x++) {
+                if (!ink(x, y)) continue;
+                bool placed = std::any_of(places.begin(), places.end(), [&](const host::PixelRect& r) {
+                    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                });
+                if (!placed) {
+                    faults.push_back(record.text + ": the picture draws at " + std::to_string(x) + "," +
+                                     std::to_string(y) + ", outside every text's place");
+                    return;
+                }
+            }
+        }
+    }
+
     // Each line must show within half a cell of the rectangle, where text on
     // whole cells may stand.
     void Expect(const std::string& what, const host::PixelRect& rect, const std::vector<std::string>& lines) {
@@ -90,7 +184,8 @@ private:
         }
     }
 
-    void Look(HWND dialog) {
+    // `ownText`: where the dialog draws text of its own, on the screen.
+    void Look(HWND dialog, const host::PixelRect& ownText = {}) {
         host::WindowRecord* record = host::FindWindowRecord(dialog);
         if (record == nullptr) {
             faults.push_back("no dialog to look at");
@@ -100,6 +195,7 @@ private:
         host::PixelRect window = host::WindowScreenRect(*record);
         host::PixelRect client = host::ClientScreenRect(*record);
         Expect(record->text + " (caption)", {window.left, window.top, window.right, client.top}, {record->text});
+        ExpectInkInPlace(*record, ownText);
         for (HWND child : record->children) {
             host::WindowRecord* control = host::FindWindowRecord(child);
             if (control == nullptr || !control->visible || control->text.empty()) continue;

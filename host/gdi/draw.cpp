@@ -27,13 +27,6 @@ int NearestCellEdge(int pixel, int cellSize) {
     return cells * cellSize;
 }
 
-POINT TextCellOrigin(HDC dc, int x, int y) {
-    DeviceContext* context = FindDeviceContext(dc);
-    if (context == nullptr) return POINT{x, y};
-    return POINT{NearestCellEdge(x + context->originX, kCellWidth) - context->originX,
-                 NearestCellEdge(y + context->originY, kCellHeight) - context->originY};
-}
-
 }  // namespace host
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
@@ -94,26 +87,29 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
     }
     if (count == 0) return TRUE;
     context->drawnTexts.emplace_back(text, count);
-    // Text stands on whole cells: each character goes to the cell nearest to
-    // where it was asked for, and shows there when the clip holds the middle
-    // of that cell (one of its two middle columns on the upper middle row, so
+    // Text stands on whole cells: each character belongs to the cell nearest
+    // to where it was asked for, and shows when the clip holds the middle of
+    // that cell (one of its two middle columns on the upper middle row, so
     // that of a text drawn in two parts split inside a cell exactly one part
     // shows it, and a control N cells high or wide shows N whole lines or
-    // columns wherever it stands).
+    // columns wherever it stands). It is drawn where it was asked for, so
+    // the pictures show it in its place; the terminal shows it in its cell.
     int left = x + context->originX;
-    int top = host::NearestCellEdge(y + context->originY, host::kCellHeight);
+    int top = y + context->originY;
+    int cellTop = host::NearestCellEdge(top, host::kCellHeight);
     bool opaque = context->backgroundMode == OPAQUE;
     for (UINT i = 0; i < count; i++) {
         int cellLeft = host::NearestCellEdge(left, host::kCellWidth);
-        host::PixelRect box{cellLeft, top, cellLeft + host::kCellWidth, top + host::kCellHeight};
-        int middleY = top + host::kCellHeight / 2 - 1;
+        int middleY = cellTop + host::kCellHeight / 2 - 1;
         bool shows = clip.Contains(cellLeft + host::kCellWidth / 2 - 1, middleY) ||
                      clip.Contains(cellLeft + host::kCellWidth / 2, middleY);
+        host::PixelRect box{left, top, left + host::kCellWidth, top + host::kCellHeight};
         for (const host::PixelRect& part : clip.rects()) {
             host::PixelRect visible = host::Intersect(part, box);
             if (!visible.Empty())
-                host::TheFramebuffer().DrawGlyph(text[i], cellLeft, top, visible, context->text,
-                                                 context->background, opaque, shows);
+                host::TheFramebuffer().DrawGlyph(text[i], cellLeft, cellTop, visible, context->text,
+                                                 context->background, opaque, shows, left - cellLeft,
+                                                 top - cellTop);
         }
         left += widths != nullptr ? widths[i] : host::kCellWidth;
     }

@@ -33,8 +33,8 @@ const std::vector<Glyph>& Framebuffer::GlyphsIn(int column, int row) const {
 }
 
 void Framebuffer::ForgetGlyphs(const PixelRect& rect) {
-    // A glyph's visible part lies within the cells its box touches, and the
-    // box is one cell in size, so only the cells next to the rectangle count.
+    // A glyph's box is one cell in size and stands within half a cell of the
+    // glyph's own cell, so only the cells next to the rectangle count.
     int firstColumn = std::max((rect.left - kCellWidth) / kCellWidth, 0);
     int lastColumn = std::min((rect.right + kCellWidth) / kCellWidth, columns() - 1);
     int firstRow = std::max((rect.top - kCellHeight) / kCellHeight, 0);
@@ -42,13 +42,16 @@ void Framebuffer::ForgetGlyphs(const PixelRect& rect) {
     for (int row = firstRow; row <= lastRow; row++) {
         for (int column = firstColumn; column <= lastColumn; column++) {
             auto& glyphs = Cell(column, row);
-            // Paint over the middle of a glyph's drawn part hides it; a line
-            // along its edge (a frame, a focus mark) does not.
+            // Paint over the middle of a glyph's drawn part hides it, and so
+            // does paint over the middle of the cell of one that shows (its
+            // left middle column: the one that always lies in the glyph's
+            // box, and in no box of its text's next character); a line along
+            // its edge (a frame, a focus mark) does not.
             auto covered = [&](int x, int y) {
                 return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
             };
             std::erase_if(glyphs, [&](const Glyph& glyph) {
-                if (glyph.shows && covered(glyph.x + kCellWidth / 2, glyph.y + kCellHeight / 2 - 1)) return true;
+                if (glyph.shows && covered(glyph.x + kCellWidth / 2 - 1, glyph.y + kCellHeight / 2 - 1)) return true;
                 return covered((glyph.visible.left + glyph.visible.right) / 2,
                                (glyph.visible.top + glyph.visible.bottom) / 2);
             });
@@ -68,8 +71,9 @@ void Framebuffer::Fill(const PixelRect& rect, Colour colour) {
 }
 
 void Framebuffer::DrawGlyph(char character, int x, int y, const PixelRect& visible, Colour foreground,
-                            Colour background, bool opaque, bool shows) {
-    PixelRect part = Intersect(Intersect(visible, PixelRect{x, y, x + kCellWidth, y + kCellHeight}),
+                            Colour background, bool opaque, bool shows, int offsetX, int offsetY) {
+    int left = x + offsetX, top = y + offsetY;
+    PixelRect part = Intersect(Intersect(visible, PixelRect{left, top, left + kCellWidth, top + kCellHeight}),
                                PixelRect{0, 0, width_, height_});
     if (part.Empty()) return;
     if (opaque) {
@@ -78,9 +82,11 @@ void Framebuffer::DrawGlyph(char character, int x, int y, const PixelRect& visib
         background = Pixel((part.left + part.right) / 2, (part.top + part.bottom) / 2);
         ForgetGlyphs(part);
     }
-    int column = ((part.left + part.right) / 2) / kCellWidth;
-    int row = ((part.top + part.bottom) / 2) / kCellHeight;
-    Cell(column, row).push_back(Glyph{character, foreground, background, x, y, part, shows});
+    // Every part is kept in the glyph's own cell; a cell off the screen
+    // holds no character, though its box may reach onto the screen.
+    if (x >= 0 && y >= 0 && x / kCellWidth < columns() && y / kCellHeight < rows())
+        Cell(x / kCellWidth, y / kCellHeight)
+            .push_back(Glyph{character, foreground, background, x, y, offsetX, offsetY, part, shows});
     generation_++;
 }
 
@@ -99,7 +105,8 @@ const Glyph* Framebuffer::GlyphAt(int column, int row) const {
 
 const Glyph* Framebuffer::PartAt(const Glyph& glyph, int x, int y) const {
     for (const Glyph& part : GlyphsIn(glyph.x / kCellWidth, glyph.y / kCellHeight)) {
-        if (part.character == glyph.character && part.x == glyph.x && part.y == glyph.y && x >= part.visible.left &&
+        if (part.character == glyph.character && part.x == glyph.x && part.y == glyph.y &&
+            part.offsetX == glyph.offsetX && part.offsetY == glyph.offsetY && x >= part.visible.left &&
             x < part.visible.right && y >= part.visible.top && y < part.visible.bottom)
             return &part;
     }

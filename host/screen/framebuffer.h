@@ -2,9 +2,12 @@
 // remembers which character each glyph of the fixed 8×16 system font drew,
 // so that a presenter can show characters where the pixels only hold the
 // background. A cell is one 8×16 area, and text stands on whole cells: a
-// character shows in its cell when the text's clip held the middle of the
-// cell, and then every presenter shows it whole. Other parts of a glyph
-// (the second colour of a text drawn in two parts) only lend their colours.
+// character belongs to the cell nearest to where it was drawn and shows
+// when the text's clip held the middle of that cell, so every presenter
+// shows the same characters. The terminal shows each in its cell; the
+// pictures draw it where it was drawn, within its clip. Other parts of a
+// glyph (the second colour of a text drawn in two parts) only lend their
+// colours.
 #ifndef QUARN_HOST_SCREEN_FRAMEBUFFER_H
 #define QUARN_HOST_SCREEN_FRAMEBUFFER_H
 
@@ -32,9 +35,12 @@ struct Glyph {
     char character = ' ';
     Colour foreground = 0;
     Colour background = 0;
-    int x = 0, y = 0;   // top-left of the whole 8×16 glyph box
+    int x = 0, y = 0;   // top-left of the cell the glyph stands on
+    // Where the glyph was drawn, from its cell (-4..3, -8..7): its box is
+    // the 8×16 area at x + offsetX, y + offsetY.
+    int offsetX = 0, offsetY = 0;
     PixelRect visible;  // the part of the box that was drawn
-    bool shows = true;  // the clip held the middle of the box: the character shows
+    bool shows = true;  // the clip held the middle of the cell: the character shows
 };
 
 class Framebuffer {
@@ -52,20 +58,21 @@ public:
     // Paints a rectangle (clipped to the screen) and forgets the glyphs
     // whose drawn part it covers in the middle.
     void Fill(const PixelRect& rect, Colour colour);
-    // Records a glyph whose box part `visible` (already clipped) was drawn;
-    // the background of that part is painted first. Transparent glyphs keep
-    // the pixels and take their background from the pixel under the centre.
+    // Records a glyph of the cell at x, y (a cell's corner) whose box, moved
+    // by the offset, was drawn in its part `visible` (already clipped); the
+    // background of that part is painted first. Transparent glyphs keep the
+    // pixels and take their background from the pixel under the centre.
     // `shows`: the character shows in its cell (see above).
     void DrawGlyph(char character, int x, int y, const PixelRect& visible, Colour foreground,
-                   Colour background, bool opaque, bool shows = true);
+                   Colour background, bool opaque, bool shows = true, int offsetX = 0, int offsetY = 0);
 
     Colour Pixel(int x, int y) const;
     // The glyph that shows in a cell (the last one drawn that shows), or null.
     const Glyph* GlyphAt(int column, int row) const;
-    // The colour the character of `glyph` is drawn in at a pixel of its box:
-    // that of a part of the same glyph drawn there, else its own.
+    // The colour the character of `glyph` is drawn in at a pixel of its
+    // (moved) box: that of a part of the same glyph drawn there, else its own.
     Colour ForegroundAt(const Glyph& glyph, int x, int y) const;
-    // Whether a part of `glyph` was drawn at a pixel of its box.
+    // Whether a part of `glyph` was drawn at a pixel of its (moved) box.
     bool PartDrawnAt(const Glyph& glyph, int x, int y) const;
     // Every glyph of a cell (usually none or one).
     const std::vector<Glyph>& GlyphsIn(int column, int row) const;

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -99,19 +100,18 @@ bool DrawPicture(const Framebuffer& framebuffer, const std::string& fontPath, st
     GlyphFont& font = *loaded;
     for (int row = 0; row < framebuffer.rows(); row++) {
         for (int column = 0; column < framebuffer.columns(); column++) {
-            // The character that shows is drawn whole, as the terminal
-            // shows it: each pixel in the colours of the part drawn there,
-            // the rest of the cell in the character's own.
+            // The character that shows is drawn where it was drawn, in the
+            // colours of the part drawn at each pixel; where no part was
+            // drawn its clip kept it out.
             const Glyph* glyph = framebuffer.GlyphAt(column, row);
             if (glyph == nullptr) continue;
             const std::vector<uint8_t>& mask = font.Mask(static_cast<unsigned char>(glyph->character));
-            for (int y = glyph->y; y < glyph->y + kCellHeight; y++) {
-                for (int x = glyph->x; x < glyph->x + kCellWidth; x++) {
-                    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            int left = glyph->x + glyph->offsetX, top = glyph->y + glyph->offsetY;
+            for (int y = std::max(top, 0); y < std::min(top + kCellHeight, height); y++) {
+                for (int x = std::max(left, 0); x < std::min(left + kCellWidth, width); x++) {
+                    uint8_t coverage = mask[static_cast<size_t>((y - top) * kCellWidth + (x - left))];
+                    if (coverage == 0 || !framebuffer.PartDrawnAt(*glyph, x, y)) continue;
                     Colour& pixel = (*picture)[static_cast<size_t>(y) * width + x];
-                    if (!framebuffer.PartDrawnAt(*glyph, x, y)) pixel = glyph->background;
-                    uint8_t coverage = mask[static_cast<size_t>((y - glyph->y) * kCellWidth + (x - glyph->x))];
-                    if (coverage == 0) continue;
                     pixel = BlendColour(pixel, framebuffer.ForegroundAt(*glyph, x, y), coverage);
                 }
             }

@@ -1,6 +1,6 @@
 // What a person sees of the framebuffer: its pixels, with each character of
-// the text layer drawn whole from a TrueType font in its cell. The PNG
-// pictures and the desktop window both show this.
+// the text layer that shows drawn from a TrueType font where it was drawn,
+// within its clip. The PNG pictures and the desktop window both show this.
 #ifndef QUARN_HOST_SCREEN_PICTURE_H
 #define QUARN_HOST_SCREEN_PICTURE_H
 

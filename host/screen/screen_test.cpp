@@ -57,6 +57,27 @@ TEST(Framebuffer, GlyphsGoWhenPaintCoversTheirMiddleOnly) {
     EXPECT_EQ(screen.TextIn({48, 16, 64, 32}), "");
 }
 
+TEST(Framebuffer, AGlyphDrawnBetweenCellsKeepsItsCellAndItsPlace) {
+    // A text drawn half a cell left of and 5 pixels below the cells 1 and 2
+    // of row 1: its boxes are at 4 and 12, from 21; each opaque box paints
+    // over the left half of the next cell, which must not hide a character.
+    host::Framebuffer screen(64, 48);
+    screen.DrawGlyph('A', 8, 16, {4, 21, 12, 37}, RGB(0, 0, 0), RGB(255, 255, 255), true, true, -4, 5);
+    screen.DrawGlyph('B', 16, 16, {12, 21, 20, 37}, RGB(0, 0, 0), RGB(255, 255, 255), true, true, -4, 5);
+    EXPECT_EQ(screen.TextIn({0, 0, 64, 48}), "AB");
+    const host::Glyph* a = screen.GlyphAt(1, 1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->character, 'A');
+    EXPECT_TRUE(screen.PartDrawnAt(*a, 4, 36)) << "its box, where it was drawn";
+    EXPECT_FALSE(screen.PartDrawnAt(*a, 12, 21)) << "the next character's box";
+    EXPECT_FALSE(screen.PartDrawnAt(*a, 8, 18)) << "its cell above its box";
+    EXPECT_EQ(screen.Pixel(4, 21), RGB(255, 255, 255));
+    EXPECT_EQ(screen.Pixel(8, 18), RGB(0, 0, 0)) << "its background is painted where it was drawn";
+    // Paint over the middle of the cell of a character that shows hides it.
+    screen.Fill({11, 23, 12, 24}, RGB(0, 0, 255));
+    EXPECT_EQ(screen.TextIn({0, 0, 64, 48}), "B");
+}
+
 TEST(TerminalInput, KeysAndMouseReports) {
     struct Case {
         const char* bytes;

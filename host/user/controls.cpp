@@ -178,9 +178,6 @@ void PaintPushButton(HDC dc, WindowRecord& record, const RECT& r) {
     int y = (r.bottom - kCellHeight) / 2 + (record.pushed ? 1 : 0);
     RECT clip{inner.left + 1, inner.top + 1, inner.right - 2, inner.bottom - 2};
     Text(dc, x, y, label, record.enabled ? GetSysColor(COLOR_BTNTEXT) : kGrayText, face, &clip);
-    POINT placed = TextCellOrigin(dc, x, y);  // the label stands on whole cells
-    x = placed.x;
-    y = placed.y;
     if (GetFocus() == record.handle)
         FocusMark(dc, RECT{std::max(x - 2, clip.left), std::max(y - 1, clip.top), std::min(x + width + 2, clip.right),
                            std::min(y + kCellHeight + 1, clip.bottom)});
