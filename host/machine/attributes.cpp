@@ -30,7 +30,7 @@ int Machine::GetAttributes(const Resolved& path, unsigned* attributes) const {
         return kOk;
     }
     DirEntry entry;
-    if (!state_->directories.Known(disk::ParentOf(path.hostPath), path.entry.longName, &entry))
+    if (!state_->directories.Known(disk::ParentOf(path.hostPath), path.entry.hostName, &entry))
         return kErrFileNotFound;
     *attributes = entry.attributes;
     return kOk;
@@ -46,7 +46,7 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
 
     const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry current;
-    if (!state_->directories.Known(directory, path.entry.longName, &current))
+    if (!state_->directories.Known(directory, path.entry.hostName, &current))
         return FinishChange(change, kErrFileNotFound);
     const unsigned kept = kAttrReadOnly | disk::kDosBitsMask;
     // Setting what is already there changes nothing and is no change.
@@ -77,12 +77,12 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
             return FinishChange(change, kErrAccessDenied);
     }
     if ((attributes & disk::kDosBitsMask) != (current.attributes & disk::kDosBitsMask) &&
-        !disk::StoreDosBits(path.hostPath, path.entry.longName, isDirectory, attributes)) {
+        !disk::StoreDosBits(path.hostPath, path.entry.hostName, isDirectory, attributes)) {
         // The disk kept what it could; it is read again when next asked.
-        state_->directories.Changed(directory, path.entry.longName);
+        state_->directories.Changed(directory, path.entry.hostName);
         return FinishChange(change, kOk);
     }
-    state_->directories.Reattributed(directory, path.entry.longName,
+    state_->directories.Reattributed(directory, path.entry.hostName,
                                      (attributes & kept) | (isDirectory ? kAttrDirectory : 0u));
     return FinishChange(change, kOk);
 }

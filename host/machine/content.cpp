@@ -61,7 +61,7 @@ int MemoryFile(const std::string& content) {
 int Machine::OpenForReading(const Resolved& path) const {
     if (!path.exists || path.isRoot) return -1;
     DirEntry entry;
-    if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry)) return -1;
+    if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.hostName, &entry)) return -1;
     if (entry.attributes & kAttrDirectory) return -1;
     if (const overlay::Entry* kept = overlay::Find(path.hostPath); kept != nullptr && kept->hasContent)
         return MemoryFile(kept->content);
@@ -83,7 +83,7 @@ int Machine::OpenForReading(const Resolved& path) const {
 int Machine::OpenForWriting(const Resolved& path, bool alsoRead) const {
     if (!path.exists || path.isRoot) return -1;
     DirEntry entry;
-    if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.longName, &entry)) return -1;
+    if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.hostName, &entry)) return -1;
     if (entry.isLink || (entry.attributes & (kAttrDirectory | kAttrReadOnly))) return -1;
     if (DryRun()) {
         // What is written goes to a copy in memory and is dropped.
@@ -127,7 +127,7 @@ int Machine::WriteFile(const Resolved& path, const std::string& content) {
     bool existed = false;
     if (path.exists) {
         DirEntry entry;
-        if (disk::ReadEntry(directory, path.entry.longName, &entry)) {
+        if (disk::ReadEntry(directory, path.entry.hostName, &entry)) {
             if (entry.isLink || (entry.attributes & (kAttrDirectory | kAttrReadOnly)))
                 return FinishChange(change, kErrAccessDenied);
             existed = true;

@@ -117,7 +117,7 @@ bool FindOnDisk(const std::string& directory, const std::string& name, NameMatch
     int bestRank = 2;
     for (const std::string& candidate : candidates) {
         int rank = 2;
-        if (match == NameMatch::Win32 && names::UpperAscii(candidate) == folded) {
+        if (match == NameMatch::Win32 && names::UpperAscii(WindowsNameOf(candidate)) == folded) {
             rank = 0;
         } else if (names::UpperAscii(ShortNameOf(candidate)) == folded) {
             rank = 1;
@@ -144,19 +144,20 @@ bool ListOnDisk(const std::string& directory, std::vector<DirEntry>* entries) {
 }  // namespace
 
 struct DirectoryCache::Listing {
-    std::unordered_map<std::string, Slot> entries;  // by long name
-    Index byLong;   // folded long name -> long names
-    Index byShort;  // folded short name -> long names
+    std::unordered_map<std::string, Slot> entries;  // by host name
+    Index byLong;   // folded long (Windows) name -> host names
+    Index byShort;  // folded short name -> host names
     Stamp stamp;    // of the directory itself
     int handle = -1;
 
     void Insert(const std::string& name) {
         auto [at, made] = entries.try_emplace(name);
         if (!made) return;
-        at->second.entry.longName = name;
+        at->second.entry.hostName = name;
+        at->second.entry.longName = WindowsNameOf(name);
         at->second.entry.shortName = ShortNameOf(name);
         const std::string* key = &at->first;
-        AddTo(byLong, names::UpperAscii(name), key);
+        AddTo(byLong, names::UpperAscii(at->second.entry.longName), key);
         AddTo(byShort, names::UpperAscii(at->second.entry.shortName), key);
     }
 
@@ -164,7 +165,7 @@ struct DirectoryCache::Listing {
         const auto at = entries.find(name);
         if (at == entries.end()) return;
         const std::string* key = &at->first;
-        RemoveFrom(byLong, names::UpperAscii(name), key);
+        RemoveFrom(byLong, names::UpperAscii(WindowsNameOf(name)), key);
         RemoveFrom(byShort, names::UpperAscii(at->second.entry.shortName), key);
         entries.erase(at);
     }

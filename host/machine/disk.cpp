@@ -95,8 +95,9 @@ bool ReadEntry(const std::string& directory, const std::string& name, DirEntry* 
 
 void FillEntry(const std::string& directory, const std::string& name, const struct stat& info,
                DirEntry* entry) {
-    DirEntry read;  // `name` may be entry->longName itself
-    read.longName = name;
+    DirEntry read;  // `name` may be entry->hostName itself
+    read.hostName = name;
+    read.longName = WindowsNameOf(name);
     read.shortName = ShortNameOf(name);
     read.isLink = S_ISLNK(info.st_mode);
     read.modified = static_cast<int64_t>(info.st_mtime);

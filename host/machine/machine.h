@@ -49,7 +49,10 @@ enum : int {
 
 // One entry of a directory.
 struct DirEntry {
-    std::string longName;   // the name as it stands on the disk
+    std::string longName;   // the name as Windows shows it: the name on the
+                            // disk, or its short name when no Windows file
+                            // system can hold that (see WindowsNameOf)
+    std::string hostName;   // the name as it stands on the Linux disk
     std::string shortName;  // its stable 8.3 name; a name that is already a
                             // legal 8.3 name is its own short name, in the
                             // case it has on the disk (Wine then reports no
@@ -189,6 +192,13 @@ private:
 std::string ShortNameOf(const std::string& longName);
 // True when `name` is already a legal 8.3 name.
 bool IsLegal83(const std::string& name);
+// The name an entry of the Linux disk shows in Windows paths and listings:
+// its own, or its short name when it holds what a Windows name cannot
+// (\ / : * ? " < > |, a control character) or ends in a dot or a blank,
+// which Windows would drop. Such a name, pasted into a path, would name
+// nothing or something else (x\..\..\windows); the short name leads back
+// to the entry itself.
+std::string WindowsNameOf(const std::string& hostName);
 
 // The machine the platform functions act on; null until one is installed.
 Machine* CurrentMachine();

@@ -60,7 +60,8 @@ bool AdjustEntry(const std::string& directory, const std::string& name, bool onD
     if (kept->gone) return false;
     if (kept->made) {
         DirEntry made;
-        made.longName = name;
+        made.hostName = name;
+        made.longName = WindowsNameOf(name);
         made.shortName = ShortNameOf(name);
         made.attributes = disk::DefaultDosBits(name, kept->isDirectory);
         if (kept->isDirectory) made.attributes |= kAttrDirectory;

@@ -56,7 +56,7 @@ int Machine::DeleteFile(const Resolved& path) {
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
     const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry entry;
-    if (!state_->directories.Known(directory, path.entry.longName, &entry))
+    if (!state_->directories.Known(directory, path.entry.hostName, &entry))
         return FinishChange(change, kErrFileNotFound);
     if (entry.attributes & (kAttrDirectory | kAttrReadOnly)) return FinishChange(change, kErrAccessDenied);
     change.oldAttributes = entry.attributes;
@@ -67,9 +67,9 @@ int Machine::DeleteFile(const Resolved& path) {
         overlay::MarkGone(path.hostPath);
         return FinishChange(change, kOk);
     }
-    const int failure = UnlinkEntry(state_->directories, directory, entry.longName, 0);
+    const int failure = UnlinkEntry(state_->directories, directory, entry.hostName, 0);
     if (failure != 0) return FinishChange(change, failure == ENOENT ? kErrFileNotFound : kErrAccessDenied);
-    state_->directories.Removed(directory, entry.longName);
+    state_->directories.Removed(directory, entry.hostName);
     return FinishChange(change, kOk);
 }
 
@@ -79,7 +79,7 @@ int Machine::RemoveDirectory(const Resolved& path) {
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
     const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry entry;
-    if (!state_->directories.Known(directory, path.entry.longName, &entry))
+    if (!state_->directories.Known(directory, path.entry.hostName, &entry))
         return FinishChange(change, kErrPathNotFound);
     // A link, even one to a directory, is not a directory here.
     if (entry.isLink || (entry.attributes & kAttrDirectory) == 0) return FinishChange(change, kErrPathNotFound);
@@ -105,9 +105,9 @@ int Machine::RemoveDirectory(const Resolved& path) {
     if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
     // Its own handle is closed first.
     state_->directories.Forget(path.hostPath);
-    const int failure = UnlinkEntry(state_->directories, directory, entry.longName, AT_REMOVEDIR);
+    const int failure = UnlinkEntry(state_->directories, directory, entry.hostName, AT_REMOVEDIR);
     if (failure != 0) return FinishChange(change, failure == ENOENT ? kErrPathNotFound : kErrAccessDenied);
-    state_->directories.Removed(directory, entry.longName);
+    state_->directories.Removed(directory, entry.hostName);
     return FinishChange(change, kOk);
 }
 

@@ -131,13 +131,15 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
         if (names::IsDeviceName(name)) return last ? kErrAccessDenied : kErrPathNotFound;
 
         DirEntry entry;
-        const bool matchable = !names::HasWildcard(name) &&
+        // A name no Windows file system holds ("a:b", "a*b") names no
+        // entry: such an entry is found by the name it shows, its short name.
+        const bool matchable = !names::HasWildcard(name) && names::IsCreatableName(name) &&
                                (match == NameMatch::Win32 || IsLegal83(name));
         const bool found = matchable && FindEntry(state_->directories, hostDir, name, match, last, &entry);
         if (!last) {
             if (!found || entry.isLink || (entry.attributes & kAttrDirectory) == 0)
                 return kErrPathNotFound;
-            hostDir = disk::Join(hostDir, entry.longName);
+            hostDir = disk::Join(hostDir, entry.hostName);
             out->windowsPath += "\\" + entry.longName;
             out->shortPath += "\\" + entry.shortName;
             continue;
@@ -145,7 +147,7 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
         if (found) {
             out->exists = true;
             out->entry = entry;
-            out->hostPath = disk::Join(hostDir, entry.longName);
+            out->hostPath = disk::Join(hostDir, entry.hostName);
             out->windowsPath += "\\" + entry.longName;
             out->shortPath += "\\" + entry.shortName;
         } else {
@@ -172,7 +174,7 @@ int Machine::List(const Resolved& directory, std::vector<DirEntry>* entries) con
 size_t Machine::DirectoryReads() const { return state_->directories.Reads(); }
 
 bool Machine::Refresh(const Resolved& directory, DirEntry* entry) const {
-    return state_->directories.Entry(directory.hostPath, entry->longName, entry);
+    return state_->directories.Entry(directory.hostPath, entry->hostName, entry);
 }
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/machine/machine.h"
+#include "host/machine/names.h"
 
 namespace host {
 namespace {
@@ -94,6 +95,12 @@ bool IsLegal83(const std::string& name) {
     if (dot == std::string::npos) return name.size() <= 8;
     const size_t extension = name.size() - dot - 1;
     return dot <= 8 && extension >= 1 && extension <= 3;
+}
+
+std::string WindowsNameOf(const std::string& hostName) {
+    const bool droppedEnd = !hostName.empty() && (hostName.back() == '.' || hostName.back() == ' ');
+    if (names::IsCreatableName(hostName) && !droppedEnd) return hostName;
+    return ShortNameOf(hostName);
 }
 
 std::string ShortNameOf(const std::string& longName) {

@@ -52,8 +52,15 @@ bool Machine::WindowsPathOf(const std::string& linuxPath, std::string* windowsPa
         if (bestDrive == 0) continue;
         std::string rest = candidate.substr(bestLength);
         if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
-        std::string result = std::string(1, bestDrive) + ":\\";
-        for (char c : rest) result += c == '/' ? '\\' : c;
+        // Each name as Windows shows it, so that the path leads back here.
+        std::string result = std::string(1, bestDrive) + ":";
+        for (size_t start = 0; start < rest.size();) {
+            size_t end = rest.find('/', start);
+            if (end == std::string::npos) end = rest.size();
+            result += "\\" + WindowsNameOf(rest.substr(start, end - start));
+            start = end + 1;
+        }
+        if (rest.empty()) result += "\\";
         *windowsPath = result;
         return true;
     }
