@@ -257,9 +257,11 @@ private:
     }
 
     // Something typed waits to be read (a terminal hands over whole lines).
+    // Only a terminal is watched during the progress: lines piped in are the
+    // answers to the questions still to come.
     bool LineWaiting() {
         int fd = fileno(in_);
-        if (fd < 0) return false;
+        if (fd < 0 || !isatty(fd)) return false;
         struct pollfd ready = {fd, POLLIN, 0};
         return poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;
     }

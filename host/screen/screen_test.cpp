@@ -364,14 +364,19 @@ TEST(PlainPerson, EmptyAnswersTakeTheDefaultAndTextsComeInReadingOrder) {
 // "c" and Enter, or a first Ctrl+C, cancels once; a second Ctrl+C is left to
 // stop the program.
 TEST(PlainPerson, ProgressLinesAndCancel) {
-    int typed[2];
-    ASSERT_EQ(pipe(typed), 0);
-    std::FILE* in = fdopen(typed[0], "r");
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::FILE* in = fdopen(slave, "r");
     PlainRun run;
     auto person = host::MakePlainPerson(in, run.out);
     EXPECT_EQ(person->DuringStep(1, ""), host::StepAction::None) << "no progress dialog, nothing to say";
     EXPECT_EQ(person->DuringStep(2, "Removing File: C:\\PEBBLE\\PEBBLE.EXE   12%"), host::StepAction::None);
-    ASSERT_EQ(write(typed[1], "x\nc\n", 4), 4);
+    ASSERT_EQ(write(master, "x\nc\n", 4), 4);
+    // The terminal hands the lines over once its line discipline has them.
+    for (int tries = 0; tries < 200; tries++) {
+        struct pollfd ready = {slave, POLLIN, 0};
+        if (poll(&ready, 1, 10) > 0) break;
+    }
     EXPECT_EQ(person->DuringStep(3, "Removing File: C:\\PEBBLE\\PEBBLE.HLP   25%"), host::StepAction::Cancel);
     EXPECT_EQ(person->DuringStep(4, "Removing File: C:\\PEBBLE\\PEBBLE.HLP   25%"), host::StepAction::None)
         << "cancelled once";
@@ -381,7 +386,7 @@ TEST(PlainPerson, ProgressLinesAndCancel) {
     EXPECT_NE(text.find("type c and Enter or press Ctrl+C"), std::string::npos) << text;
     EXPECT_NE(text.find("\nRemoving File: C:\\PEBBLE\\PEBBLE.EXE   12%\n"), std::string::npos) << text;
     std::fclose(in);
-    close(typed[1]);
+    close(master);
 
     PlainRun second;
     auto interrupted = host::MakePlainPerson(stdin, second.out);
@@ -392,6 +397,22 @@ TEST(PlainPerson, ProgressLinesAndCancel) {
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL) << "the next Ctrl+C stops the program";
     second.Close();
+}
+
+// Answers piped in are the questions' answers: the progress reads none of them.
+TEST(PlainPerson, PipedAnswersAreLeftForTheQuestions) {
+    int typed[2];
+    ASSERT_EQ(pipe(typed), 0);
+    std::FILE* in = fdopen(typed[0], "r");
+    PlainRun run;
+    auto person = host::MakePlainPerson(in, run.out);
+    ASSERT_EQ(write(typed[1], "y\n", 2), 2);
+    EXPECT_EQ(person->DuringStep(1, "Removing File: C:\\PEBBLE\\PEBBLE.EXE   12%"), host::StepAction::None);
+    close(typed[1]);
+    EXPECT_EQ(person->AnswerMessageBox({"Remove Shared File?", "Remove it?", MB_YESNO}), IDYES)
+        << "the answer was read by the progress, and the box met the end of its input";
+    std::fclose(in);
+    run.Close();
 }
 
 // What was typed before a question shows does not answer it.
