@@ -35,6 +35,20 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 }
 
 // Gives a path its recorded DOS attribute back (or none).
+// A write killed before its rename leaves its temporary file beside the
+// file it was writing; only such writes make files of that name.
+void RemoveLeftoverWrites(const std::string& hostPath) {
+    const fs::path directory = fs::path(hostPath).parent_path();
+    const std::string prefix = host::Machine::kWriteTemporaryPrefix;
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, failed)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (entry.is_symlink(failed) || !entry.is_regular_file(failed)) continue;
+        fs::remove(entry.path(), failed);
+    }
+}
+
 void RestoreDosAttribute(const JournalRecord& record) {
     if (record.hasDosAttribute)
         lsetxattr(record.hostPath.c_str(), kDosAttribName, record.dosAttribute.data(), record.dosAttribute.size(), 0);
@@ -120,6 +134,7 @@ UndoResult UndoFile(const JournalRecord& record, bool finished, std::string* why
         RestoreDosAttribute(record);
         return UndoResult::Done;
     case host::ChangeKind::WriteFile: {
+        RemoveLeftoverWrites(record.hostPath);
         std::string now;
         const bool readable = present && S_ISREG(info.st_mode) && ReadWhole(record.hostPath, &now);
         const std::string& written = record.newBytes;

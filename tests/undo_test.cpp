@@ -121,6 +121,21 @@ TEST_P(Undo, TakesKilledRunsBack) {
 
 INSTANTIATE_TEST_SUITE_P(EachHost, Undo, testing::Values("win31", "winnt", "win95"));
 
+// A run killed between writing an INI file's new text and putting it in
+// place leaves the temporary file beside it; the undo takes that away too.
+TEST(Undo, RemovesAWriteLeftHalfDone) {
+    ScratchImage image;
+    testing_support::CopyExample(image);
+    ScratchImage aside;
+    const std::string journal = aside.HostPath("journal");
+    const auto before = ImageState(image);
+    RunExample(image, "win95", journal, 0);
+    image.Write("drive_c/windows/.quarn-write-Ab12Cd", "[Fonts]\r\n");
+    LaunchResult undone = LaunchQuarn("--undo " + journal);
+    EXPECT_EQ(undone.status, 0) << undone.out;
+    EXPECT_TRUE(ImageState(image) == before) << Difference(before, ImageState(image));
+}
+
 TEST(Undo, LeavesAFileMadeAgainSinceAsItIs) {
     ScratchImage image;
     testing_support::CopyExample(image);

@@ -149,7 +149,7 @@ int Machine::WriteFile(const Resolved& path, const std::string& content) {
         return FinishChange(change, kOk);
     }
 
-    std::string temporary = disk::Join(directory, ".quarn-write-XXXXXX");
+    std::string temporary = disk::Join(directory, std::string(kWriteTemporaryPrefix) + "XXXXXX");
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);
     CopyIdentity(path.hostPath, fd);

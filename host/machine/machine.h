@@ -144,8 +144,10 @@ public:
     // ReadFile takes at most kLargestWholeFile bytes (kErrAccessDenied for a
     // larger file). WriteFile replaces the file atomically (temporary file,
     // flush, rename) and keeps its attributes.
+    // The temporary file is named kWriteTemporaryPrefix and six characters.
     int ReadFile(const Resolved& path, std::string* content) const;
     int WriteFile(const Resolved& path, const std::string& content);
+    static constexpr char kWriteTemporaryPrefix[] = ".quarn-write-";
 
     // Opens an existing regular file of at most kLargestOpenedFile bytes for
     // reading; returns a host file descriptor or -1. Opening never waits: a
