@@ -87,7 +87,7 @@ TEST(DryRunWithoutReport, PrintsItsChangesByPhase) {
     ASSERT_EQ(dry.status, 0) << dry.out;
     EXPECT_EQ(testing_support::DiskState(image.prefix()), before);
     for (const char* part : {"log:\n  delete-file C:\\STARNOTE\\INSTALL.LOG (was 1423 bytes, attributes 0x20)\n"
-                             "private-file:\n  set-attributes C:\\STARNOTE\\STARNOTE.EXE",
+                             "private-file:\n  delete-file C:\\STARNOTE\\STARNOTE.EXE (was 23 bytes, attributes 0x20)\n",
                              "directory:\n  remove-directory C:\\STARNOTE\\DATA (was attributes 0x10)\n"
                              "  remove-directory C:\\STARNOTE (was attributes 0x10)\nini-file:\n",
                              "  write-file C:\\windows\\win.ini (was 117 bytes) -> 117 bytes: [Starling] Installed=1 -> "

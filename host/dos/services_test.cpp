@@ -30,7 +30,7 @@ TEST_F(DosServicesTest, FileAttributes) {
     EXPECT_EQ(attributes, unsigned{_A_ARCH});
     ASSERT_EQ(_dos_setfileattr("C:\\APP\\README.TXT", _A_RDONLY | _A_HIDDEN), 0u);
     ASSERT_EQ(_dos_getfileattr("C:\\APP\\README.TXT", &attributes), 0u);
-    EXPECT_EQ(attributes, unsigned{_A_RDONLY | _A_HIDDEN});
+    EXPECT_EQ(attributes, unsigned{_A_RDONLY | _A_HIDDEN | _A_ARCH});
     EXPECT_EQ(_dos_setfileattr("C:\\APP\\README.TXT", _A_SUBDIR), unsigned{DOSERR_ACCESS_DENIED});
     ASSERT_EQ(_dos_getfileattr("C:\\APP\\EMPTY", &attributes), 0u);
     EXPECT_EQ(attributes, unsigned{_A_SUBDIR});

@@ -1,11 +1,11 @@
 // DOS attributes of the image's entries. Read-only is the absence of every
-// write bit; hidden, system and archive live in user.DOSATTRIB as "0x%x"
-// text, which Wine reads (it masks out what it does not keep). Wine 8.0
-// itself stores only hidden and system there, and reports every file as
-// archived and every dot name as hidden whatever the attribute says; here a
-// stored attribute is believed, so that clearing the attributes of a dot
-// file is seen to clear them. Without the attribute a file is archived and
-// a dot name hidden, as Wine shows them.
+// write bit; hidden and system live in user.DOSATTRIB as "0x%x" text, as
+// Wine keeps them. The archive bit is Wine's too: every file has it and no
+// directory does, whatever is set or stored, so setting or clearing it
+// alone changes nothing. Wine 8.0 reports every dot name as hidden whatever
+// the attribute says; here a stored attribute is believed, so that clearing
+// the attributes of a dot file is seen to clear them. Without the attribute
+// a dot name is hidden, as Wine shows it.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -51,11 +51,12 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
     const unsigned kept = kAttrReadOnly | disk::kDosBitsMask;
     // Setting what is already there changes nothing and is no change.
     if ((current.attributes & kept) == (attributes & kept)) return kOk;
+    const unsigned fixed = current.attributes & (kAttrDirectory | kAttrArchive);
     char text[48];
     std::snprintf(text, sizeof text, "attributes 0x%02x", current.attributes);
     change.oldState = text;
     change.oldAttributes = current.attributes;
-    std::snprintf(text, sizeof text, "attributes 0x%02x", (attributes & kept) | (current.attributes & kAttrDirectory));
+    std::snprintf(text, sizeof text, "attributes 0x%02x", (attributes & kept) | fixed);
     change.newState = text;
     if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
     if (DryRun()) {
@@ -82,8 +83,7 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
         state_->directories.Changed(directory, path.entry.hostName);
         return FinishChange(change, kOk);
     }
-    state_->directories.Reattributed(directory, path.entry.hostName,
-                                     (attributes & kept) | (isDirectory ? kAttrDirectory : 0u));
+    state_->directories.Reattributed(directory, path.entry.hostName, (attributes & kept) | fixed);
     return FinishChange(change, kOk);
 }
 

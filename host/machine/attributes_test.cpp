@@ -58,7 +58,7 @@ TEST_F(AttributesTest, DosAttribRoundTrip) {
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0222, 0u);
     EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"),
-              host::kAttrHidden | host::kAttrSystem | host::kAttrReadOnly);
+              host::kAttrHidden | host::kAttrSystem | host::kAttrReadOnly | host::kAttrArchive);
 
     // Back to the defaults: nothing is left in the attribute.
     Set("C:\\APP\\SETUP.INI", host::kAttrArchive);
@@ -66,28 +66,58 @@ TEST_F(AttributesTest, DosAttribRoundTrip) {
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_NE(info.st_mode & S_IWUSR, 0u);
     EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrArchive);
+}
 
-    Set("C:\\APP\\SETUP.INI", 0);
-    EXPECT_EQ(DosAttrib(file), "0x0");
-    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), 0u);
+// What SetFileAttributes leaves GetFileAttributes reporting under Wine 8.0
+// (a MinGW probe under wine64; the directory's bit is added by Windows):
+// a file keeps its archive bit whatever is set, a directory never gets one,
+// and setting the archive bit alone writes nothing.
+TEST_F(AttributesTest, TheArchiveBitIsWines) {
+    struct Case {
+        const char* path;
+        unsigned set;
+        unsigned reported;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"C:\\APP\\SETUP.INI", 0, host::kAttrArchive, "(none)"},
+        {"C:\\APP\\SETUP.INI", host::kAttrHidden, host::kAttrHidden | host::kAttrArchive, "0x2"},
+        {"C:\\APP\\SETUP.INI", host::kAttrHidden | host::kAttrArchive, host::kAttrHidden | host::kAttrArchive, "0x2"},
+        {"C:\\APP\\SETUP.INI", host::kAttrReadOnly, host::kAttrReadOnly | host::kAttrArchive, "(none)"},
+        {"C:\\APP\\SETUP.INI", 0, host::kAttrArchive, "(none)"},
+        {"C:\\APP\\DATA", host::kAttrArchive | host::kAttrDirectory, host::kAttrDirectory, "(none)"},
+        {"C:\\APP\\DATA", host::kAttrDirectory, host::kAttrDirectory, "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " set " + std::to_string(c.set));
+        Set(c.path, c.set);
+        EXPECT_EQ(Attributes(c.path), c.reported);
+        const std::string host = std::string(c.path) == "C:\\APP\\DATA" ? "drive_c/APP/DATA" : "drive_c/APP/SETUP.INI";
+        EXPECT_EQ(DosAttrib(image.HostPath(host)), c.stored);
+    }
 }
 
 TEST_F(AttributesTest, ReadsWhatWineAndSambaStore) {
     const std::string file = image.HostPath("drive_c/APP/SETUP.INI");
     // Wine writes the bare text; Samba may follow it with a binary record.
     ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", "0x6", 3, 0), 0);
-    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrHidden | host::kAttrSystem);
+    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrHidden | host::kAttrSystem | host::kAttrArchive);
     const char samba[] = "0x22\0\x04\x00\x04\x00";
     ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", samba, sizeof samba - 1, 0), 0);
     EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrHidden | host::kAttrArchive);
     ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", "junk", 4, 0), 0);
     EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrArchive);
+    // A stored archive bit is not Wine's to keep: a file has it anyway.
+    ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", "0x0", 3, 0), 0);
+    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrArchive);
+    ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", "0x4", 3, 0), 0);
+    EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrSystem | host::kAttrArchive);
 }
 
 TEST_F(AttributesTest, ADotNameIsHiddenUntilToldOtherwise) {
     EXPECT_EQ(Attributes("C:\\APP\\.config"), host::kAttrHidden | host::kAttrArchive);
     Set("C:\\APP\\.config", 0);
-    EXPECT_EQ(Attributes("C:\\APP\\.config"), 0u);
+    EXPECT_EQ(Attributes("C:\\APP\\.config"), host::kAttrArchive);
     EXPECT_EQ(DosAttrib(image.HostPath("drive_c/APP/.config")), "0x0");
 }
 

@@ -49,7 +49,7 @@ TEST_F(ContentTest, AtomicWriteKeepsAttributes) {
 
     unsigned attributes = 0;
     ASSERT_EQ(machine->GetAttributes(At("C:\\WINDOWS\\WIN.INI"), &attributes), host::kOk);
-    EXPECT_EQ(attributes, host::kAttrHidden | host::kAttrSystem);
+    EXPECT_EQ(attributes, host::kAttrHidden | host::kAttrSystem | host::kAttrArchive);
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);

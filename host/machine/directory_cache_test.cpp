@@ -88,7 +88,7 @@ TEST(DirectoryCache, SeesEveryChangeByThePlatformAndOnTheDisk) {
          [](host::Machine& m, const Image&) {
              m.SetAttributes(At(m, "C:\\APP\\Long Name.txt"), host::kAttrHidden | host::kAttrReadOnly);
          },
-         {"Long Name.txt", "OLD.TXT"}, "Long Name.txt", host::kAttrHidden | host::kAttrReadOnly},
+         {"Long Name.txt", "OLD.TXT"}, "Long Name.txt", host::kAttrHidden | host::kAttrReadOnly | host::kAttrArchive},
         {"a file made on the disk", By::DiskBetweenRuns,
          [](host::Machine&, const Image& image) { image.Write("drive_c/APP/Made Later.txt", "m"); },
          {"Long Name.txt", "OLD.TXT", "Made Later.txt"}, "Made Later.txt", host::kAttrArchive},
@@ -109,7 +109,7 @@ TEST(DirectoryCache, SeesEveryChangeByThePlatformAndOnTheDisk) {
                                 3, 0),
                        0);
          },
-         {"Long Name.txt", "OLD.TXT"}, "Long Name.txt", host::kAttrSystem},
+         {"Long Name.txt", "OLD.TXT"}, "Long Name.txt", host::kAttrSystem | host::kAttrArchive},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

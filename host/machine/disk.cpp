@@ -105,9 +105,10 @@ void FillEntry(const std::string& directory, const std::string& name, const stru
     read.size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
 
     unsigned bits = DefaultDosBits(name, isDirectory);
+    unsigned stored = 0;
     if (!read.isLink) {
         // Links carry no user attributes on Linux; they keep the defaults.
-        ReadDosAttrib(Join(directory, name), &bits);
+        if (ReadDosAttrib(Join(directory, name), &stored)) bits = (bits & ~kDosBitsMask) | stored;
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) bits |= kAttrReadOnly;
     }
     if (isDirectory) bits |= kAttrDirectory;
@@ -140,7 +141,7 @@ bool ReadNames(const std::string& directory, std::vector<std::string>* names) {
 bool StoreDosBits(const std::string& path, const std::string& name, bool isDirectory,
                   unsigned bits) {
     bits &= kDosBitsMask;
-    if (bits == DefaultDosBits(name, isDirectory)) {
+    if (bits == (DefaultDosBits(name, isDirectory) & kDosBitsMask)) {
         // Absent already is fine.
         return removexattr(path.c_str(), kDosAttribName) == 0 || errno == ENODATA;
     }

@@ -33,18 +33,20 @@ void FillEntry(const std::string& directory, const std::string& name, const stru
 // The names in a directory, without "." and ".."; false when it cannot be read.
 bool ReadNames(const std::string& directory, std::vector<std::string>* names);
 
-// The extended attribute that keeps a file's hidden, system and archive bits.
+// The extended attribute that keeps an entry's hidden and system bits.
 inline constexpr const char kDosAttribName[] = "user.DOSATTRIB";
 
-// Hidden, system and archive as kept in user.DOSATTRIB. The bits a name
-// has when the attribute is absent: a file is archived, a dot name hidden.
+// The bits a name has when the attribute is absent: a file is archived, a
+// dot name hidden. The archive bit is never kept: as under Wine, a file
+// always has it and a directory never.
 unsigned DefaultDosBits(const std::string& name, bool isDirectory);
 // Stores the bits (removing the attribute when they equal the defaults);
 // a file system without user attributes keeps nothing, and false says so.
 bool StoreDosBits(const std::string& path, const std::string& name, bool isDirectory,
                   unsigned bits);
 
-constexpr unsigned kDosBitsMask = kAttrHidden | kAttrSystem | kAttrArchive;
+// What user.DOSATTRIB keeps; Wine reads no other bit of it.
+constexpr unsigned kDosBitsMask = kAttrHidden | kAttrSystem;
 
 }  // namespace host::disk
 

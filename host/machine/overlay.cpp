@@ -70,7 +70,7 @@ bool AdjustEntry(const std::string& directory, const std::string& name, bool onD
         return false;
     }
     if (kept->hasAttributes && !entry->isLink)
-        entry->attributes = kept->attributes | (entry->attributes & kAttrDirectory);
+        entry->attributes = kept->attributes | (entry->attributes & (kAttrDirectory | kAttrArchive));
     if (kept->hasContent) entry->size = kept->content.size();
     return true;
 }
