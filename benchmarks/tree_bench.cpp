@@ -1,5 +1,6 @@
 // RemoveTree against rm -rf: a tree of 10,000 files in 100 directories and
 // one directory of 5,000 files, in each host mode. Prints one line per case.
+// A host mode's name as the argument times only that mode, for profiling.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,13 +69,14 @@ double Best(Work work) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const Shape shapes[] = {{"10000 files in 100 directories", 100, 100}, {"5000 files in one directory", 1, 5000}};
     const host::Profile profiles[] = {host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95};
     for (const Shape& shape : shapes) {
         double rm = Best([&] { return TimeRmRf(shape); });
         std::printf("%-32s rm -rf        %8.3f s\n", shape.name, rm);
         for (host::Profile profile : profiles) {
+            if (argc > 1 && std::string(argv[1]) != host::ProfileName(profile)) continue;
             double seconds = Best([&] { return TimeRemoveTree(profile, shape); });
             std::printf("%-32s RemoveTree %-6s %8.3f s  (%.2f x rm -rf, goal <= 1.5)\n", shape.name,
                         host::ProfileName(profile), seconds, seconds / rm);

@@ -183,7 +183,8 @@ unsigned _dos_findfirst(LPCSTR pattern, unsigned attributes, struct find_t* bloc
         }
     }
     std::vector<DirEntry> entries;
-    if (machine->List(directory, &entries) != host::kOk) return DOSERR_PATH_NOT_FOUND;
+    // Each entry is read when the search comes to it (Step), not here too.
+    if (machine->ListNames(directory, &entries) != host::kOk) return DOSERR_PATH_NOT_FOUND;
     for (DirEntry& entry : entries) {
         if (!matcher.Matches(entry.shortName)) continue;
         Candidate candidate;

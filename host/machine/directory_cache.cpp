@@ -324,6 +324,28 @@ bool DirectoryCache::List(const std::string& directory, std::vector<DirEntry>* e
     return true;
 }
 
+bool DirectoryCache::ListNames(const std::string& directory, std::vector<DirEntry>* entries) {
+    entries->clear();
+    std::vector<std::string> names;
+    if (DryRunChanged()) {
+        if (!disk::ReadNames(directory, &names)) return false;
+    } else {
+        Listing* listing = Fresh(directory);
+        if (listing == nullptr) return false;
+        names.reserve(listing->entries.size());
+        for (const auto& [name, slot] : listing->entries) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), names::ListsBefore);
+    entries->resize(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        DirEntry& entry = (*entries)[i];
+        entry.longName = WindowsNameOf(names[i]);
+        entry.shortName = ShortNameOf(names[i]);
+        entry.hostName = std::move(names[i]);
+    }
+    return true;
+}
+
 bool DirectoryCache::Entry(const std::string& directory, const std::string& longName, DirEntry* entry) {
     if (DryRunChanged()) return disk::ReadEntry(directory, longName, entry);
     Listing* listing = Get(directory);

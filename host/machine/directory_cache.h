@@ -48,6 +48,9 @@ public:
     // The entries, without "." and "..", in listing order; false when the
     // directory cannot be read.
     bool List(const std::string& directory, std::vector<DirEntry>* entries);
+    // The same with the names only (hostName, longName, shortName), for a
+    // caller that looks at each entry when it comes to it (Entry).
+    bool ListNames(const std::string& directory, std::vector<DirEntry>* entries);
 
     // The entry of exactly this long name, looked at on the disk again; false
     // when it has gone.

@@ -132,6 +132,8 @@ public:
 
     // The entries of a directory, without "." and "..", in a stable order.
     int List(const Resolved& directory, std::vector<DirEntry>* entries) const;
+    // The same with only their names; Refresh reads each one when it is used.
+    int ListNames(const Resolved& directory, std::vector<DirEntry>* entries) const;
 
     // File operations on resolved entries. Each returns a DOS error code.
     int GetAttributes(const Resolved& path, unsigned* attributes) const;

@@ -162,13 +162,25 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
     return kOk;
 }
 
+namespace {
+
+bool IsListable(const Resolved& directory) {
+    return directory.isRoot ||
+           (directory.exists && !directory.entry.isLink && (directory.entry.attributes & kAttrDirectory) != 0);
+}
+
+}  // namespace
+
 int Machine::List(const Resolved& directory, std::vector<DirEntry>* entries) const {
     entries->clear();
-    const bool isDirectory = directory.isRoot ||
-                             (directory.exists && !directory.entry.isLink &&
-                              (directory.entry.attributes & kAttrDirectory) != 0);
-    if (!isDirectory) return kErrPathNotFound;
+    if (!IsListable(directory)) return kErrPathNotFound;
     return state_->directories.List(directory.hostPath, entries) ? kOk : kErrPathNotFound;
+}
+
+int Machine::ListNames(const Resolved& directory, std::vector<DirEntry>* entries) const {
+    entries->clear();
+    if (!IsListable(directory)) return kErrPathNotFound;
+    return state_->directories.ListNames(directory.hostPath, entries) ? kOk : kErrPathNotFound;
 }
 
 size_t Machine::DirectoryReads() const { return state_->directories.Reads(); }
