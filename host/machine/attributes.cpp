@@ -6,6 +6,7 @@
 // the attribute says; here a stored attribute is believed, so that clearing
 // the attributes of a dot file is seen to clear them. Without the attribute
 // a dot name is hidden, as Wine shows it.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -66,19 +67,22 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
 
     // Only what differs from what the entry has is written.
     const bool isDirectory = (current.attributes & kAttrDirectory) != 0;
+    const disk::EntryAt at{state_->directories.Handle(directory), directory, path.entry.hostName};
     if ((attributes & kAttrReadOnly) != (current.attributes & kAttrReadOnly)) {
         struct stat info {};
-        if (lstat(path.hostPath.c_str(), &info) != 0) return FinishChange(change, kErrFileNotFound);
+        const std::string& name = at.handle >= 0 ? at.name : path.hostPath;
+        if (fstatat(at.handle >= 0 ? at.handle : AT_FDCWD, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return FinishChange(change, kErrFileNotFound);
         mode_t mode = info.st_mode & 07777;
         if (attributes & kAttrReadOnly)
             mode &= ~kWriteBits;
         else if ((mode & kWriteBits) == 0)
             mode |= S_IWUSR;
-        if (mode != (info.st_mode & 07777) && chmod(path.hostPath.c_str(), mode) != 0)
+        if (mode != (info.st_mode & 07777) && disk::ChangeModeAt(at, mode) != 0)
             return FinishChange(change, kErrAccessDenied);
     }
     if ((attributes & disk::kDosBitsMask) != (current.attributes & disk::kDosBitsMask) &&
-        !disk::StoreDosBits(path.hostPath, path.entry.hostName, isDirectory, attributes)) {
+        !disk::StoreDosBits(at, isDirectory, attributes)) {
         // The disk kept what it could; it is read again when next asked.
         state_->directories.Changed(directory, path.entry.hostName);
         return FinishChange(change, kOk);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/machine/entry_calls.h"
 #include "host/machine/machine.h"
 #include "tests/support/scratch_image.h"
 
@@ -127,6 +128,52 @@ TEST_F(AttributesTest, DirectoriesKeepTheirDirectoryBit) {
     EXPECT_EQ(Attributes("C:\\APP\\DATA"), host::kAttrHidden | host::kAttrDirectory);
     EXPECT_EQ(DosAttrib(image.HostPath("drive_c/APP/DATA")), "0x2");
     EXPECT_EQ(Attributes("C:\\"), host::kAttrDirectory);
+}
+
+}  // namespace
+
+namespace {
+
+// An entry swapped for a link to a file outside the image after it was
+// resolved: setting its attributes writes nothing through the link, with
+// the kernel's calls relative to the directory and with their fallbacks.
+TEST(AttributesThroughALink, NothingOutsideTheImageChanges) {
+    struct Case {
+        const char* what;
+        unsigned attributes;
+        bool fallback;
+    };
+    const Case cases[] = {
+        {"read-only", host::kAttrReadOnly, false},
+        {"hidden and system", host::kAttrHidden | host::kAttrSystem, false},
+        {"all of them", host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem, false},
+        {"read-only, fallback", host::kAttrReadOnly, true},
+        {"hidden and system, fallback", host::kAttrHidden | host::kAttrSystem, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::disk::UseFallbackCalls(c.fallback);
+        testing_support::ScratchImage image;
+        image.Write("drive_c/APP/SETUP.INI", "[x]\n");
+        image.Write("outside/PRECIOUS.DAT", "keep");
+        const std::string outside = image.HostPath("outside/PRECIOUS.DAT");
+        ASSERT_EQ(chmod(outside.c_str(), 0644), 0);
+        host::Machine& machine = image.Install(host::Profile::Win95);
+        host::Resolved resolved;
+        ASSERT_EQ(machine.Resolve("C:\\APP\\SETUP.INI", NameMatch::Win32, &resolved), host::kOk);
+        ASSERT_TRUE(resolved.exists);
+
+        const std::string entry = image.HostPath("drive_c/APP/SETUP.INI");
+        ASSERT_EQ(unlink(entry.c_str()), 0);
+        ASSERT_EQ(symlink(outside.c_str(), entry.c_str()), 0);
+        machine.SetAttributes(resolved, c.attributes);
+        host::disk::UseFallbackCalls(false);
+
+        struct stat info {};
+        ASSERT_EQ(stat(outside.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644u);
+        EXPECT_EQ(DosAttrib(outside), "(none)");
+    }
 }
 
 }  // namespace

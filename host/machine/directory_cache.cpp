@@ -265,7 +265,7 @@ bool DirectoryCache::Validate(Listing& listing, const std::string& directory, co
         slot.own = Slot::Own::None;
     } else if (!slot.loaded ||
                !(S_ISDIR(now.mode) ? slot.stamp.HoldsDirectory(now) : slot.stamp.Holds(now))) {
-        disk::FillEntry(directory, longName, info, &slot.entry);
+        disk::FillEntry(directory, longName, info, &slot.entry, handle);
         slot.loaded = true;
         slot.stamp = now;
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/machine/entry_calls.h"
 #include "host/machine/overlay.h"
 
 namespace host::disk {
@@ -16,9 +17,9 @@ namespace {
 
 // Wine and Samba keep the DOS attributes as "0x%x" text (Samba may put a
 // binary record after a NUL; only the text matters here).
-bool ReadDosAttrib(const std::string& path, unsigned* bits) {
+bool ReadDosAttrib(const EntryAt& entry, unsigned* bits) {
     char value[64];
-    const ssize_t length = getxattr(path.c_str(), kDosAttribName, value, sizeof value - 1);
+    const ssize_t length = GetAttributeAt(entry, kDosAttribName, value, sizeof value - 1);
     if (length <= 2) return false;
     value[length] = '\0';
     if (value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return false;
@@ -94,7 +95,7 @@ bool ReadEntry(const std::string& directory, const std::string& name, DirEntry* 
 }
 
 void FillEntry(const std::string& directory, const std::string& name, const struct stat& info,
-               DirEntry* entry) {
+               DirEntry* entry, int handle) {
     DirEntry read;  // `name` may be entry->hostName itself
     read.hostName = name;
     read.longName = WindowsNameOf(name);
@@ -108,7 +109,7 @@ void FillEntry(const std::string& directory, const std::string& name, const stru
     unsigned stored = 0;
     if (!read.isLink) {
         // Links carry no user attributes on Linux; they keep the defaults.
-        if (ReadDosAttrib(Join(directory, name), &stored)) bits = (bits & ~kDosBitsMask) | stored;
+        if (ReadDosAttrib({handle, directory, name}, &stored)) bits = (bits & ~kDosBitsMask) | stored;
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) bits |= kAttrReadOnly;
     }
     if (isDirectory) bits |= kAttrDirectory;
@@ -138,18 +139,17 @@ bool ReadNames(const std::string& directory, std::vector<std::string>* names) {
     return true;
 }
 
-bool StoreDosBits(const std::string& path, const std::string& name, bool isDirectory,
-                  unsigned bits) {
+bool StoreDosBits(const EntryAt& entry, bool isDirectory, unsigned bits) {
     bits &= kDosBitsMask;
-    if (bits == (DefaultDosBits(name, isDirectory) & kDosBitsMask)) {
+    if (bits == (DefaultDosBits(entry.name, isDirectory) & kDosBitsMask)) {
         // Absent already is fine.
-        return removexattr(path.c_str(), kDosAttribName) == 0 || errno == ENODATA;
+        return RemoveAttributeAt(entry, kDosAttribName) == 0 || errno == ENODATA;
     }
     char value[16];
     const int length = std::snprintf(value, sizeof value, "0x%x", bits);
     // ENOTSUP (no user attributes here) and the like: hidden and system are
     // then simply not kept, as on a disk that cannot hold them.
-    return setxattr(path.c_str(), kDosAttribName, value, static_cast<size_t>(length), 0) == 0;
+    return SetAttributeAt(entry, kDosAttribName, value, static_cast<size_t>(length)) == 0;
 }
 
 }  // namespace host::disk

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/machine/entry_calls.h"
 #include "host/machine/machine.h"
 
 namespace host::disk {
@@ -26,9 +27,10 @@ bool IsWithin(const std::string& path, const std::string& root);
 // Fills `entry` from the entry `name` of `directory` (lstat, the write bits
 // and user.DOSATTRIB); false when it does not exist.
 bool ReadEntry(const std::string& directory, const std::string& name, DirEntry* entry);
-// The same from the entry's lstat, already taken.
+// The same from the entry's lstat, already taken; `handle` is a handle on
+// `directory` (or -1) for reading the attribute.
 void FillEntry(const std::string& directory, const std::string& name, const struct stat& info,
-               DirEntry* entry);
+               DirEntry* entry, int handle = -1);
 
 // The names in a directory, without "." and ".."; false when it cannot be read.
 bool ReadNames(const std::string& directory, std::vector<std::string>* names);
@@ -42,8 +44,7 @@ inline constexpr const char kDosAttribName[] = "user.DOSATTRIB";
 unsigned DefaultDosBits(const std::string& name, bool isDirectory);
 // Stores the bits (removing the attribute when they equal the defaults);
 // a file system without user attributes keeps nothing, and false says so.
-bool StoreDosBits(const std::string& path, const std::string& name, bool isDirectory,
-                  unsigned bits);
+bool StoreDosBits(const EntryAt& entry, bool isDirectory, unsigned bits);
 
 // What user.DOSATTRIB keeps; Wine reads no other bit of it.
 constexpr unsigned kDosBitsMask = kAttrHidden | kAttrSystem;
