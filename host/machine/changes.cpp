@@ -38,6 +38,12 @@ void SetChangeObserver(ObserverSlot slot, ChangeObserver* observer) {
     Observers()[static_cast<size_t>(slot)] = observer;
 }
 
+bool ChangesObserved() {
+    for (ChangeObserver* observer : Observers())
+        if (observer != nullptr) return true;
+    return false;
+}
+
 void SetDryRun(bool dryRun) { DryRunFlag() = dryRun; }
 bool DryRun() { return DryRunFlag(); }
 
@@ -60,6 +66,7 @@ int FinishChange(const Change& change, int error) {
 Change FileChange(ChangeKind kind, const Resolved& path) {
     Change change;
     change.kind = kind;
+    if (!ChangesObserved()) return change;  // nobody reads its names
     change.path = path.windowsPath.empty() ? path.fullPath : path.windowsPath;
     change.hostPath = path.hostPath;
     if (path.exists) change.oldAttributes = path.entry.attributes;

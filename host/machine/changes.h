@@ -75,6 +75,10 @@ void SetChangeObserver(ObserverSlot slot, ChangeObserver* observer);
 void SetDryRun(bool dryRun);
 bool DryRun();
 
+// True when an observer is set: the texts of a change (oldState, newState)
+// are for them, and need not be made otherwise.
+bool ChangesObserved();
+
 // Called by the writing layer; false when an observer stops the change,
 // which is then refused (and noted as refused).
 bool NoteChangeBefore(const Change& change);

@@ -165,7 +165,7 @@ struct DirectoryCache::Listing {
         const auto at = entries.find(name);
         if (at == entries.end()) return;
         const std::string* key = &at->first;
-        RemoveFrom(byLong, names::UpperAscii(WindowsNameOf(name)), key);
+        RemoveFrom(byLong, names::UpperAscii(at->second.entry.longName), key);
         RemoveFrom(byShort, names::UpperAscii(at->second.entry.shortName), key);
         entries.erase(at);
     }
@@ -208,6 +208,7 @@ DirectoryCache::Listing* DirectoryCache::Read(const std::string& directory) {
     DIR* stream = opendir(directory.c_str());
     if (stream == nullptr) return nullptr;
     ++reads_;
+    ++generation_;
     auto listing = std::make_unique<Listing>();
     struct stat info {};
     if (fstat(dirfd(stream), &info) == 0) listing->stamp = Stamp::Of(info, lookedAt);
@@ -220,18 +221,30 @@ DirectoryCache::Listing* DirectoryCache::Read(const std::string& directory) {
     auto& slot = listings_[directory];
     if (slot) CloseHandle(*slot);
     slot = std::move(listing);
+    lastKey_ = directory;
+    last_ = kept;
     return kept;
 }
 
-DirectoryCache::Listing* DirectoryCache::Get(const std::string& directory) {
+DirectoryCache::Listing* DirectoryCache::Lookup(const std::string& directory) {
+    // A run works in one directory at a time: its listing is asked for again and again.
+    if (last_ != nullptr && lastKey_ == directory) return last_;
     const auto found = listings_.find(directory);
-    return found != listings_.end() ? found->second.get() : Read(directory);
+    if (found == listings_.end()) return nullptr;
+    lastKey_ = directory;
+    last_ = found->second.get();
+    return last_;
+}
+
+DirectoryCache::Listing* DirectoryCache::Get(const std::string& directory) {
+    Listing* listing = Lookup(directory);
+    return listing != nullptr ? listing : Read(directory);
 }
 
 DirectoryCache::Listing* DirectoryCache::Fresh(const std::string& directory) {
-    const auto found = listings_.find(directory);
-    if (found == listings_.end()) return Read(directory);
-    Listing& listing = *found->second;
+    Listing* known = Lookup(directory);
+    if (known == nullptr) return Read(directory);
+    Listing& listing = *known;
     const int64_t lookedAt = Now();
     struct stat info {};
     const int handle = HandleOf(listing, directory);
@@ -255,6 +268,7 @@ bool DirectoryCache::Validate(Listing& listing, const std::string& directory, co
     const int looked = handle >= 0 ? fstatat(handle, longName.c_str(), &info, AT_SYMLINK_NOFOLLOW)
                                    : lstat(disk::Join(directory, longName).c_str(), &info);
     if (looked != 0) {
+        ++generation_;
         listing.Erase(longName);  // gone behind this run's back
         return false;
     }
@@ -356,10 +370,9 @@ bool DirectoryCache::Entry(const std::string& directory, const std::string& long
 
 bool DirectoryCache::Known(const std::string& directory, const std::string& longName, DirEntry* entry) {
     if (!DryRunChanged()) {
-        const auto found = listings_.find(directory);
-        if (found != listings_.end()) {
-            const auto at = found->second->entries.find(longName);
-            if (at != found->second->entries.end() && at->second.loaded) {
+        if (Listing* listing = Lookup(directory)) {
+            const auto at = listing->entries.find(longName);
+            if (at != listing->entries.end() && at->second.loaded) {
                 if (entry != nullptr) *entry = at->second.entry;
                 return true;
             }
@@ -384,9 +397,10 @@ void DirectoryCache::Restamp(Listing& listing, const std::string& directory) {
 }
 
 void DirectoryCache::Changed(const std::string& directory, const std::string& name) {
-    const auto found = listings_.find(directory);
-    if (found == listings_.end()) return;
-    Listing& listing = *found->second;
+    Listing* known = Lookup(directory);
+    if (known == nullptr) return;
+    Listing& listing = *known;
+    ++generation_;
     listing.Insert(name);
     listing.entries.find(name)->second.loaded = false;
     Restamp(listing, directory);
@@ -394,22 +408,28 @@ void DirectoryCache::Changed(const std::string& directory, const std::string& na
 
 void DirectoryCache::Reattributed(const std::string& directory, const std::string& name,
                                   unsigned attributes) {
-    const auto found = listings_.find(directory);
-    if (found == listings_.end()) return;
-    const auto at = found->second->entries.find(name);
-    if (at == found->second->entries.end() || !at->second.loaded) return;
+    Listing* listing = Lookup(directory);
+    if (listing == nullptr) return;
+    const auto at = listing->entries.find(name);
+    if (at == listing->entries.end() || !at->second.loaded) return;
     at->second.entry.attributes = attributes;
     at->second.own = Slot::Own::Changed;
 }
 
 void DirectoryCache::Removed(const std::string& directory, const std::string& name) {
-    const auto found = listings_.find(directory);
-    if (found == listings_.end()) return;
-    found->second->Erase(name);
-    Restamp(*found->second, directory);
+    Listing* listing = Lookup(directory);
+    if (listing == nullptr) return;
+    const auto at = listing->entries.find(name);
+    if (at != listing->entries.end() &&
+        (!at->second.loaded || (at->second.entry.attributes & kAttrDirectory) != 0))
+        ++generation_;
+    listing->Erase(name);
+    Restamp(*listing, directory);
 }
 
 void DirectoryCache::Forget(const std::string& directory) {
+    ++generation_;
+    last_ = nullptr;
     const auto self = listings_.find(directory);
     if (self != listings_.end()) {
         CloseHandle(*self->second);

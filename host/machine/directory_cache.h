@@ -76,9 +76,16 @@ public:
     // How many times a directory's names were read from the disk.
     size_t Reads() const { return reads_; }
 
+    // Moves on whenever a name could come to stand for another entry than
+    // before, or a directory could go: a listing read or dropped, an entry
+    // made or found gone. Deleting a file does not move it: no path through
+    // a directory ran through that file.
+    uint64_t Generation() const { return generation_; }
+
 private:
     struct Listing;
     Listing* Read(const std::string& directory);
+    Listing* Lookup(const std::string& directory);  // as kept, or null
     Listing* Get(const std::string& directory);    // as read, reading it when new
     Listing* Fresh(const std::string& directory);  // read again when changed by another
     bool Validate(Listing& listing, const std::string& directory, const std::string& longName,
@@ -90,6 +97,9 @@ private:
     std::map<std::string, std::unique_ptr<Listing>> listings_;  // by host path
     std::vector<Listing*> handles_;  // the listings whose handles are open, oldest first
     size_t reads_ = 0;
+    uint64_t generation_ = 0;
+    std::string lastKey_;       // the directory last looked up, and its listing
+    Listing* last_ = nullptr;
 };
 
 // The same for a directory not listed here, to be closed by the caller.

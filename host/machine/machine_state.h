@@ -2,6 +2,7 @@
 #ifndef QUARN_HOST_MACHINE_MACHINE_STATE_H
 #define QUARN_HOST_MACHINE_MACHINE_STATE_H
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,20 @@
 
 namespace host {
 
+// The directories on the way to the last path resolved, so that the next
+// path in the same directory walks none of them again. It holds while the
+// directory cache's generation is unchanged (see DirectoryCache::Generation).
+struct WalkMemo {
+    bool valid = false;
+    uint64_t generation = 0;
+    char drive = 0;
+    NameMatch match = NameMatch::Win32;
+    std::vector<std::string> components;  // as written, after "." and ".."
+    std::string hostDir;
+    std::string windowsPath;
+    std::string shortPath;
+};
+
 struct Machine::State {
     std::string prefix;                   // as opened
     Profile profile = Profile::Win95;
@@ -22,6 +37,7 @@ struct Machine::State {
     std::map<char, std::string> currentDirectories;  // letter -> "C:\APP"
     std::unique_ptr<Registry> registry;   // read when first used
     DirectoryCache directories;           // the directories this run has read
+    WalkMemo lastWalk;
 };
 
 }  // namespace host

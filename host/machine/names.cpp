@@ -33,11 +33,15 @@ bool ListsBefore(const std::string& a, const std::string& b) {
 }
 
 bool IsDeviceName(const std::string& component) {
-    std::string base = UpperAscii(component.substr(0, component.find('.')));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           base[3] >= '1' && base[3] <= '9';
+    size_t length = std::min(component.find('.'), component.size());
+    while (length > 0 && component[length - 1] == ' ') --length;
+    if (length != 3 && length != 4) return false;  // most names end here
+    char base[4];
+    for (size_t i = 0; i < length; ++i) base[i] = UpperAscii(component[i]);
+    const std::string_view name(base, length);
+    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL") return true;
+    return length == 4 && (name.substr(0, 3) == "COM" || name.substr(0, 3) == "LPT") && base[3] >= '1' &&
+           base[3] <= '9';
 }
 
 bool HasWildcard(const std::string& component) {
@@ -47,8 +51,12 @@ bool HasWildcard(const std::string& component) {
 bool IsCreatableName(const std::string& name) {
     if (name.empty()) return false;
     for (char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20) return false;
-        if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) return false;
+        switch (c) {
+            case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?': case '*':
+                return false;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) return false;
+        }
     }
     return true;
 }

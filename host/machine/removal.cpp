@@ -60,7 +60,9 @@ int Machine::DeleteFile(const Resolved& path) {
         return FinishChange(change, kErrFileNotFound);
     if (entry.attributes & (kAttrDirectory | kAttrReadOnly)) return FinishChange(change, kErrAccessDenied);
     change.oldAttributes = entry.attributes;
-    change.oldState = entry.isLink ? "link" : std::to_string(entry.size) + " bytes, " + AttributesText(entry.attributes);
+    if (ChangesObserved())
+        change.oldState =
+            entry.isLink ? "link" : std::to_string(entry.size) + " bytes, " + AttributesText(entry.attributes);
     if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
     if (DryRun()) {
         if (!MayChangeIn(path.hostPath)) return FinishChange(change, kErrAccessDenied);
@@ -92,7 +94,7 @@ int Machine::RemoveDirectory(const Resolved& path) {
         return FinishChange(change, kErrCurrentDirectory);
 
     change.oldAttributes = entry.attributes;
-    change.oldState = AttributesText(entry.attributes);
+    if (ChangesObserved()) change.oldState = AttributesText(entry.attributes);
     if (DryRun()) {
         // rmdir refuses a directory that still holds anything.
         std::vector<std::string> left;

@@ -6,51 +6,44 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "host/machine/disk.h"
 #include "host/machine/machine.h"
 #include "host/machine/machine_state.h"
 #include "host/machine/names.h"
+#include "host/machine/overlay.h"
 
 namespace host {
 namespace {
 
-std::vector<std::string> SplitBackslashes(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\\', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // One component as the host's path parser leaves it. Windows drops the
 // trailing dots and spaces of a name; DOS reads "NAME." as "NAME".
-std::string TrimComponent(std::string part, NameMatch match) {
+std::string_view TrimComponent(std::string_view part, NameMatch match) {
     if (part == "." || part == "..") return part;
     if (match == NameMatch::Win32) {
-        while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+        while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
     } else if (part.size() > 1 && part.find('.') == part.size() - 1) {
-        part.pop_back();
+        part.remove_suffix(1);
     }
     return part;
 }
 
-// Applies the written components to `components`: "." is dropped and ".."
-// stops at the root.
-void ApplyComponents(const std::string& text, NameMatch match,
-                     std::vector<std::string>* components) {
-    for (const std::string& raw : SplitBackslashes(text)) {
-        const std::string part = TrimComponent(raw, match);
+// Applies the written components (between backslashes) to `components`:
+// "." is dropped and ".." stops at the root.
+void ApplyComponents(std::string_view text, NameMatch match, std::vector<std::string>* components) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\\', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view part = TrimComponent(text.substr(start, end - start), match);
+        start = end + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") {
             if (!components->empty()) components->pop_back();
             continue;
         }
-        components->push_back(part);
+        components->emplace_back(part);
     }
 }
 
@@ -101,11 +94,13 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
         }
         ApplyComponents(base, NameMatch::Win32, &components);
     }
-    ApplyComponents(path.substr(start), match, &components);
+    ApplyComponents(std::string_view(path).substr(start), match, &components);
 
     out->fullPath = DriveText(drive) + "\\";
-    for (size_t i = 0; i < components.size(); ++i)
-        out->fullPath += (i == 0 ? "" : "\\") + components[i];
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (i > 0) out->fullPath += '\\';
+        out->fullPath += components[i];
+    }
 
     const auto root = state_->drives.find(drive);
     if (root == state_->drives.end()) return kErrAccessDenied;
@@ -125,9 +120,32 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
         return kOk;
     }
 
-    for (size_t i = 0; i < components.size(); ++i) {
+    // A path in the directory of the last one walks no directory again.
+    WalkMemo& memo = state_->lastWalk;
+    const bool memoable = rooted && overlay::Empty();
+    size_t first = 0;
+    if (memoable && memo.valid && memo.generation == state_->directories.Generation() && memo.drive == drive &&
+        memo.match == match && memo.components.size() + 1 == components.size() &&
+        std::equal(memo.components.begin(), memo.components.end(), components.begin())) {
+        hostDir = memo.hostDir;
+        out->windowsPath = memo.windowsPath;
+        out->shortPath = memo.shortPath;
+        first = components.size() - 1;
+    }
+
+    for (size_t i = first; i < components.size(); ++i) {
         const std::string& name = components[i];
         const bool last = i + 1 == components.size();
+        if (last && first == 0 && memoable) {
+            memo.valid = true;
+            memo.generation = state_->directories.Generation();
+            memo.drive = drive;
+            memo.match = match;
+            memo.components.assign(components.begin(), components.end() - 1);
+            memo.hostDir = hostDir;
+            memo.windowsPath = out->windowsPath;
+            memo.shortPath = out->shortPath;
+        }
         if (names::IsDeviceName(name)) return last ? kErrAccessDenied : kErrPathNotFound;
 
         DirEntry entry;
@@ -140,16 +158,16 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
             if (!found || entry.isLink || (entry.attributes & kAttrDirectory) == 0)
                 return kErrPathNotFound;
             hostDir = disk::Join(hostDir, entry.hostName);
-            out->windowsPath += "\\" + entry.longName;
-            out->shortPath += "\\" + entry.shortName;
+            out->windowsPath.append(1, '\\').append(entry.longName);
+            out->shortPath.append(1, '\\').append(entry.shortName);
             continue;
         }
         if (found) {
             out->exists = true;
             out->entry = entry;
             out->hostPath = disk::Join(hostDir, entry.hostName);
-            out->windowsPath += "\\" + entry.longName;
-            out->shortPath += "\\" + entry.shortName;
+            out->windowsPath.append(1, '\\').append(entry.longName);
+            out->shortPath.append(1, '\\').append(entry.shortName);
         } else {
             // What a new entry of this name would be called: DOS writes its
             // names in capitals.
