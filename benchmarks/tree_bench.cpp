@@ -124,11 +124,11 @@ double TimeWalk(const Shape& shape, int looks) {
     return seconds;
 }
 
-// The shortest of three runs: the machine's other work only ever adds.
+// The shortest of five runs: the machine's other work only ever adds.
 template <typename Work>
 double Best(Work work) {
     double best = work();
-    for (int run = 1; run < 3; ++run) best = std::min(best, work());
+    for (int run = 1; run < 5; ++run) best = std::min(best, work());
     return best;
 }
 

@@ -47,9 +47,22 @@ static BOOL IsDotDirectory(LPCSTR name)
     return FALSE;
 }
 
-void RemoveTree(LPCSTR dir, BOOL deleteFiles)
+// The short form of an entry's path from that of its directory; empty when
+// the directory has none here or the path would not fit, so that the entry
+// is then looked up by its path.
+static void BuildShortPath(LPSTR shortPath, LPCSTR shortDir, LPCSTR shortName)
+{
+    if (shortDir[0] == '\0' || !BuildEntryPath(shortPath, shortDir, shortName))
+        shortPath[0] = '\0';
+}
+
+// Empties and removes dir, whose short form is shortDir (or empty). Each
+// entry is deleted by the names its search gave, so that a host mode that
+// needs the short form of a path does not look it up again.
+static void RemoveTreeIn(LPCSTR dir, LPCSTR shortDir, BOOL deleteFiles)
 {
     char path[SYS_PATH_SIZE];
+    char shortPath[SYS_PATH_SIZE];
     FindRecord record;
     if (lstrlen(dir) > MAX_TREE_DIR_LENGTH)
         return;
@@ -63,13 +76,26 @@ void RemoveTree(LPCSTR dir, BOOL deleteFiles)
             // are passed over.
             if (IsDotDirectory(record.name))
                 continue;
-            if (BuildEntryPath(path, dir, record.name))
-                RemoveTree(path, deleteFiles);
+            if (BuildEntryPath(path, dir, record.name)) {
+                BuildShortPath(shortPath, shortDir, FoundShortName(&record));
+                RemoveTreeIn(path, shortPath, deleteFiles);
+            }
         } else if (deleteFiles && BuildEntryPath(path, dir, record.name)) {
+            BuildShortPath(shortPath, shortDir, FoundShortName(&record));
             SysSetAttributes(path, 0);
-            SysDeleteFile(path);
+            SysDeleteFoundFile(path, shortPath);
         }
     }
     SysFindClose(&record);
-    SysRemoveDir(dir);
+    SysRemoveFoundDir(dir, shortDir);
+}
+
+void RemoveTree(LPCSTR dir, BOOL deleteFiles)
+{
+    char shortDir[SYS_PATH_SIZE];
+    if (lstrlen(dir) > MAX_TREE_DIR_LENGTH)
+        return;
+    lstrcpy(shortDir, dir);
+    NormalizePath(shortDir, Short);
+    RemoveTreeIn(dir, shortDir, deleteFiles);
 }

@@ -55,6 +55,41 @@ void SysRemoveDir(LPCSTR path)
     _dos_rmdir(work);
 }
 
+// The Win95 bridge reaches files through the 16-bit services, which need
+// the short form; the other modes take the path as built.
+static BOOL DeletesByShortPath(LPCSTR shortPath)
+{
+    return UsesBridge() && hostMode == Win95 && shortPath[0] != '\0';
+}
+
+void SysDeleteFoundFile(LPCSTR path, LPCSTR shortPath)
+{
+    char work[SYS_PATH_SIZE];
+    OFSTRUCT info;
+    if (!DeletesByShortPath(shortPath) || !CopyPath(work, shortPath)) {
+        SysDeleteFile(path);
+        return;
+    }
+    OpenFile(work, &info, OF_DELETE);
+}
+
+void SysRemoveFoundDir(LPCSTR path, LPCSTR shortPath)
+{
+    char work[SYS_PATH_SIZE];
+    if (!DeletesByShortPath(shortPath) || !CopyPath(work, shortPath)) {
+        SysRemoveDir(path);
+        return;
+    }
+    _dos_rmdir(work);
+}
+
+LPCSTR FoundShortName(const struct FindRecord* record)
+{
+    if (UsesBridge() && record->win32Find.cAlternateFileName[0] != '\0')
+        return record->win32Find.cAlternateFileName;
+    return record->name;
+}
+
 void SysSetAttributes(LPCSTR path, WORD attributes)
 {
     if (!UsesBridge()) {

@@ -26,6 +26,15 @@ struct FindRecord {
 
 void SysDeleteFile(LPCSTR path);
 void SysRemoveDir(LPCSTR path);
+// The same for an entry a search found, named both as the path a caller
+// built from the search's names (`path`) and with each component in the
+// short form the search gave (`shortPath`, see FoundShortName): where
+// the host mode needs the short form, it is not looked up again. An empty
+// shortPath leaves the lookup to be made.
+void SysDeleteFoundFile(LPCSTR path, LPCSTR shortPath);
+void SysRemoveFoundDir(LPCSTR path, LPCSTR shortPath);
+// The name of the found entry in its 8.3 form, where the host has one.
+LPCSTR FoundShortName(const struct FindRecord* record);
 void SysSetAttributes(LPCSTR path, WORD attributes);
 // 0 when an entry was found.
 WORD SysFindFirst(LPCSTR pattern, WORD attributes, FindRecord* record);
