@@ -45,7 +45,9 @@ bool IsDeviceName(const std::string& component) {
 }
 
 bool HasWildcard(const std::string& component) {
-    return component.find_first_of("*?") != std::string::npos;
+    for (char c : component)
+        if (c == '*' || c == '?') return true;
+    return false;
 }
 
 bool IsCreatableName(const std::string& name) {

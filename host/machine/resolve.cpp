@@ -80,6 +80,7 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
     out->drive = drive;
 
     std::vector<std::string> components;
+    components.reserve(16);
     const bool rooted = start < path.size() && path[start] == '\\';
     if (!rooted) {
         // Relative to the drive's current directory, read in the same form
@@ -105,18 +106,21 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
     const auto root = state_->drives.find(drive);
     if (root == state_->drives.end()) return kErrAccessDenied;
 
-    std::string hostDir = root->second;
+    // The host directory walked to so far: the drive's root, the memo's or
+    // `walked`.
+    const std::string* hostDir = &root->second;
+    std::string walked;
     out->windowsPath = DriveText(drive);
     out->shortPath = DriveText(drive);
     if (components.empty()) {
-        out->hostPath = hostDir;
+        out->hostPath = *hostDir;
         out->windowsPath += "\\";
         out->shortPath += "\\";
         out->isRoot = true;
         out->exists = true;
         out->entry.attributes = kAttrDirectory;
         struct stat info {};
-        if (stat(hostDir.c_str(), &info) == 0) out->entry.modified = info.st_mtime;
+        if (stat(hostDir->c_str(), &info) == 0) out->entry.modified = info.st_mtime;
         return kOk;
     }
 
@@ -127,7 +131,7 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
     if (memoable && memo.valid && memo.generation == state_->directories.Generation() && memo.drive == drive &&
         memo.match == match && memo.components.size() + 1 == components.size() &&
         std::equal(memo.components.begin(), memo.components.end(), components.begin())) {
-        hostDir = memo.hostDir;
+        hostDir = &memo.hostDir;
         out->windowsPath = memo.windowsPath;
         out->shortPath = memo.shortPath;
         first = components.size() - 1;
@@ -142,7 +146,7 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
             memo.drive = drive;
             memo.match = match;
             memo.components.assign(components.begin(), components.end() - 1);
-            memo.hostDir = hostDir;
+            memo.hostDir = *hostDir;
             memo.windowsPath = out->windowsPath;
             memo.shortPath = out->shortPath;
         }
@@ -153,26 +157,27 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
         // entry: such an entry is found by the name it shows, its short name.
         const bool matchable = !names::HasWildcard(name) && names::IsCreatableName(name) &&
                                (match == NameMatch::Win32 || IsLegal83(name));
-        const bool found = matchable && FindEntry(state_->directories, hostDir, name, match, last, &entry);
+        const bool found = matchable && FindEntry(state_->directories, *hostDir, name, match, last, &entry);
         if (!last) {
             if (!found || entry.isLink || (entry.attributes & kAttrDirectory) == 0)
                 return kErrPathNotFound;
-            hostDir = disk::Join(hostDir, entry.hostName);
+            walked = disk::Join(*hostDir, entry.hostName);
+            hostDir = &walked;
             out->windowsPath.append(1, '\\').append(entry.longName);
             out->shortPath.append(1, '\\').append(entry.shortName);
             continue;
         }
         if (found) {
             out->exists = true;
-            out->entry = entry;
-            out->hostPath = disk::Join(hostDir, entry.hostName);
+            out->hostPath = disk::Join(*hostDir, entry.hostName);
             out->windowsPath.append(1, '\\').append(entry.longName);
             out->shortPath.append(1, '\\').append(entry.shortName);
+            out->entry = std::move(entry);
         } else {
             // What a new entry of this name would be called: DOS writes its
             // names in capitals.
             const std::string newName = match == NameMatch::Dos ? names::UpperAscii(name) : name;
-            out->hostPath = disk::Join(hostDir, newName);
+            out->hostPath = disk::Join(*hostDir, newName);
             out->windowsPath += "\\" + newName;
             out->shortPath += "\\" + newName;
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "host/machine/machine.h"
 #include "tests/support/scratch_image.h"
@@ -286,6 +287,69 @@ TEST(MachineOpenTest, RefusesAnImageWithoutDriveC) {
     EXPECT_EQ(host::Machine::Open(image.prefix(), host::Profile::Win95, &error), nullptr);
     EXPECT_NE(error.find("drive_c"), std::string::npos);
     EXPECT_EQ(host::Machine::Open(image.HostPath("missing"), host::Profile::Win95, &error), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A path in the directory of the one before walks no directory again: what
+// the platform changed on the way in between must still be seen.
+TEST(ResolveAfterAChange, SeesTheDirectoriesOnTheWayAsTheyAreNow) {
+    struct Case {
+        const char* what;
+        std::function<void(host::Machine&)> change;
+        int error;        // resolving C:\APP\SUB\NEXT.TXT afterwards
+        bool exists;
+        const char* windowsPath;
+    };
+    auto at = [](host::Machine& m, const char* path) {
+        host::Resolved resolved;
+        m.Resolve(path, NameMatch::Win32, &resolved);
+        return resolved;
+    };
+    const Case cases[] = {
+        {"nothing", [](host::Machine&) {}, host::kOk, true, "C:\\APP\\Sub\\NEXT.TXT"},
+        {"a file of the directory deleted", [&](host::Machine& m) { m.DeleteFile(at(m, "C:\\APP\\Sub\\FIRST.TXT")); },
+         host::kOk, true, "C:\\APP\\Sub\\NEXT.TXT"},
+        // The directory's own Resolved is taken first, so that the last path
+        // resolved before the next one lies in it.
+        {"the directory emptied and removed", [&](host::Machine& m) {
+             const host::Resolved directory = at(m, "C:\\APP\\Sub");
+             m.DeleteFile(at(m, "C:\\APP\\Sub\\FIRST.TXT"));
+             m.DeleteFile(at(m, "C:\\APP\\SUB\\NEXT.TXT"));
+             m.RemoveDirectory(directory);
+         },
+         host::kErrPathNotFound, false, ""},
+        {"the directory removed and a file made in its name", [&](host::Machine& m) {
+             const host::Resolved directory = at(m, "C:\\APP\\Sub");
+             const host::Resolved file = at(m, "C:\\APP\\Sub\\FIRST.TXT");
+             host::Resolved asFile = directory;
+             asFile.exists = false;
+             m.DeleteFile(file);
+             m.DeleteFile(at(m, "C:\\APP\\SUB\\NEXT.TXT"));
+             m.RemoveDirectory(directory);
+             m.WriteFile(asFile, "now a file");
+         },
+         host::kErrPathNotFound, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ScratchImage image;
+        image.Write("drive_c/APP/Sub/FIRST.TXT", "1");
+        image.Write("drive_c/APP/Sub/NEXT.TXT", "2");
+        host::Machine& machine = image.Install(host::Profile::WinNT);
+        host::Resolved first;
+        ASSERT_EQ(machine.Resolve("C:\\APP\\SUB\\FIRST.TXT", NameMatch::Win32, &first), host::kOk);
+        ASSERT_TRUE(first.exists);
+        c.change(machine);
+        host::Resolved next;
+        EXPECT_EQ(machine.Resolve("C:\\APP\\SUB\\NEXT.TXT", NameMatch::Win32, &next), c.error);
+        EXPECT_EQ(next.exists, c.exists);
+        if (c.error == host::kOk) {
+            EXPECT_EQ(next.windowsPath, c.windowsPath);
+        }
+    }
 }
 
 }  // namespace
