@@ -185,13 +185,14 @@ void DirectoryCache::CloseHandle(Listing& listing) {
 }
 
 int OpenDirectoryHandle(const std::string& directory) {
-    // No link anywhere on the way is followed; a kernel without openat2
-    // still refuses a link as the last name.
+    // No link anywhere on the way is followed; without openat2 a link is
+    // still refused as the last name.
     open_how how{};
     how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS;
     const long opened = syscall(SYS_openat2, AT_FDCWD, directory.c_str(), &how, sizeof how);
-    if (opened >= 0 || errno != ENOSYS) return static_cast<int>(opened);
+    // ENOSYS from an older kernel, EPERM from a sandbox that does not know the call.
+    if (opened >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(opened);
     return open(directory.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 

@@ -39,10 +39,18 @@ bool& Fallback() {
     return fallback;
 }
 
-// A kernel that lacks a call says so once; the fallback is taken from then on.
-bool Lacks(long result, bool* lacking) {
-    if (result < 0 && errno == ENOSYS) *lacking = true;
-    return *lacking;
+// A kernel without the call answers ENOSYS; a sandbox that does not know
+// it may answer EPERM instead. Either way the older call is made. Once it is
+// clear the new call is not there (ENOSYS, or the older call did what the
+// new one was refused), only the older one is made from then on.
+bool Refused(long result) { return result < 0 && (errno == ENOSYS || errno == EPERM); }
+
+template <typename Fallback>
+auto FallBack(bool* lacking, Fallback fallback) {
+    const bool missing = errno == ENOSYS;
+    const auto result = fallback();
+    if (missing || result >= 0) *lacking = true;
+    return result;
 }
 
 std::string PathOf(const EntryAt& entry) { return Join(entry.directory, entry.name); }
@@ -55,7 +63,8 @@ ssize_t GetAttributeAt(const EntryAt& entry, const char* attribute, char* value,
         XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
         const long result = syscall(SYS_getxattrat, entry.handle, entry.name.c_str(), AT_SYMLINK_NOFOLLOW,
                                     attribute, &args, sizeof args);
-        if (!Lacks(result, &lacking)) return result;
+        if (!Refused(result)) return result;
+        return FallBack(&lacking, [&] { return lgetxattr(PathOf(entry).c_str(), attribute, value, size); });
     }
     return lgetxattr(PathOf(entry).c_str(), attribute, value, size);
 }
@@ -66,7 +75,8 @@ int SetAttributeAt(const EntryAt& entry, const char* attribute, const char* valu
         XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
         const long result = syscall(SYS_setxattrat, entry.handle, entry.name.c_str(), AT_SYMLINK_NOFOLLOW,
                                     attribute, &args, sizeof args);
-        if (!Lacks(result, &lacking)) return static_cast<int>(result);
+        if (!Refused(result)) return static_cast<int>(result);
+        return FallBack(&lacking, [&] { return lsetxattr(PathOf(entry).c_str(), attribute, value, size, 0); });
     }
     return lsetxattr(PathOf(entry).c_str(), attribute, value, size, 0);
 }
@@ -76,7 +86,8 @@ int RemoveAttributeAt(const EntryAt& entry, const char* attribute) {
     if (entry.handle >= 0 && !lacking && !Fallback()) {
         const long result =
             syscall(SYS_removexattrat, entry.handle, entry.name.c_str(), AT_SYMLINK_NOFOLLOW, attribute);
-        if (!Lacks(result, &lacking)) return static_cast<int>(result);
+        if (!Refused(result)) return static_cast<int>(result);
+        return FallBack(&lacking, [&] { return lremovexattr(PathOf(entry).c_str(), attribute); });
     }
     return lremovexattr(PathOf(entry).c_str(), attribute);
 }
@@ -85,18 +96,22 @@ int ChangeModeAt(const EntryAt& entry, mode_t mode) {
     static bool lacking = false;
     const int at = entry.handle >= 0 ? entry.handle : AT_FDCWD;
     const std::string path = entry.handle >= 0 ? entry.name : PathOf(entry);
+    // Without fchmodat2 a link is refused when seen, just before.
+    auto older = [&] {
+        struct stat info {};
+        if (fstatat(at, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+        if (S_ISLNK(info.st_mode)) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return fchmodat(at, path.c_str(), mode, 0);
+    };
     if (!lacking && !Fallback()) {
         const long result = syscall(SYS_fchmodat2, at, path.c_str(), mode, AT_SYMLINK_NOFOLLOW);
-        if (!Lacks(result, &lacking)) return static_cast<int>(result);
+        if (!Refused(result)) return static_cast<int>(result);
+        return FallBack(&lacking, older);
     }
-    // Without fchmodat2 a link is refused when seen, just before.
-    struct stat info {};
-    if (fstatat(at, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-    if (S_ISLNK(info.st_mode)) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return fchmodat(at, path.c_str(), mode, 0);
+    return older();
 }
 
 void UseFallbackCalls(bool fallback) { Fallback() = fallback; }

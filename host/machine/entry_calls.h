@@ -4,9 +4,10 @@
 // swapped for a link after it was looked at is not written through.
 //
 // The attribute calls use getxattrat/setxattrat/removexattrat (Linux 6.13)
-// and the mode call fchmodat2 (Linux 6.6); on an older kernel they fall back
-// to the l*xattr calls on the entry's path and to fchmodat relative to the
-// handle. Each returns what its Linux call returns, with errno set.
+// and the mode call fchmodat2 (Linux 6.6); on an older kernel, or in a
+// sandbox that refuses calls it does not know, they fall back to the
+// l*xattr calls on the entry's path and to fchmodat relative to the handle.
+// Each returns what its Linux call returns, with errno set.
 #ifndef QUARN_HOST_MACHINE_ENTRY_CALLS_H
 #define QUARN_HOST_MACHINE_ENTRY_CALLS_H
 

@@ -96,8 +96,9 @@ std::vector<DirEntry> Find(const std::string& pattern) {
             if (WildcardMatches(name, dot)) found.push_back(DotEntry(dot, directory.entry.modified));
         }
     }
-    for (const DirEntry& entry : entries) {
-        if (WildcardMatches(name, entry.longName) || WildcardMatches(name, entry.shortName)) found.push_back(entry);
+    for (DirEntry& entry : entries) {
+        if (WildcardMatches(name, entry.longName) || WildcardMatches(name, entry.shortName))
+            found.push_back(std::move(entry));
     }
     return found;
 }
