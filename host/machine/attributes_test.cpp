@@ -76,25 +76,27 @@ TEST_F(AttributesTest, DosAttribRoundTrip) {
 TEST_F(AttributesTest, TheArchiveBitIsWines) {
     struct Case {
         const char* path;
+        const char* hostPath;
         unsigned set;
         unsigned reported;
         const char* stored;
     };
+    const char* file = "C:\\APP\\SETUP.INI";
+    const char* hostFile = "drive_c/APP/SETUP.INI";
     const Case cases[] = {
-        {"C:\\APP\\SETUP.INI", 0, host::kAttrArchive, "(none)"},
-        {"C:\\APP\\SETUP.INI", host::kAttrHidden, host::kAttrHidden | host::kAttrArchive, "0x2"},
-        {"C:\\APP\\SETUP.INI", host::kAttrHidden | host::kAttrArchive, host::kAttrHidden | host::kAttrArchive, "0x2"},
-        {"C:\\APP\\SETUP.INI", host::kAttrReadOnly, host::kAttrReadOnly | host::kAttrArchive, "(none)"},
-        {"C:\\APP\\SETUP.INI", 0, host::kAttrArchive, "(none)"},
-        {"C:\\APP\\DATA", host::kAttrArchive | host::kAttrDirectory, host::kAttrDirectory, "(none)"},
-        {"C:\\APP\\DATA", host::kAttrDirectory, host::kAttrDirectory, "(none)"},
+        {file, hostFile, 0, host::kAttrArchive, "(none)"},
+        {file, hostFile, host::kAttrHidden, host::kAttrHidden | host::kAttrArchive, "0x2"},
+        {file, hostFile, host::kAttrHidden | host::kAttrArchive, host::kAttrHidden | host::kAttrArchive, "0x2"},
+        {file, hostFile, host::kAttrReadOnly, host::kAttrReadOnly | host::kAttrArchive, "(none)"},
+        {file, hostFile, 0, host::kAttrArchive, "(none)"},
+        {"C:\\APP\\DATA", "drive_c/APP/DATA", host::kAttrArchive | host::kAttrDirectory, host::kAttrDirectory, "(none)"},
+        {"C:\\APP\\DATA", "drive_c/APP/DATA", host::kAttrDirectory, host::kAttrDirectory, "(none)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " set " + std::to_string(c.set));
         Set(c.path, c.set);
         EXPECT_EQ(Attributes(c.path), c.reported);
-        const std::string host = std::string(c.path) == "C:\\APP\\DATA" ? "drive_c/APP/DATA" : "drive_c/APP/SETUP.INI";
-        EXPECT_EQ(DosAttrib(image.HostPath(host)), c.stored);
+        EXPECT_EQ(DosAttrib(image.HostPath(c.hostPath)), c.stored);
     }
 }
 

@@ -130,6 +130,15 @@ bool FindOnDisk(const std::string& directory, const std::string& name, NameMatch
     return best != nullptr && disk::ReadEntry(directory, *best, entry);
 }
 
+// An entry with its names only, as a listing first holds it.
+DirEntry NamesOf(const std::string& hostName) {
+    DirEntry entry;
+    entry.hostName = hostName;
+    entry.longName = WindowsNameOf(hostName);
+    entry.shortName = ShortNameOf(hostName);
+    return entry;
+}
+
 bool ListOnDisk(const std::string& directory, std::vector<DirEntry>* entries) {
     std::vector<std::string> found;
     if (!disk::ReadNames(directory, &found)) return false;
@@ -153,12 +162,19 @@ struct DirectoryCache::Listing {
     void Insert(const std::string& name) {
         auto [at, made] = entries.try_emplace(name);
         if (!made) return;
-        at->second.entry.hostName = name;
-        at->second.entry.longName = WindowsNameOf(name);
-        at->second.entry.shortName = ShortNameOf(name);
+        at->second.entry = NamesOf(name);
         const std::string* key = &at->first;
         AddTo(byLong, names::UpperAscii(at->second.entry.longName), key);
         AddTo(byShort, names::UpperAscii(at->second.entry.shortName), key);
+    }
+
+    // The host names in listing order.
+    std::vector<std::string> SortedNames() const {
+        std::vector<std::string> names;
+        names.reserve(entries.size());
+        for (const auto& [name, slot] : entries) names.push_back(name);
+        std::sort(names.begin(), names.end(), names::ListsBefore);
+        return names;
     }
 
     void Erase(const std::string& name) {
@@ -327,10 +343,7 @@ bool DirectoryCache::List(const std::string& directory, std::vector<DirEntry>* e
     if (DryRunChanged()) return ListOnDisk(directory, entries);
     Listing* listing = Fresh(directory);
     if (listing == nullptr) return false;
-    std::vector<std::string> names;
-    names.reserve(listing->entries.size());
-    for (const auto& [name, slot] : listing->entries) names.push_back(name);
-    std::sort(names.begin(), names.end(), names::ListsBefore);
+    const std::vector<std::string> names = listing->SortedNames();
     entries->reserve(names.size());
     for (const std::string& name : names) {
         DirEntry entry;
@@ -341,22 +354,22 @@ bool DirectoryCache::List(const std::string& directory, std::vector<DirEntry>* e
 
 bool DirectoryCache::ListNames(const std::string& directory, std::vector<DirEntry>* entries) {
     entries->clear();
-    std::vector<std::string> names;
     if (DryRunChanged()) {
+        std::vector<std::string> names;
         if (!disk::ReadNames(directory, &names)) return false;
-    } else {
-        Listing* listing = Fresh(directory);
-        if (listing == nullptr) return false;
-        names.reserve(listing->entries.size());
-        for (const auto& [name, slot] : listing->entries) names.push_back(name);
+        std::sort(names.begin(), names.end(), names::ListsBefore);
+        for (const std::string& name : names) entries->push_back(NamesOf(name));
+        return true;
     }
-    std::sort(names.begin(), names.end(), names::ListsBefore);
-    entries->resize(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        DirEntry& entry = (*entries)[i];
-        entry.longName = WindowsNameOf(names[i]);
-        entry.shortName = ShortNameOf(names[i]);
-        entry.hostName = std::move(names[i]);
+    Listing* listing = Fresh(directory);
+    if (listing == nullptr) return false;
+    for (const std::string& name : listing->SortedNames()) {
+        const DirEntry& known = listing->entries.find(name)->second.entry;
+        DirEntry entry;
+        entry.hostName = known.hostName;
+        entry.longName = known.longName;
+        entry.shortName = known.shortName;
+        entries->push_back(std::move(entry));
     }
     return true;
 }

@@ -39,18 +39,20 @@ bool& Fallback() {
     return fallback;
 }
 
-// A kernel without the call answers ENOSYS; a sandbox that does not know
-// it may answer EPERM instead. Either way the older call is made. Once it is
-// clear the new call is not there (ENOSYS, or the older call did what the
-// new one was refused), only the older one is made from then on.
-bool Refused(long result) { return result < 0 && (errno == ENOSYS || errno == EPERM); }
-
-template <typename Fallback>
-auto FallBack(bool* lacking, Fallback fallback) {
+// Makes the newer call when `usable`, else the older one. A kernel without
+// the newer call answers ENOSYS; a sandbox that does not know it may answer
+// EPERM instead. Either way the older call is then made, and once it is
+// clear the newer call is not there (ENOSYS, or the older call did what the
+// newer one was refused), only the older one is made from then on.
+template <typename Newer, typename Older>
+auto NewerOrOlder(bool* lacking, bool usable, Newer newer, Older older) -> decltype(older()) {
+    if (!usable || *lacking || Fallback()) return older();
+    const long result = newer();
+    if (result >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<decltype(older())>(result);
     const bool missing = errno == ENOSYS;
-    const auto result = fallback();
-    if (missing || result >= 0) *lacking = true;
-    return result;
+    const auto done = older();
+    if (missing || done >= 0) *lacking = true;
+    return done;
 }
 
 std::string PathOf(const EntryAt& entry) { return Join(entry.directory, entry.name); }
@@ -59,59 +61,52 @@ std::string PathOf(const EntryAt& entry) { return Join(entry.directory, entry.na
 
 ssize_t GetAttributeAt(const EntryAt& entry, const char* attribute, char* value, size_t size) {
     static bool lacking = false;
-    if (entry.handle >= 0 && !lacking && !Fallback()) {
-        XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
-        const long result = syscall(SYS_getxattrat, entry.handle, entry.name.c_str(), AT_SYMLINK_NOFOLLOW,
-                                    attribute, &args, sizeof args);
-        if (!Refused(result)) return result;
-        return FallBack(&lacking, [&] { return lgetxattr(PathOf(entry).c_str(), attribute, value, size); });
-    }
-    return lgetxattr(PathOf(entry).c_str(), attribute, value, size);
+    XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+    return NewerOrOlder(
+        &lacking, entry.handle >= 0,
+        [&] {
+            return syscall(SYS_getxattrat, entry.handle, entry.name.c_str(), AT_SYMLINK_NOFOLLOW, attribute, &args,
+                           sizeof args);
+        },
+        [&] { return lgetxattr(PathOf(entry).c_str(), attribute, value, size); });
 }
 
 int SetAttributeAt(const EntryAt& entry, const char* attribute, const char* value, size_t size) {
     static bool lacking = false;
-    if (entry.handle >= 0 && !lacking && !Fallback()) {
-        XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
-        const long result = syscall(SYS_setxattrat, entry.handle, entry.name.c_str(), AT_SYMLINK_NOFOLLOW,
-                                    attribute, &args, sizeof args);
-        if (!Refused(result)) return static_cast<int>(result);
-        return FallBack(&lacking, [&] { return lsetxattr(PathOf(entry).c_str(), attribute, value, size, 0); });
-    }
-    return lsetxattr(PathOf(entry).c_str(), attribute, value, size, 0);
+    XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+    return NewerOrOlder(
+        &lacking, entry.handle >= 0,
+        [&] {
+            return syscall(SYS_setxattrat, entry.handle, entry.name.c_str(), AT_SYMLINK_NOFOLLOW, attribute, &args,
+                           sizeof args);
+        },
+        [&] { return lsetxattr(PathOf(entry).c_str(), attribute, value, size, 0); });
 }
 
 int RemoveAttributeAt(const EntryAt& entry, const char* attribute) {
     static bool lacking = false;
-    if (entry.handle >= 0 && !lacking && !Fallback()) {
-        const long result =
-            syscall(SYS_removexattrat, entry.handle, entry.name.c_str(), AT_SYMLINK_NOFOLLOW, attribute);
-        if (!Refused(result)) return static_cast<int>(result);
-        return FallBack(&lacking, [&] { return lremovexattr(PathOf(entry).c_str(), attribute); });
-    }
-    return lremovexattr(PathOf(entry).c_str(), attribute);
+    return NewerOrOlder(
+        &lacking, entry.handle >= 0,
+        [&] { return syscall(SYS_removexattrat, entry.handle, entry.name.c_str(), AT_SYMLINK_NOFOLLOW, attribute); },
+        [&] { return lremovexattr(PathOf(entry).c_str(), attribute); });
 }
 
 int ChangeModeAt(const EntryAt& entry, mode_t mode) {
     static bool lacking = false;
     const int at = entry.handle >= 0 ? entry.handle : AT_FDCWD;
     const std::string path = entry.handle >= 0 ? entry.name : PathOf(entry);
-    // Without fchmodat2 a link is refused when seen, just before.
-    auto older = [&] {
-        struct stat info {};
-        if (fstatat(at, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-        if (S_ISLNK(info.st_mode)) {
-            errno = EOPNOTSUPP;
-            return -1;
-        }
-        return fchmodat(at, path.c_str(), mode, 0);
-    };
-    if (!lacking && !Fallback()) {
-        const long result = syscall(SYS_fchmodat2, at, path.c_str(), mode, AT_SYMLINK_NOFOLLOW);
-        if (!Refused(result)) return static_cast<int>(result);
-        return FallBack(&lacking, older);
-    }
-    return older();
+    return NewerOrOlder(
+        &lacking, true, [&] { return syscall(SYS_fchmodat2, at, path.c_str(), mode, AT_SYMLINK_NOFOLLOW); },
+        [&] {
+            // Without fchmodat2 a link is refused when seen, just before.
+            struct stat info {};
+            if (fstatat(at, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+            if (S_ISLNK(info.st_mode)) {
+                errno = EOPNOTSUPP;
+                return -1;
+            }
+            return fchmodat(at, path.c_str(), mode, 0);
+        });
 }
 
 void UseFallbackCalls(bool fallback) { Fallback() = fallback; }
