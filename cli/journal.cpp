@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "cli/journal_directory.h"
 #include "cli/journal_files.h"
 #include "cli/journal_record.h"
 #include "host/machine/changes.h"
@@ -202,18 +203,8 @@ std::string JournalLogCopy(const std::string& directory) { return directory + "/
 
 bool StartJournal(const std::string& directory, const std::string& prefix, host::Profile profile,
                   const std::string& commandLine, std::string* error) {
+    if (!PrepareJournalDirectory(directory, error)) return false;
     std::error_code failed;
-    fs::create_directories(directory, failed);
-    if (failed) {
-        *error = "cannot make the journal " + directory + ": " + failed.message();
-        return false;
-    }
-    // It holds copies of the person's files.
-    fs::permissions(directory, fs::perms::owner_all, failed);
-    if (fs::exists(directory + "/changes")) {
-        *error = "the journal " + directory + " already holds a run";
-        return false;
-    }
     Journal& journal = TheJournal();
     journal = Journal();
     journal.directory = directory;

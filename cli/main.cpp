@@ -15,6 +15,7 @@
 #include "cli/logpath.h"
 #include "cli/logproblem.h"
 #include "cli/options.h"
+#include "cli/report_target.h"
 #include "cli/run_record.h"
 #include "cli/terminal_guard.h"
 #include "cli/ui_choice.h"
@@ -212,29 +213,6 @@ bool PutLogBack(const std::string& directory, const std::string& log, std::strin
     return true;
 }
 
-// True when `directory` (which need not exist yet) lies in the prefix or
-// on one of the image's drives, where the uninstall it records could
-// remove it.
-bool InsideImage(const std::string& directory, const std::string& prefix) {
-    std::error_code ignored;
-    const std::string whole = std::filesystem::absolute(directory, ignored).lexically_normal().string();
-    std::string real;
-    for (std::filesystem::path at = whole; !at.empty(); at = at.parent_path()) {
-        real = host::disk::RealPath(at.string());
-        if (!real.empty()) {
-            real += whole.substr(std::min(whole.size(), at.string().size()));
-            break;
-        }
-        if (at == at.parent_path()) break;
-    }
-    if (real.empty()) return false;
-    std::vector<std::string> roots{host::disk::RealPath(prefix)};
-    for (char letter : host::CurrentMachine()->Drives()) roots.push_back(host::CurrentMachine()->DriveRoot(letter));
-    for (const std::string& root : roots)
-        if (!root.empty() && host::disk::IsWithin(real, root)) return true;
-    return false;
-}
-
 // Decides "Remove Shared File?" as the launcher was told.
 void SettleSharedAnswer(HINSTANCE instance, cli::SharedAnswer shared) {
     if (shared == cli::SharedAnswer::Ask) return;
@@ -245,12 +223,12 @@ void SettleSharedAnswer(HINSTANCE instance, cli::SharedAnswer shared) {
 }
 
 // Says what the run did: the report, or a dry run's changes, and the summary.
-int Conclude(const cli::LaunchOptions& options) {
+int Conclude(const cli::LaunchOptions& options, const cli::ReportTarget& report) {
     std::string summary = cli::SummaryLine();
     if (!options.reportFile.empty()) {
         std::string error;
-        if (!cli::WriteReport(options.reportFile, &error)) return Fail(kExitUsage, error);
-        summary += " \u2014 report: " + options.reportFile;
+        if (!cli::WriteReportText(report, options.reportFile, cli::ReportText(), &error)) return Fail(kExitUsage, error);
+        summary += " \u2014 report: " + (report.standardOutput ? std::string("standard output") : options.reportFile);
     } else if (options.dryRun) {
         cli::PrintChanges(stdout);
         std::fflush(stdout);
@@ -314,6 +292,11 @@ int main(int argc, char** argv) {
                                     "; it would write its own registry back over the changes. "
                                     "Stop it first (" + cli::WineServerStopCommand(prefix) + ") and run again.");
     if (!machine->registry().LoadAll(&error)) return Fail(kExitUsage, "the machine image's registry: " + error);
+    // A path that cannot take the report stops the run before it changes anything.
+    cli::ReportTarget report;
+    if (!options.list && !options.find && !options.reportFile.empty() &&
+        !cli::OpenReportTarget(options.reportFile, prefix, *machine, &report, &error))
+        return Fail(kExitUsage, error);
     if (!options.undoDir.empty()) return TakeBack(options.undoDir, *machine);
     std::vector<std::string> words = options.windowsWords;
     if (!cli::ConvertLogPath(*machine, &words, &error)) return Fail(kExitUsage, error);
@@ -348,17 +331,13 @@ int main(int argc, char** argv) {
     if (options.list) {
         status = ListInventory(instance, commandText.data(), PrintLine, nullptr) == 0 ? 0 : kExitListFailed;
     } else {
-        // The report is written once the run is over: a path that cannot
-        // take it must stop the run before it changes anything.
-        if (!options.reportFile.empty() && !std::ofstream(options.reportFile, std::ios::binary | std::ios::app))
-            return Fail(kExitUsage, "cannot write the report " + options.reportFile);
         SettleSharedAnswer(instance, options.shared);
         host::SetDryRun(options.dryRun);
         std::string journal;
         if (!options.dryRun && !options.noJournal) {
             journal = !options.journalDir.empty() ? options.journalDir
                                                   : cli::NewJournalDirectory(cli::DefaultJournalRoot());
-            if (InsideImage(journal, prefix))
+            if (cli::InsideImage(journal, prefix, *host::CurrentMachine()))
                 return Fail(kExitUsage, "the journal " + journal +
                                             " lies inside the machine image, where the run could remove it; "
                                             "keep it elsewhere (--journal DIR)");
@@ -383,7 +362,7 @@ int main(int argc, char** argv) {
     host::SetPerson(nullptr);
     std::fflush(stdout);
     ExplainLogFailure(instance);
-    if (!options.list && Conclude(options) != 0) return kExitUsage;
+    if (!options.list && Conclude(options, report) != 0) return kExitUsage;
     if (host::AnswerFaults() > 0) return kExitAnswerFault;
     if (host::DeclinedDecisions() > 0) return kExitDeclined;
     if (options.list) return status;

@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <map>
 
 #include "host/machine/machine.h"
@@ -499,12 +499,8 @@ RunEnding Ending() {
     return ending;
 }
 
-bool WriteReport(const std::string& path, std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        *error = "cannot write the report " + path;
-        return false;
-    }
+std::string ReportText() {
+    std::ostringstream out;
     for (const ItemOutcome& outcome : TheRecorder().outcomes) {
         out << "{\"phase\": " << Json(outcome.phase) << ", \"item\": " << Json(outcome.item)
             << ", \"result\": " << Json(outcome.result) << ", \"reason\": " << Json(outcome.reason)
@@ -524,12 +520,7 @@ bool WriteReport(const std::string& path, std::string* error) {
         << ", \"registry-values\": " << totals.values << ", \"registry-keys\": " << totals.keys
         << ", \"ini-entries\": " << totals.iniEntries << ", \"restored-registry-values\": " << totals.restoredValues
         << "}}\n";
-    out.flush();
-    if (!out) {
-        *error = "cannot write the report " + path;
-        return false;
-    }
-    return true;
+    return out.str();
 }
 
 std::string SummaryLine() {

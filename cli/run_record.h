@@ -44,8 +44,8 @@ void FinishRecording();
 const std::vector<ItemOutcome>& Outcomes();
 RunEnding Ending();
 
-// JSON Lines: one object per item, then the totals.
-bool WriteReport(const std::string& path, std::string* error);
+// The report as JSON Lines: one object per item, then the totals.
+std::string ReportText();
 // "removed 3 files, ...; kept 1 (shared)" (or "would remove ..." in a dry run).
 std::string SummaryLine();
 // A dry run's changes, one a line, grouped by phase.

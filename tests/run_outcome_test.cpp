@@ -54,9 +54,10 @@ TEST(RunOutcome, EachEndingHasItsExitStatus) {
 TEST(RunOutcome, AReportThatCannotBeWrittenStopsTheRunBeforeAnyChange) {
     ScratchImage image;
     testing_support::CopyExample(image);
+    ScratchImage aside;  // reports are kept away from the image
     const auto before = image.Entries();
     LaunchResult result = LaunchQuarn("--prefix " + image.prefix() + " --report " +
-                                      image.HostPath("missing/report.jsonl") + " /A/S " + kExampleLog);
+                                      aside.HostPath("missing/report.jsonl") + " /A/S " + kExampleLog);
     EXPECT_EQ(result.status, 2) << result.out;
     EXPECT_NE(result.out.find("cannot write the report"), std::string::npos) << result.out;
     EXPECT_EQ(image.Entries(), before) << "the run went ahead";
@@ -89,7 +90,8 @@ TEST(RunOutcome, AnItemThatCannotBeUndoneIsStatus6AndReportedAsFailed) {
     testing_support::CopyExample(image);
     // A read-only WIN.INI cannot take its old entries back.
     std::filesystem::permissions(image.HostPath("drive_c/windows/win.ini"), std::filesystem::perms::owner_read);
-    const std::string report = image.HostPath("report.jsonl");
+    ScratchImage aside;
+    const std::string report = aside.HostPath("report.jsonl");
     LaunchResult result =
         LaunchQuarn("--prefix " + image.prefix() + " --report " + report + " /A/S " + kExampleLog);
     EXPECT_EQ(result.status, 6) << result.out;
@@ -108,7 +110,8 @@ TEST(RunOutcome, TheReportFollowsThePassAndTheSummarySaysItInOneLine) {
     testing_support::CopyExample(image);
     // One more file in the directory keeps it.
     image.Write("drive_c/STARNOTE/DATA/MINE.TXT", "mine");
-    const std::string report = image.HostPath("report.jsonl");
+    ScratchImage aside;
+    const std::string report = aside.HostPath("report.jsonl");
     LaunchResult result =
         LaunchQuarn("--prefix " + image.prefix() + " --report " + report + " /A/S " + kExampleLog);
     ASSERT_EQ(result.status, 0) << result.out;
