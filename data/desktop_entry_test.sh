@@ -34,6 +34,8 @@ done
 printf 'a line\r\n' > "$scratch/files/SETUP.LOG"
 got="$(type_of "$scratch/files/SETUP.LOG")"
 [ "$got" != application/x-quarn-install-log ] || fail "SETUP.LOG is taken as an installation log"
-gio mime application/x-quarn-install-log | grep -q "quarn-uninstall.desktop" \
-  || fail "no application for the type: $(gio mime application/x-quarn-install-log 2>&1)"
+# The whole answer first: a grep that stops reading at its match would kill
+# gio with SIGPIPE, and pipefail would fail the test although all is well.
+applications="$(gio mime application/x-quarn-install-log 2>&1)" || fail "gio mime: $applications"
+grep -q "quarn-uninstall.desktop" <<<"$applications" || fail "no application for the type: $applications"
 echo "desktop entry: valid; INSTALL.LOG opens with Quarn Uninstall"

@@ -5,11 +5,14 @@ set -uo pipefail
 launcher=$1
 source_dir=$2
 failures=0
+# Read whole before matching: a grep that stops at its match would end a
+# writer to its pipe with SIGPIPE, which pipefail counts as a failure.
+entries="$(grep -A1 '^\.TP' "$source_dir/docs/quarn-uninstall.1.in")"
 while read -r name; do
     grep -q -- "^| .*\`$name[\` =\[]" "$source_dir/README.md" \
         || { echo "FAIL: $name is not in README.md's option table" >&2; failures=$((failures + 1)); }
     # An option's entry is the line after .TP, where "-" is written "\-".
-    grep -A1 '^\.TP' "$source_dir/docs/quarn-uninstall.1.in" | grep -qE -- "${name//-/\\\\-}([^a-z-]|$)" \
+    grep -qE -- "${name//-/\\\\-}([^a-z-]|$)" <<<"$entries" \
         || { echo "FAIL: $name is not in the man page" >&2; failures=$((failures + 1)); }
 done < <("$launcher" --help | grep -o -- '^  \(-h,\)\?--[a-z-]*' | sed 's/^  \(-h,\)\?//')
 [ "$failures" -eq 0 ] || exit 1
