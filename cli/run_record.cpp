@@ -192,7 +192,7 @@ bool FileMissing(const std::string& windowsPath) {
 }
 
 // The shared count the image keeps for a file, or -1 for none.
-int SharedCountOf(const std::string& windowsPath) {
+int64_t SharedCountOf(const std::string& windowsPath) {
     host::Machine* machine = host::CurrentMachine();
     if (machine == nullptr) return -1;
     host::Registry& registry = machine->registry();
@@ -203,8 +203,14 @@ int SharedCountOf(const std::string& windowsPath) {
     uint32_t type = 0;
     std::string data;
     if (registry.QueryValue(key, windowsPath, &type, &data) != host::kRegOk) return -1;
-    if (type == host::kRegTypeDword && data.size() == 4) return static_cast<unsigned char>(data[0]) | static_cast<unsigned char>(data[1]) << 8;
-    return std::atoi(data.c_str());
+    // The whole number, as the program reads it.
+    if (type == host::kRegTypeDword && data.size() == 4) {
+        uint32_t count = 0;
+        for (size_t i = 4; i > 0; i--) count = count << 8 | static_cast<unsigned char>(data[i - 1]);
+        return count;
+    }
+    if (type != host::kRegTypeSz) return -1;
+    return std::strtoll(data.c_str(), nullptr, 10);
 }
 
 struct JudgeContext {

@@ -10,22 +10,96 @@
 #define SHARED_DATA_SIZE 256
 #define QUESTION_SIZE 512
 
-// The shared count a value holds: REG_SZ decimal text or the low 16 bits of
-// a REG_DWORD. FALSE for any other type, which carries no count.
-static BOOL ReadCount(DWORD type, BYTE* data, DWORD size, short* count)
+// A shared count as the registry stores it, read whole: the number of
+// references, or none (0) when it is zero or below.
+typedef struct {
+    DWORDLONG references;
+    DWORD type;  // the type it was read from
+} SharedCount;
+
+// Decimal text, whole: leading blanks, an optional sign, the digits up to
+// the first other character; no digits give 0. A number beyond 64 bits is
+// kept at the largest, which is never lowered to a last reference.
+static DWORDLONG ParseCountText(LPCSTR text, BOOL* negative)
 {
+    while (*text == ' ' || *text == '\t')
+        text++;
+    *negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        text++;
+    DWORDLONG value = 0;
+    for (; *text >= '0' && *text <= '9'; text++) {
+        DWORD digit = (DWORD)(*text - '0');
+        value = value > (~(DWORDLONG)0 - digit) / 10 ? ~(DWORDLONG)0 : value * 10 + digit;
+    }
+    return value;
+}
+
+static DWORDLONG LittleEndian(const BYTE* data, DWORD size)
+{
+    DWORDLONG value = 0;
+    for (DWORD i = size; i > 0; i--)
+        value = (value << 8) | data[i - 1];
+    return value;
+}
+
+// The whole number a value holds, as Windows and Wine keep shared counts:
+// a REG_DWORD of four bytes (as every installer writes it), and also the
+// other forms a count may take: REG_SZ decimal text, a REG_QWORD, a
+// big-endian REG_DWORD. FALSE for any other type or size, which carries no
+// count. Reading only the low 16 bits of a count made 40,000 references a
+// negative number and 65,537 a last one.
+static BOOL ReadCount(DWORD type, BYTE* data, DWORD size, SharedCount* count)
+{
+    count->type = type;
     if (type == REG_SZ) {
         // The text is read up to its terminator, or to the end of what came.
         data[size < SHARED_DATA_SIZE ? size : SHARED_DATA_SIZE - 1] = '\0';
-        *count = (short)(WORD)(DWORD)ParseDecimal((LPCSTR)data);
+        BOOL negative = FALSE;
+        DWORDLONG value = ParseCountText((LPCSTR)data, &negative);
+        count->references = negative ? 0 : value;
         return TRUE;
     }
-    if (type == REG_DWORD && size >= 4) {
-        DWORD value = (DWORD)data[0] | ((DWORD)data[1] << 8) | ((DWORD)data[2] << 16) | ((DWORD)data[3] << 24);
-        *count = (short)LOWORD(value);
+    if ((type == REG_DWORD && size == 4) || (type == REG_QWORD && size == 8)) {
+        count->references = LittleEndian(data, size);
+        return TRUE;
+    }
+    if (type == REG_DWORD_BIG_ENDIAN && size == 4) {
+        count->references = ((DWORDLONG)data[0] << 24) | ((DWORDLONG)data[1] << 16) | ((DWORDLONG)data[2] << 8) | data[3];
         return TRUE;
     }
     return FALSE;
+}
+
+// Writes the count less one back under the same name: as a REG_DWORD, as
+// the host writes counts, unless the number no longer fits one; then in
+// the type it came in (a REG_QWORD, or decimal text).
+static void WriteLoweredCount(HKEY key, LPCSTR path, const SharedCount* count)
+{
+    DWORDLONG lowered = count->references - 1;
+    BYTE bytes[SHARED_DATA_SIZE];
+    DWORD type = REG_DWORD;
+    DWORD size = 4;
+    if (lowered > 0xFFFFFFFFu && count->type == REG_SZ) {
+        type = REG_SZ;
+        char digits[24];
+        int length = 0;
+        for (DWORDLONG rest = lowered; rest != 0; rest /= 10)
+            digits[length++] = (char)('0' + (int)(rest % 10));
+        for (int i = 0; i < length; i++)
+            bytes[i] = (BYTE)digits[length - 1 - i];
+        bytes[length] = '\0';
+        size = (DWORD)length + 1;
+    } else {
+        if (lowered > 0xFFFFFFFFu) {
+            type = REG_QWORD;
+            size = 8;
+        }
+        for (DWORD i = 0; i < size; i++)
+            bytes[i] = (BYTE)(lowered >> (8 * i));
+    }
+    CallWin32(win32Bridge.entries[EntryRegSetValueEx], 0x12, 6, (DWORD_PTR)key, (DWORD_PTR)path, (DWORD_PTR)0,
+              (DWORD_PTR)type, (DWORD_PTR)bytes, (DWORD_PTR)size);
 }
 
 // Asks whether the shared file whose last reference goes may be deleted;
@@ -72,23 +146,20 @@ static BOOL ReleaseSharedCount(HWND dialog, LPCSTR path, int* allowDelete, BOOL*
     BYTE data[SHARED_DATA_SIZE];
     DWORD type = 0;
     DWORD size = SHARED_DATA_SIZE;
-    short count = 0;
+    SharedCount count;
     if (CallWin32(win32Bridge.entries[EntryRegQueryValueEx], 0x1F, 6, (DWORD_PTR)key, (DWORD_PTR)path,
                   (DWORD_PTR)0, (DWORD_PTR)&type, (DWORD_PTR)data, (DWORD_PTR)&size) == 0 &&
         ReadCount(type, data, size, &count)) {
-        if (count == 1) {
+        if (count.references == 1) {
             if (ConfirmSharedDelete(dialog, path)) {
                 *lastReference = TRUE;
                 *allowDelete = 1;
             } else {
                 marked = FALSE;
             }
-        } else if (count > 1) {
+        } else if (count.references > 1) {
             marked = FALSE;
-            DWORD lowered = (DWORD)(count - 1);
-            BYTE bytes[4] = {(BYTE)lowered, (BYTE)(lowered >> 8), (BYTE)(lowered >> 16), (BYTE)(lowered >> 24)};
-            CallWin32(win32Bridge.entries[EntryRegSetValueEx], 0x12, 6, (DWORD_PTR)key, (DWORD_PTR)path,
-                      (DWORD_PTR)0, (DWORD_PTR)REG_DWORD, (DWORD_PTR)bytes, (DWORD_PTR)4);
+            WriteLoweredCount(key, path, &count);
         }
     }
     CallWin32(win32Bridge.entries[EntryRegCloseKey], 0, 1, (DWORD_PTR)key);

@@ -77,6 +77,21 @@ const SharedCase kSharedCases[] = {
     {"CountZeroLeavesTheRegistry", false, Dword(0), "", false, Dword(0)},
     {"ExpandSzCarriesNoCount", true, RegValue{host::kRegTypeExpandSz, std::string("1\0", 2)}, "", true,
      RegValue{host::kRegTypeExpandSz, std::string("1\0", 2)}},
+    // The whole stored number counts: 40,001 is no negative 16-bit number,
+    // 65,538 no 2, 65,537 no last reference; nothing asks (no answers given).
+    {"Dword40001IsLoweredWhole", true, Dword(40001), "", true, Dword(40000)},
+    {"Dword65538IsLoweredWhole", true, Dword(65538), "", true, Dword(65537)},
+    {"Dword65537IsNoLastReference", false, Dword(65537), "", true, Dword(65536)},
+    {"DwordOfAllBitsIsNoNegativeCount", false, Dword(0xFFFFFFFF), "", true, Dword(0xFFFFFFFE)},
+    {"Text70000IsLoweredWhole", false, Sz("70000"), "", true, Dword(69999)},
+    {"NegativeTextCarriesNoReference", false, Sz("-3"), "", false, Sz("-3")},
+    {"QwordIsReadWhole", true, RegValue{11, std::string("\x01\x00\x00\x00\x01\x00\x00\x00", 8)}, "", true,
+     RegValue{11, std::string("\x00\x00\x00\x00\x01\x00\x00\x00", 8)}},
+    {"QwordLoweredIntoADword", true, RegValue{11, std::string("\x00\x00\x00\x00\x01\x00\x00\x00", 8)}, "",
+     true, Dword(0xFFFFFFFF)},
+    {"BigEndianDwordOne", true, RegValue{5, std::string("\x00\x00\x00\x01", 4)}, "message-box: no\n", true,
+     RegValue{5, std::string("\x00\x00\x00\x01", 4)}},
+    {"BigEndianDword65537", true, RegValue{5, std::string("\x00\x01\x00\x01", 4)}, "", true, Dword(65536)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Win95, SharedCounts, ::testing::ValuesIn(kSharedCases),

@@ -35,6 +35,7 @@ typedef int BOOL;
 typedef unsigned char BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
+typedef uint64_t DWORDLONG;
 typedef int32_t LONG;
 typedef unsigned int UINT;
 typedef char* LPSTR;
@@ -339,7 +340,9 @@ typedef DWORD HKEY;
 #define REG_EXPAND_SZ 2
 #define REG_BINARY 3
 #define REG_DWORD 4
+#define REG_DWORD_BIG_ENDIAN 5
 #define REG_MULTI_SZ 7
+#define REG_QWORD 11
 #define ERROR_SUCCESS 0
 #define ERROR_FILE_NOT_FOUND 2
 #define ERROR_ACCESS_DENIED 5
