@@ -116,21 +116,28 @@ std::string Hex(const std::string& bytes) {
 // its own values, then "K x<path>" for each key below (relative,
 // backslashed) followed by its values; names and data in hex after an "x"
 // (so that an empty one is still a word), data as the ANSI functions see it.
-void DescribeInto(const Node& node, const std::string& path, std::string* out) {
-    if (!path.empty()) *out += "K x" + Hex(path) + "\n";
-    for (const registry::Value& value : node.values)
-        *out += "V x" + Hex(registry::Utf16ToAnsi(value.name)) + " " + std::to_string(value.type) + " x" +
-                Hex(AnsiData(value)) + "\n";
-    for (const auto& child : node.children) {
-        if (child->deleted) continue;
-        const std::string name = registry::Utf16ToAnsi(child->name);
-        DescribeInto(*child, path.empty() ? name : path + "\\" + name, out);
-    }
-}
-
-std::string DescribeTree(const Node& node) {
+// The keys are visited with a stack of their own (a hive may nest keys
+// far deeper than the thread's stack reaches), each with the length of the
+// path it was entered at.
+std::string DescribeTree(const Node& top) {
     std::string out;
-    DescribeInto(node, "", &out);
+    std::string path;
+    std::vector<std::pair<const Node*, size_t>> pending{{&top, 0}};
+    while (!pending.empty()) {
+        const auto [node, above] = pending.back();
+        pending.pop_back();
+        path.resize(above);
+        if (node != &top) {
+            if (!path.empty()) path += '\\';
+            path += registry::Utf16ToAnsi(node->name);
+            out += "K x" + Hex(path) + "\n";
+        }
+        for (const registry::Value& value : node->values)
+            out += "V x" + Hex(registry::Utf16ToAnsi(value.name)) + " " + std::to_string(value.type) + " x" +
+                   Hex(AnsiData(value)) + "\n";
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
+            if (!(*child)->deleted) pending.emplace_back(child->get(), path.size());
+    }
     return out;
 }
 
@@ -351,14 +358,13 @@ int Registry::Delete(const RegistryKey& base, std::string_view path, bool tree) 
                       std::to_string(target.node->children.size()) + " subkeys";
     change.oldData = DescribeTree(*target.node);
     if (tree) {
-        std::function<void(Node*)> deleteBelow = [&](Node* node) {
-            const auto children = node->children;
-            for (const auto& child : children) {
-                deleteBelow(child.get());
-                hive.DeleteKey(child.get(), now);
-            }
-        };
-        deleteBelow(target.node.get());
+        // Every key below, the deepest first, without recursing.
+        std::vector<std::shared_ptr<Node>> below = target.node->children;
+        for (size_t next = 0; next < below.size(); next++) {
+            const std::shared_ptr<Node> node = below[next];
+            below.insert(below.end(), node->children.begin(), node->children.end());
+        }
+        for (auto key = below.rbegin(); key != below.rend(); ++key) hive.DeleteKey(key->get(), now);
     }
     if (!hive.DeleteKey(target.node.get(), now)) {
         hive.Rollback();

@@ -68,10 +68,16 @@ size_t ChildIndex(const Node& parent, std::u16string_view name) {
 }
 
 // The first block of a key at or below `node`, in the order of the file.
+// The keys are visited in that order with a stack of their own, so that no
+// depth of keys runs out of the thread's stack.
 std::optional<BlockList::iterator> FirstBlockIn(const Node& node) {
-    if (!node.blocks.empty()) return node.blocks.front();
-    for (const auto& child : node.children) {
-        if (auto block = FirstBlockIn(*child)) return block;
+    std::vector<const Node*> pending{&node};
+    while (!pending.empty()) {
+        const Node* next = pending.back();
+        pending.pop_back();
+        if (!next->blocks.empty()) return next->blocks.front();
+        for (auto child = next->children.rbegin(); child != next->children.rend(); ++child)
+            pending.push_back(child->get());
     }
     return std::nullopt;
 }
@@ -117,6 +123,19 @@ bool AddValue(std::string_view line, Node* node) {
 }
 
 }  // namespace
+
+Node::~Node() {
+    std::vector<std::shared_ptr<Node>> doomed = std::move(children);
+    while (!doomed.empty()) {
+        std::shared_ptr<Node> node = std::move(doomed.back());
+        doomed.pop_back();
+        // Its last owner here: its keys go on the list before it goes.
+        if (node.use_count() == 1) {
+            for (auto& child : node->children) doomed.push_back(std::move(child));
+            node->children.clear();
+        }
+    }
+}
 
 std::shared_ptr<Node> Node::FindChild(std::u16string_view childName) const {
     const size_t index = ChildIndex(*this, childName);
@@ -288,11 +307,14 @@ std::string Hive::Text() const {
 
 std::string Hive::RenderedText() const {
     std::string text = header_;
-    std::function<void(const Node&)> visit = [&](const Node& node) {
-        if (IsWritten(node)) text += Render(node);
-        for (const auto& child : node.children) visit(*child);
-    };
-    visit(*root_);
+    std::vector<const Node*> pending{root_.get()};
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        if (IsWritten(*node)) text += Render(*node);
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
+            pending.push_back(child->get());
+    }
     return text;
 }
 

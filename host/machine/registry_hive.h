@@ -44,6 +44,13 @@ struct Node {
                                               // the file named the key twice
     bool deleted = false;
 
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    // Takes the keys below apart one at a time, without recursing: a hive
+    // may nest keys hundreds of thousands deep.
+    ~Node();
+
     std::shared_ptr<Node> FindChild(std::u16string_view childName) const;
     const Value* FindValue(std::u16string_view valueName) const;
 };
