@@ -13,9 +13,11 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "cli/journal_directory.h"
 #include "cli/journal_files.h"
+#include "cli/journal_read.h"
 #include "cli/journal_record.h"
 #include "host/machine/changes.h"
 #include "host/machine/registry.h"
@@ -239,10 +241,11 @@ void FinishJournal() {
 bool JournalHealthy() { return TheJournal().healthy; }
 
 bool ReadJournalSummary(const std::string& directory, JournalSummary* summary) {
-    std::ifstream in(directory + "/run", std::ios::binary);
-    if (!in) return false;
+    std::string description, error;
+    if (!ReadJournalFile(directory + "/run", kLargestRunDescription, &description, &error)) return false;
     *summary = JournalSummary();
     summary->directory = directory;
+    std::istringstream in(description);
     std::string line;
     while (std::getline(in, line)) {
         const size_t equals = line.find('=');
@@ -256,11 +259,9 @@ bool ReadJournalSummary(const std::string& directory, JournalSummary* summary) {
         else if (key == "log") summary->log = value;
         else if (key == "title") summary->title = value;
     }
-    summary->finished = fs::exists(directory + "/finished");
-    summary->undone = fs::exists(directory + "/undone");
-    std::vector<JournalRecord> records;
-    std::map<int, int> results;
-    if (ReadRecords(directory + "/changes", &records, &results)) summary->changes = static_cast<int>(records.size());
+    // What the history shows, and nothing more: the records are not read.
+    summary->finished = JournalMarkerExists(directory + "/finished");
+    summary->undone = JournalMarkerExists(directory + "/undone");
     return true;
 }
 
@@ -270,7 +271,9 @@ std::vector<JournalSummary> ListJournals(const std::string& root, const std::str
     const std::string real = fs::weakly_canonical(prefix, failed).string();
     for (const auto& entry : fs::directory_iterator(root, failed)) {
         JournalSummary summary;
-        if (!entry.is_directory() || !ReadJournalSummary(entry.path().string(), &summary)) continue;
+        if (entry.is_symlink(failed) || !entry.is_directory(failed) ||
+            !ReadJournalSummary(entry.path().string(), &summary))
+            continue;
         if (summary.prefix != real && summary.prefix != prefix) continue;
         found.push_back(summary);
     }

@@ -41,7 +41,6 @@ struct JournalSummary {
     std::string profile;
     bool finished = false;
     bool undone = false;
-    int changes = 0;
 };
 bool ReadJournalSummary(const std::string& directory, JournalSummary* summary);
 

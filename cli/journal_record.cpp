@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "cli/journal_files.h"
+#include "cli/journal_read.h"
 #include "host/machine/registry.h"
 
 namespace cli {
@@ -336,8 +337,8 @@ std::string FormatRecord(const JournalRecord& r) {
 }
 
 bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, std::map<int, int>* results) {
-    std::string text;
-    if (!ReadWhole(path, &text)) return false;
+    std::string text, error;
+    if (!ReadJournalFile(path, kLargestChanges, &text, &error)) return false;
     records->clear();
     results->clear();
     std::map<int, JournalRecord> bytes;  // blobs waiting for their record

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "app/winmain.h"
+#include "cli/earlier_run.h"
 #include "cli/find_logs.h"
+#include "cli/image_lock.h"
 #include "cli/journal.h"
+#include "cli/journal_read.h"
 #include "cli/logpath.h"
 #include "cli/logproblem.h"
 #include "cli/options.h"
@@ -22,6 +25,7 @@
 #include "cli/wineserver.h"
 #include "host/machine/changes.h"
 #include "host/machine/disk.h"
+#include "host/machine/hive_write_guard.h"
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
 #include "host/screen/desktop_window.h"
@@ -186,13 +190,9 @@ int TakeBack(const std::string& directory, host::Machine& machine) {
 bool PutLogBack(const std::string& directory, const std::string& log, std::string* error) {
     host::Machine& machine = *host::CurrentMachine();
     host::Resolved where;
-    std::string content;
-    std::ifstream in(cli::JournalLogCopy(directory), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    content = bytes.str();
-    if (!in || log.empty()) {
-        *error = "the journal " + directory + " holds no copy of the log";
+    std::string content, why;
+    if (log.empty() || !cli::ReadJournalFile(cli::JournalLogCopy(directory), cli::kLargestLogCopy, &content, &why)) {
+        *error = "the journal " + directory + " holds no copy of the log" + (why.empty() ? "" : " (" + why + ")");
         return false;
     }
     // The run again releases every shared count it meets: give back those
@@ -210,6 +210,25 @@ bool PutLogBack(const std::string& directory, const std::string& log, std::strin
         *error = "cannot put the log back at " + log;
         return false;
     }
+    return true;
+}
+
+// One launcher at a time on the image and on the journal it goes back to;
+// and a Wine server that starts during the run keeps the hives from being
+// written, since it would write its own copy back over them.
+bool LockWork(const std::string& prefix, const std::string& earlierRun, bool dryRun, std::string* error) {
+    const std::string real = host::disk::RealPath(prefix);
+    if (!cli::LockDirectory(real.empty() ? prefix : real, "the machine image", dryRun, error)) return false;
+    if (!earlierRun.empty() && !cli::LockDirectory(earlierRun, "the journal", dryRun, error)) return false;
+    host::SetHiveWriteGuard([prefix](std::string* why) {
+        if (!cli::WineServerRuns(prefix)) return true;
+        *why = "a Wine server has started for " + prefix + " and would write its own registry back; stop it (" +
+               cli::WineServerStopCommand(prefix) + ")";
+        static bool said = false;
+        if (!said) std::fprintf(stderr, "quarn-uninstall: %s; the registry is not written while it runs\n", why->c_str());
+        said = true;
+        return false;
+    });
     return true;
 }
 
@@ -262,16 +281,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // --undo and --resume act on the image and the host of their run.
-    cli::JournalSummary journalled;
-    const std::string& earlierRun = !options.undoDir.empty() ? options.undoDir : options.resumeDir;
+    // --undo and --resume act on the image, the host and the choices of their run.
+    cli::EarlierRun earlier;
+    const std::string earlierRun = !options.undoDir.empty() ? options.undoDir : options.resumeDir;
     if (!earlierRun.empty()) {
-        if (!cli::ReadJournalSummary(earlierRun, &journalled))
-            return Fail(kExitUsage, "no journal of a run in " + earlierRun);
-        if (options.prefix.empty()) options.prefix = journalled.prefix;
-        host::ParseProfile(journalled.profile, &options.profile);
+        if (!cli::ReadEarlierRun(earlierRun, &earlier, &error) || !cli::TakeEarlierRun(earlier, &options, &error))
+            return Fail(kExitUsage, error);
     }
-    if (!options.resumeDir.empty()) options.windowsWords = SplitWords(journalled.commandLine);
+    if (!options.resumeDir.empty()) options.windowsWords = SplitWords(earlier.commandLine);
 
     // Without --prefix, a log given by its Linux path names its own image.
     std::string holding = options.prefix.empty() ? cli::PrefixHoldingLog(options.windowsWords) : "";
@@ -285,6 +302,8 @@ int main(int argc, char** argv) {
     }
     for (const std::string& refused : machine->RefusedDrives())
         std::fprintf(stderr, "quarn-uninstall: %s\n", refused.c_str());
+    if (!options.list && !options.find && !LockWork(prefix, earlierRun, options.dryRun, &error))
+        return Fail(kExitUsage, error);
     // A hive read halfway into the run would leave its keys silently undone.
     // Listing changes nothing; an uninstall would be undone by the server.
     if (!options.list && !options.find && !options.dryRun && cli::WineServerRuns(prefix))
@@ -341,10 +360,12 @@ int main(int argc, char** argv) {
                 return Fail(kExitUsage, "the journal " + journal +
                                             " lies inside the machine image, where the run could remove it; "
                                             "keep it elsewhere (--journal DIR)");
-            if (!cli::StartJournal(journal, prefix, options.profile, commandLine, &error))
+            if (!cli::StartJournal(journal, prefix, options.profile, commandLine, &error) ||
+                !cli::LockDirectory(journal, "the journal", false, &error) ||
+                !cli::RecordDecisions(journal, cli::DecisionsOf(options), &error))
                 return Fail(kExitUsage, error);
         }
-        if (!options.resumeDir.empty() && !PutLogBack(options.resumeDir, journalled.log, &error))
+        if (!options.resumeDir.empty() && !PutLogBack(options.resumeDir, earlier.log, &error))
             return Fail(kExitUsage, error);
         cli::StartRecording(instance, options.dryRun, options.shared == cli::SharedAnswer::Keep);
         status = WinMain(instance, 0, commandText.data(), SW_SHOWNORMAL);

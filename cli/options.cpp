@@ -271,6 +271,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
     }
 
     options->trace = !options->traceFile.empty();
+    for (const CLI::Option* option : app.get_options())
+        if (option->count() > 0 && !option->get_lnames().empty()) options->given.push_back("--" + option->get_lnames()[0]);
     std::vector<std::string> rest = app.remaining();
     bool afterMark = !rest.empty() && rest.front() == "--";
     // Unknown options stay in front of what is left, as do the words after "--".

@@ -38,6 +38,7 @@ struct LaunchOptions {
     std::string traceFile;  // where the trace goes: "-" standard error (--trace), else --trace=FILE
     bool help = false;
     bool version = false;
+    std::vector<std::string> given;         // the long names of the options given ("--host"), in table order
     std::vector<std::string> windowsWords;  // the Windows command line, word by word
     std::vector<std::string> warnings;      // to be said on standard error, one line each
 };

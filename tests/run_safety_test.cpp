@@ -5,11 +5,14 @@
 // another image. One table of cases for each kind of mistake.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,8 @@ struct Scene {
     ScratchImage aside;
     std::string Aside(const std::string& name) const { return aside.HostPath(name); }
     std::string Prefix() const { return image.prefix(); }
+    std::map<std::string, std::string> kept;  // a disk state the case must find again
+    pid_t background = -1;                    // a launcher the case left running
 };
 
 struct SafetyCase {
@@ -54,12 +59,28 @@ Result Launch(const std::string& arguments) {
 }
 
 std::string Run(const Scene& scene, const std::string& options) {
-    return "--prefix " + scene.Prefix() + " " + options + " " + kSilentRun;
+    return "--prefix " + scene.Prefix() + " --no-wait " + options + " " + kSilentRun;
 }
 
 void MakeFifo(const std::string& path) {
     fs::remove_all(path);
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+}
+
+// Starts `command` under the shell and goes on while it runs.
+pid_t StartInBackground(const std::string& command) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits until `path` exists (a launcher has got as far as its journal).
+void AwaitFile(const std::string& path) {
+    for (int i = 0; i < 3000 && !fs::exists(path); i++) usleep(10000);
+    ASSERT_TRUE(fs::exists(path)) << path;
 }
 
 void RunCase(const SafetyCase& one) {
@@ -70,11 +91,12 @@ void RunCase(const SafetyCase& one) {
     const Result result = Launch(arguments);
     EXPECT_EQ(result.status, one.status) << arguments << "\n" << result.out;
     EXPECT_NE(result.out.find(one.says), std::string::npos) << one.says << "\n" << result.out;
-    // A refused run changes nothing in the image.
-    if (one.status == 2) {
+    // A refused run changes nothing in the image (that another is not changing).
+    if (one.status == 2 && scene.background < 0) {
         EXPECT_TRUE(testing_support::DiskState(scene.Prefix()) == before);
     }
     if (one.check) one.check(scene, result);
+    if (scene.background > 0) waitpid(scene.background, nullptr, 0);  // when the check has not
 }
 
 std::string CaseName(const char* what) {
@@ -142,5 +164,77 @@ const std::vector<SafetyCase> kReportAndJournalPlaces = {
      }},
 };
 SAFETY_TABLE(ReportAndJournalPlaces, kReportAndJournalPlaces);
+
+// Runs the example's silent uninstall to its end, journalled in `journal`.
+void RunToTheEnd(const Scene& s, const std::string& options, const std::string& journal) {
+    const Result run = Launch(Run(s, options + " --journal " + s.Aside(journal)));
+    ASSERT_TRUE(run.status == 0 || run.status == 6) << run.out;
+}
+
+const char kSharedFont[] = "drive_c/windows/system/STARSANS.FOT";
+
+// Undo and resume act as their run did, on its image only, one at a time.
+const std::vector<SafetyCase> kEarlierRuns = {
+    {"resume keeps what the run's --shared keep kept",
+     [](Scene& s) {
+         RunToTheEnd(s, "--shared keep", "run");
+         return "--resume " + s.Aside("run") + " --no-wait --journal " + s.Aside("resumed");
+     },
+     0, "kept",
+     [](const Scene& s, const Result&) { EXPECT_TRUE(s.image.Exists(kSharedFont)); }},
+    {"undo reaches the drive the run was allowed",
+     [](Scene& s) {
+         fs::rename(s.image.HostPath("drive_c"), s.Aside("outside_c"));
+         fs::create_directory_symlink(s.Aside("outside_c"), s.image.HostPath("drive_c"));
+         RunToTheEnd(s, "--allow-drive " + s.Aside("outside_c"), "run");
+         return "--undo " + s.Aside("run");
+     },
+     0, "took back the run",
+     [](const Scene& s, const Result&) { EXPECT_TRUE(s.aside.Exists("outside_c/STARNOTE/STARNOTE.EXE")); }},
+    {"undo of one image's journal on another image",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         fs::create_directory(s.Aside("other"));
+         fs::copy(testing_support::SourceDir() + "/examples/machine", s.Aside("other"), fs::copy_options::recursive);
+         s.kept = testing_support::DiskState(s.Aside("other"));
+         return "--undo " + s.Aside("run") + " --prefix " + s.Aside("other");
+     },
+     2, "is of the machine image",
+     [](const Scene& s, const Result&) {
+         EXPECT_TRUE(testing_support::DiskState(s.Aside("other")) == s.kept);
+         // Refused, it can still be taken back where it ran.
+         const Result again = Launch("--undo " + s.Aside("run"));
+         EXPECT_EQ(again.status, 0) << again.out;
+         EXPECT_TRUE(s.image.Exists("drive_c/STARNOTE/STARNOTE.EXE"));
+     }},
+    {"undo while its run still goes on",
+     [](Scene& s) {
+         // Paced, the run takes some seconds.
+         s.background = StartInBackground(std::string(QUARN_LAUNCHER) + " --prefix " + s.Prefix() + " --journal " +
+                                          s.Aside("run") + " " + kSilentRun + " >/dev/null 2>&1");
+         AwaitFile(s.Aside("run/run"));
+         return "--undo " + s.Aside("run");
+     },
+     2, "another quarn-uninstall is at work on the machine image",
+     [](const Scene& s, const Result&) {
+         // The run ends as a whole run does, and nothing of it was taken back.
+         waitpid(s.background, nullptr, 0);
+         EXPECT_FALSE(s.image.Exists("drive_c/STARNOTE"));
+         EXPECT_FALSE(s.aside.Exists("run/undone"));
+     }},
+    {"an option that does nothing with undo",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         return "--undo " + s.Aside("run") + " --shared remove";
+     },
+     2, "--shared does nothing with --undo", nullptr},
+    {"resume on another host than its run",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         return "--resume " + s.Aside("run") + " --host win31";
+     },
+     2, "had --host win95", nullptr},
+};
+SAFETY_TABLE(EarlierRuns, kEarlierRuns);
 
 }  // namespace

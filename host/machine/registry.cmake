@@ -1,5 +1,6 @@
 # The registry store: Wine's hive files read, changed and written back.
 target_sources(quarn_host PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/hive_write_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry_codepage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registry_file.cpp

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/machine/hive_write_guard.h"
 #include "host/machine/regular_file.h"
 
 namespace host::registry {
@@ -116,6 +117,7 @@ bool HiveFile::Unchanged(std::string* error) const {
 
 HiveFile::Result HiveFile::Replace(const std::string& content, std::string* error) {
     if (!Unchanged(error)) return Result::Conflict;
+    if (!HiveWriteAllowed(error)) return Result::Failed;
     // The hive itself is replaced, never what a link in its place points at:
     // Look has refused a link, and rename replaces a name, not its target.
     const std::string& target = path_;
