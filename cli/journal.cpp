@@ -294,6 +294,21 @@ bool IsSharedCountKey(const std::string& path) {
     return true;
 }
 
+// The image holds the state before an older change of the same value or
+// file: the newer changes of it never reached the disk (the run was killed
+// before they were written back), so there is nothing of them to take back.
+bool NeverWritten(std::vector<JournalRecord>::reverse_iterator record,
+                  std::vector<JournalRecord>::reverse_iterator oldest, host::Machine& machine) {
+    auto sameTarget = [&](const JournalRecord& other) {
+        if (other.kind != record->kind && !(IsValueKind(other.kind) && IsValueKind(record->kind))) return false;
+        return other.kind == host::ChangeKind::WriteFile ? other.hostPath == record->hostPath
+                                                         : other.path == record->path && other.valueName == record->valueName;
+    };
+    for (auto older = std::next(record); older != oldest; ++older)
+        if (sameTarget(*older) && IsAsBefore(*older, machine)) return true;
+    return false;
+}
+
 int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, bool sharedCountsOnly,
          std::string* error) {
     std::vector<JournalRecord> records;
@@ -315,7 +330,9 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
             if (machine.Resolve(record->valueName, host::NameMatch::Win32, &file) != host::kOk || !file.exists)
                 continue;
         }
-        const bool finished = result != results.end();
+        // A hive's or INI file's change was made in memory; whether it
+        // reached the disk the image tells.
+        const bool finished = result != results.end() && !WrittenBackLater(record->kind);
         const std::string where = record->path + (record->valueName.empty() && !IsValueKind(record->kind)
                                                       ? std::string()
                                                       : " [" + record->valueName + "]");
@@ -324,6 +341,7 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
         if (left.count(where) > 0 || (IsValueKind(record->kind) && left.count(record->path) > 0)) continue;
         std::string why;
         const UndoResult undone = UndoRecord(*record, finished, machine, &why);
+        if (undone == UndoResult::Skipped && NeverWritten(record, records.rend(), machine)) continue;
         if (undone == UndoResult::Skipped) {
             skipped++;
             left.insert(where);

@@ -290,6 +290,35 @@ bool InsideDrives(const std::string& hostPath, const host::Machine& machine) {
 
 }  // namespace
 
+bool WrittenBackLater(host::ChangeKind kind) {
+    return kind == host::ChangeKind::CreateKey || kind == host::ChangeKind::DeleteKey || IsValueKind(kind) ||
+           kind == host::ChangeKind::WriteFile;
+}
+
+bool IsAsBefore(const JournalRecord& record, host::Machine& machine) {
+    if (IsValueKind(record.kind)) {
+        host::RegistryRoot root;
+        std::string below;
+        if (!SplitKeyPath(record.path, &root, &below)) return false;
+        host::Registry& registry = machine.registry();
+        host::RegistryKey key;
+        uint32_t type = 0;
+        std::string now;
+        const bool present = registry.OpenKey(host::Registry::Root(root), below, &key) == host::kRegOk &&
+                             registry.QueryValue(key, record.valueName, &type, &now) == host::kRegOk;
+        return record.hadOld ? present && type == record.oldType && now == record.oldBytes : !present;
+    }
+    if (record.kind == host::ChangeKind::WriteFile) {
+        struct stat info {};
+        const bool present = lstat(record.hostPath.c_str(), &info) == 0;
+        if (!record.existed) return !present;
+        std::string now;
+        return present && S_ISREG(info.st_mode) && record.hasOldBytes && ReadWhole(record.hostPath, &now) &&
+               now == record.oldBytes;
+    }
+    return false;
+}
+
 std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {

@@ -57,6 +57,14 @@ bool IsValueKind(host::ChangeKind kind);
 enum class UndoResult { Done, NothingToDo, Skipped };
 // Takes one change back; `finished`: the change is known to have been made.
 UndoResult UndoRecord(const JournalRecord& record, bool finished, host::Machine& machine, std::string* why);
+// True when the image holds what the record's value or rewritten file held
+// before its change. Hives and INI files are written back once a phase, so a
+// run killed between two write-backs leaves a value or file as one of the
+// states before its later changes.
+bool IsAsBefore(const JournalRecord& record, host::Machine& machine);
+// Changes whose "done" tells that they were made in memory, not that they
+// reached the disk: the hives' and INI files' (written back later).
+bool WrittenBackLater(host::ChangeKind kind);
 
 }  // namespace cli
 

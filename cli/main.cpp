@@ -28,6 +28,7 @@
 #include "host/machine/hive_write_guard.h"
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
+#include "host/machine/write_back.h"
 #include "host/screen/desktop_window.h"
 #include "host/screen/framebuffer.h"
 #include "host/screen/person.h"
@@ -233,6 +234,15 @@ bool LockWork(const std::string& prefix, const std::string& earlierRun, bool dry
 }
 
 // Decides "Remove Shared File?" as the launcher was told.
+// The hives and INI files the run changed in memory since the pass's last
+// phase ended (a run stopped by a cancel or an error); a file that cannot be
+// written is a refused change of the run, and said here.
+void WriteBackKeptChanges() {
+    std::vector<std::string> failures;
+    host::WriteBackNow(&failures);
+    for (const std::string& failure : failures) std::fprintf(stderr, "quarn-uninstall: %s\n", failure.c_str());
+}
+
 void SettleSharedAnswer(HINSTANCE instance, cli::SharedAnswer shared) {
     if (shared == cli::SharedAnswer::Ask) return;
     char caption[256];
@@ -368,7 +378,9 @@ int main(int argc, char** argv) {
         if (!options.resumeDir.empty() && !PutLogBack(options.resumeDir, earlier.log, &error))
             return Fail(kExitUsage, error);
         cli::StartRecording(instance, options.dryRun, options.shared == cli::SharedAnswer::Keep);
+        host::SetWriteBack(true);
         status = WinMain(instance, 0, commandText.data(), SW_SHOWNORMAL);
+        WriteBackKeptChanges();
         cli::FinishRecording();
         if (!journal.empty()) {
             cli::FinishJournal();

@@ -114,6 +114,13 @@ static void RestoreIniEdits(const RemovalPass* pass)
     }
 }
 
+// The platform keeps changed INI files and hives in memory, as Windows
+// caches its profiles; each phase's changes reach the disk when it ends.
+static void EndPhase(void)
+{
+    WritePrivateProfileString(NULL, NULL, NULL, NULL);
+}
+
 void RunRemoval(int type)
 {
     static RemovalPass pass;
@@ -134,13 +141,21 @@ void RunRemoval(int type)
                                    ProgressDlgProc);
 
     RemoveFiles(&pass, PrivateFiles);
+    EndPhase();
     RemoveFiles(&pass, SystemFiles);
+    EndPhase();
     RemoveDirectories(&pass);
+    EndPhase();
     RemoveIniFiles(&pass);
+    EndPhase();
     RestoreIniEdits(&pass);
+    EndPhase();
     RemoveNewRegistryKeys(&pass);
+    EndPhase();
     RestoreChangedRegistryKeys(&pass);
+    EndPhase();
     RemoveProgmanIcons(&pass);
+    EndPhase();
 
     if (!appState.silent && pass.dialog != 0)
         DestroyWindow(pass.dialog);

@@ -3,6 +3,7 @@
 #include "app/winmain.h"
 #include "host/screen/person.h"
 #include "host/screen/trace.h"
+#include "host/machine/write_back.h"
 #include "host/session/session.h"
 #include "host/user/clock.h"
 #include "installlog/appstate.h"
@@ -60,7 +61,13 @@ void ProgramTest::Answer(const std::string& script) {
 int ProgramTest::RunWinMain(const std::string& commandLine, HINSTANCE previousInstance) {
     std::vector<char> text(commandLine.begin(), commandLine.end());
     text.push_back('\0');
-    return WinMain(instance, previousInstance, text.data(), SW_SHOWNORMAL);
+    // As the launcher runs it: hives and INI files written once a phase, and
+    // what is left when the program returns.
+    host::SetWriteBack(true);
+    const int status = WinMain(instance, previousInstance, text.data(), SW_SHOWNORMAL);
+    host::WriteBackNow();
+    host::SetWriteBack(false);
+    return status;
 }
 
 int ProgramTest::RunList(const std::string& commandLine, std::string* listing) {

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -117,6 +118,34 @@ TEST_P(Undo, TakesKilledRunsBack) {
         EXPECT_TRUE(ImageState(image) == before)
             << "killed after " << killAfter << " s\n" << Difference(before, ImageState(image));
     }
+}
+
+// Hives and INI files are written back once a phase: a run killed before a
+// write-back leaves those it rewrites as they were while its journal holds their
+// changes (the same value or file changed more than once among them). The
+// undo then finds those changes never made and still takes the rest back.
+TEST_P(Undo, TakesARunKilledBeforeItsWriteBacksBack) {
+    ScratchImage image;
+    testing_support::CopyExample(image);
+    ScratchImage aside;
+    const std::string journal = aside.HostPath("journal");
+    const auto before = ImageState(image, false);
+    std::map<std::string, std::string> unwritten;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(image.prefix())) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".reg" || ext == ".ini" || ext == ".INI"))
+            unwritten[entry.path().string()] = testing_support::ReadWhole(entry.path().string());
+    }
+    ASSERT_FALSE(unwritten.empty());
+    RunExample(image, GetParam(), journal, 0);
+    for (const auto& [path, content] : unwritten) {
+        if (!std::filesystem::exists(path)) continue;  // deleted, not rewritten
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << content;
+    }
+    LaunchResult undone = LaunchQuarn("--undo " + journal);
+    EXPECT_EQ(undone.status, 0) << undone.out;
+    EXPECT_TRUE(ImageState(image, false) == before) << Difference(before, ImageState(image, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachHost, Undo, testing::Values("win31", "winnt", "win95"));

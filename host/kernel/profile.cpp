@@ -9,6 +9,7 @@
 #include "host/api/win16.h"
 #include "host/kernel/profile_buffer.h"
 #include "host/kernel/profile_store.h"
+#include "host/machine/write_back.h"
 
 namespace {
 
@@ -43,6 +44,13 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     using namespace host::profile;
+    // All three null: the cached files are written out, as Windows flushes
+    // its profile cache; with the machine's other kept changes (write_back.h).
+    // Windows answers FALSE to it.
+    if (section == nullptr && key == nullptr && value == nullptr) {
+        host::WriteBackNow();
+        return FALSE;
+    }
     if (section == nullptr) return FALSE;
     const std::string name = FileName(file);
     if (key == nullptr) return EraseSection(name, section) ? TRUE : FALSE;

@@ -64,7 +64,7 @@ bool Edit(const std::string& name, bool create, const std::function<bool(std::st
     }
     std::string text = read ? TextOf(*read) : std::string();
     if (!change(&text)) return true;
-    if (file.machine->WriteFile(file.where, text) != kOk) return false;
+    if (file.machine->WriteFileLater(file.where, text) != kOk) return false;
     // The file now exists, whether or not it did before.
     Resolved written;
     if (file.machine->Resolve(file.where.windowsPath, NameMatch::Win32, &written) == kOk)

@@ -38,6 +38,7 @@ int Machine::GetAttributes(const Resolved& path, unsigned* attributes) const {
 }
 
 int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
+    WritePendingFiles(nullptr);
     Change change = FileChange(ChangeKind::SetAttributes, path);
     if (!path.exists) return FinishChange(change, kErrFileNotFound);
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);

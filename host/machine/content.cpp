@@ -18,6 +18,7 @@
 #include "host/machine/names.h"
 #include "host/machine/overlay.h"
 #include "host/machine/regular_file.h"
+#include "host/machine/write_back.h"
 
 namespace host {
 namespace {
@@ -82,6 +83,7 @@ int Machine::OpenForReading(const Resolved& path) const {
 
 int Machine::OpenForWriting(const Resolved& path, bool alsoRead) const {
     if (!path.exists || path.isRoot) return -1;
+    WritePendingFiles(nullptr);
     DirEntry entry;
     if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.hostName, &entry)) return -1;
     if (entry.isLink || (entry.attributes & (kAttrDirectory | kAttrReadOnly))) return -1;
@@ -120,6 +122,15 @@ int Machine::ReadFile(const Resolved& path, std::string* content) const {
 }
 
 int Machine::WriteFile(const Resolved& path, const std::string& content) {
+    WritePendingFiles(nullptr);
+    return Write(path, content, false);
+}
+
+int Machine::WriteFileLater(const Resolved& path, const std::string& content) {
+    return Write(path, content, WriteBackLater() && !DryRun());
+}
+
+int Machine::Write(const Resolved& path, const std::string& content, bool later) {
     Change change = FileChange(ChangeKind::WriteFile, path);
     change.newState = std::to_string(content.size()) + " bytes";
     if (path.isRoot || path.hostPath.empty()) return FinishChange(change, kErrAccessDenied);
@@ -142,30 +153,65 @@ int Machine::WriteFile(const Resolved& path, const std::string& content) {
     if (existed && ReadFile(path, &change.oldData) == kOk) change.hadOld = true;
     change.newData = content;
     if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
-    if (DryRun()) {
-        if (access(directory.c_str(), W_OK | X_OK) != 0 && overlay::Find(directory) == nullptr)
+    if (DryRun() || later) {
+        const bool pending = state_->pendingWrites.count(path.hostPath) > 0;
+        if (!pending && access(directory.c_str(), W_OK | X_OK) != 0 && overlay::Find(directory) == nullptr)
             return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);
+        // Until it is written back, the file reads as written, as in a dry run.
         overlay::SetContent(path.hostPath, content, !existed);
+        if (later && !pending) state_->pendingWrites[path.hostPath] = path;
         return FinishChange(change, kOk);
     }
+    return FinishChange(change, WriteOnDisk(path.hostPath, content));
+}
 
+int Machine::WriteOnDisk(const std::string& hostPath, const std::string& content) const {
+    const std::string directory = disk::ParentOf(hostPath);
     std::string temporary = disk::Join(directory, std::string(kWriteTemporaryPrefix) + "XXXXXX");
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return FinishChange(change, errno == ENOENT ? kErrPathNotFound : kErrAccessDenied);
-    CopyIdentity(path.hostPath, fd);
+    if (fd < 0) return errno == ENOENT ? kErrPathNotFound : kErrAccessDenied;
+    CopyIdentity(hostPath, fd);
     const bool written = disk::WriteAll(fd, content) && fsync(fd) == 0;
-    if (close(fd) != 0 || !written || rename(temporary.c_str(), path.hostPath.c_str()) != 0) {
+    if (close(fd) != 0 || !written || rename(temporary.c_str(), hostPath.c_str()) != 0) {
         unlink(temporary.c_str());
-        return FinishChange(change, kErrAccessDenied);
+        return kErrAccessDenied;
     }
-    state_->directories.Changed(directory, path.hostPath.substr(path.hostPath.rfind('/') + 1));
+    state_->directories.Changed(directory, hostPath.substr(hostPath.rfind('/') + 1));
     // The rename itself is on disk once the directory is flushed.
     const int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directoryFd >= 0) {
         fsync(directoryFd);
         close(directoryFd);
     }
-    return FinishChange(change, kOk);
+    return kOk;
+}
+
+bool Machine::WritePendingFiles(std::vector<std::string>* failures) const {
+    if (state_->pendingWrites.empty()) return true;
+    bool ok = true;
+    while (!state_->pendingWrites.empty()) {
+        const auto first = state_->pendingWrites.begin();
+        const Resolved path = first->second;
+        state_->pendingWrites.erase(first);
+        const overlay::Entry* kept = overlay::Find(path.hostPath);
+        if (kept == nullptr || !kept->hasContent) continue;
+        const std::string content = kept->content;
+        const int result = WriteOnDisk(path.hostPath, content);
+        // Written or not, the disk says from now on what the file holds.
+        overlay::Forget(path.hostPath);
+        if (result == kOk) continue;
+        ok = false;
+        if (failures != nullptr) failures->push_back("cannot write " + path.windowsPath);
+        Change change = FileChange(ChangeKind::WriteFile, path);
+        change.newData = content;
+        NoteChangeAfter(change, result);
+    }
+    return ok;
+}
+
+bool Machine::WriteBack(std::vector<std::string>* failures) {
+    const bool files = WritePendingFiles(failures);
+    return registry().WriteBack(failures) && files;
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "host/machine/machine.h"
+#include "host/machine/write_back.h"
 #include "tests/support/scratch_image.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,39 @@ TEST_F(ContentTest, WriteCreatesAMissingFileButNoDirectory) {
     host::Resolved resolved;
     EXPECT_EQ(machine->Resolve("C:\\NEW\\A.INI", NameMatch::Win32, &resolved), host::kErrPathNotFound);
     EXPECT_EQ(machine->ReadFile(At("C:\\WINDOWS\\NONE.INI"), &content), host::kErrFileNotFound);
+}
+
+// Kept for write-back, a file reads as written and the disk keeps the old
+// content until the machine writes back (or until anything else changes
+// the files around it).
+TEST_F(ContentTest, AFileWrittenLaterReadsAsWrittenUntilItIsWrittenBack) {
+    struct Later {
+        Later() { host::SetWriteBack(true); }
+        ~Later() { host::SetWriteBack(false); }
+    } later;
+    ASSERT_EQ(machine->WriteFileLater(At("C:\\WINDOWS\\WIN.INI"), "[one]\n"), host::kOk);
+    ASSERT_EQ(machine->WriteFileLater(At("C:\\WINDOWS\\WIN.INI"), "[two]\n"), host::kOk);
+    ASSERT_EQ(machine->WriteFileLater(At("C:\\WINDOWS\\NEW.INI"), "[new]\n"), host::kOk);
+    EXPECT_EQ(image.Read("drive_c/windows/WIN.INI"), "[old]\n");
+    EXPECT_FALSE(image.Exists("drive_c/windows/NEW.INI"));
+    std::string content;
+    ASSERT_EQ(machine->ReadFile(At("C:\\WINDOWS\\WIN.INI"), &content), host::kOk);
+    EXPECT_EQ(content, "[two]\n");
+    ASSERT_TRUE(At("C:\\WINDOWS\\NEW.INI").exists);
+
+    std::vector<std::string> failures;
+    ASSERT_TRUE(machine->WriteBack(&failures));
+    EXPECT_EQ(image.Read("drive_c/windows/WIN.INI"), "[two]\n");
+    EXPECT_EQ(image.Read("drive_c/windows/NEW.INI"), "[new]\n");
+
+    // A deletion of a file kept in memory writes it first, and deletes it.
+    ASSERT_EQ(machine->WriteFileLater(At("C:\\WINDOWS\\MADE.INI"), "[made]\n"), host::kOk);
+    ASSERT_EQ(machine->DeleteFile(At("C:\\WINDOWS\\MADE.INI")), host::kOk);
+    EXPECT_FALSE(image.Exists("drive_c/windows/MADE.INI"));
+    EXPECT_FALSE(At("C:\\WINDOWS\\MADE.INI").exists);
+    ASSERT_TRUE(machine->WriteBack(&failures));
+    EXPECT_FALSE(image.Exists("drive_c/windows/MADE.INI"));
+    EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(ContentTest, AReadOnlyFileIsNotOverwritten) {

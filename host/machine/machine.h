@@ -149,6 +149,13 @@ public:
     // The temporary file is named kWriteTemporaryPrefix and six characters.
     int ReadFile(const Resolved& path, std::string* content) const;
     int WriteFile(const Resolved& path, const std::string& content);
+    // The same for a file written many times in a row (an INI file): while
+    // the machine writes back later (write_back.h), the new content is kept
+    // and read from memory until WriteBack, which writes it whole.
+    int WriteFileLater(const Resolved& path, const std::string& content);
+    // Writes every file and hive kept changed in memory; false when one could
+    // not be written (noted in the change record, said in `failures`).
+    bool WriteBack(std::vector<std::string>* failures);
     static constexpr char kWriteTemporaryPrefix[] = ".quarn-write-";
 
     // Opens an existing regular file of at most kLargestOpenedFile bytes for
@@ -188,6 +195,11 @@ public:
 
 private:
     Machine();
+    int Write(const Resolved& path, const std::string& content, bool later);
+    int WriteOnDisk(const std::string& hostPath, const std::string& content) const;
+    // Files kept for write-back go to the disk before anything else touches
+    // their directories, so the disk and the machine never disagree there.
+    bool WritePendingFiles(std::vector<std::string>* failures) const;
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -38,6 +38,7 @@ struct Machine::State {
     std::unique_ptr<Registry> registry;   // read when first used
     DirectoryCache directories;           // the directories this run has read
     WalkMemo lastWalk;
+    std::map<std::string, Resolved> pendingWrites;  // by host path: kept for write-back
 };
 
 }  // namespace host

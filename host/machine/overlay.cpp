@@ -53,6 +53,8 @@ void MakeDirectory(const std::string& hostPath) {
     entry.isDirectory = true;
 }
 
+void Forget(const std::string& hostPath) { Entries().erase(hostPath); }
+
 bool AdjustEntry(const std::string& directory, const std::string& name, bool onDisk,
                  DirEntry* entry) {
     const Entry* kept = Find(disk::Join(directory, name));

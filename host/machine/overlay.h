@@ -32,6 +32,8 @@ void SetAttributes(const std::string& hostPath, unsigned attributes);
 // `made`: the file was not there before.
 void SetContent(const std::string& hostPath, const std::string& content, bool made);
 void MakeDirectory(const std::string& hostPath);
+// Drops what is kept for a host path: the disk holds it now.
+void Forget(const std::string& hostPath);
 
 // Applies the kept changes to what the disk says about an entry of
 // `directory`; false when the entry is gone (or was never there).

@@ -8,6 +8,7 @@
 #include "host/machine/registry_codepage.h"
 #include "host/machine/registry_file.h"
 #include "host/machine/registry_hive.h"
+#include "host/machine/write_back.h"
 
 namespace host {
 
@@ -162,6 +163,7 @@ struct Registry::Hives {
         explicit One(std::string path) : file(std::move(path)) {}
         registry::HiveFile file;
         std::unique_ptr<Hive> model;
+        bool unwritten = false;  // changed in memory since the file was written
     };
     std::vector<One> hives;
     std::string lastFailure;
@@ -267,14 +269,45 @@ int Registry::Save(int index) {
         one.model->Commit();
         return kRegOk;
     }
-    std::string error;
-    if (one.file.Replace(one.model->Text(), &error) == registry::HiveFile::Result::Ok) {
+    if (WriteBackLater()) {
         one.model->Commit();
+        one.unwritten = true;
         return kRegOk;
     }
-    one.model->Rollback();
-    hives_->lastFailure = error;
-    return kRegIoFailed;
+    const int result = WriteHive(index);
+    if (result == kRegOk) one.model->Commit();
+    else one.model->Rollback();
+    return result;
+}
+
+// The one place a hive file is written.
+int Registry::WriteHive(int index) {
+    Hives::One& one = hives_->hives[static_cast<size_t>(index)];
+    std::string error;
+    if (one.file.Replace(one.model->Text(), &error) != registry::HiveFile::Result::Ok) {
+        hives_->lastFailure = error;
+        return kRegIoFailed;
+    }
+    one.unwritten = false;
+    return kRegOk;
+}
+
+bool Registry::WriteBack(std::vector<std::string>* failures) {
+    bool ok = true;
+    for (int index = 0; index < kHiveCount; ++index) {
+        Hives::One& one = hives_->hives[static_cast<size_t>(index)];
+        if (!one.unwritten || !one.model || DryRun()) continue;
+        const int result = WriteHive(index);
+        if (result == kRegOk) continue;
+        ok = false;
+        if (failures != nullptr) failures->push_back(hives_->lastFailure);
+        Change change;
+        change.kind = ChangeKind::WriteFile;
+        change.path = one.file.path();
+        change.hostPath = one.file.path();
+        NoteChangeAfter(change, result);
+    }
+    return ok;
 }
 
 int Registry::Walk(const RegistryKey& base, std::string_view path, bool create, RegistryKey* key,

@@ -14,9 +14,10 @@
 // the order Wine stores them (by name without regard to case).
 //
 // A hive is read when it is first used. Every change is in the hive file on
-// the disk, replaced atomically, before the call that made it returns; a
-// change that cannot be written is undone and reported, and nothing is ever
-// written over a hive that changed on the disk since it was read.
+// the disk, replaced atomically, before the call that made it returns (a
+// change that cannot be written is then undone and reported), or, while the
+// machine writes back later (write_back.h), when WriteBack is called; nothing
+// is ever written over a hive that changed on the disk since it was read.
 #ifndef QUARN_HOST_MACHINE_REGISTRY_H
 #define QUARN_HOST_MACHINE_REGISTRY_H
 
@@ -25,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -131,6 +133,11 @@ public:
     // that exists but cannot be read or is not in Wine's format, in `error`.
     bool LoadAll(std::string* error);
 
+    // Writes each hive changed since it was last written. False when one
+    // could not be: its changes stay in memory, the refused write is noted in
+    // the change record, and `failures` gets what went wrong.
+    bool WriteBack(std::vector<std::string>* failures);
+
     // What went wrong in the last call that answered kRegCorrupt or
     // kRegIoFailed, for the person running the program.
     const std::string& LastFailure() const;
@@ -146,6 +153,7 @@ private:
              bool* created);
     int Delete(const RegistryKey& base, std::string_view path, bool tree);
     int Save(int hive);
+    int WriteHive(int hive);
 
     std::unique_ptr<Hives> hives_;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,23 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// Longer than the coarse clock that stamps file times (a few milliseconds):
+// a file written within it of being seen may change again without its
+// times showing it.
+constexpr int64_t kClockGranularityNs = 50'000'000;
+
+int64_t Nanoseconds(const timespec& time) {
+    return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+int64_t NowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 std::string DirectoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -73,6 +91,7 @@ bool HiveFile::Look(Seen* seen, std::string* content, std::string* error) const 
         return false;
     }
     struct stat status {};
+    const int64_t before = NowNs();
     fault = fstat(fd, &status) == 0 ? disk::ReadBounded(fd, kLargestHive, content)
                                     : disk::FileFault::Unreadable;
     if (fault == disk::FileFault::Unreadable) *error = Describe("cannot read", path_);
@@ -87,8 +106,34 @@ bool HiveFile::Look(Seen* seen, std::string* content, std::string* error) const 
     seen->inode = status.st_ino;
     seen->size = status.st_size;
     seen->modified = status.st_mtim;
+    seen->changed = status.st_ctim;
+    seen->settled = std::max(Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)) + kClockGranularityNs < before;
     seen->hash = std::hash<std::string>{}(*content);
     return true;
+}
+
+bool HiveFile::Stat(Seen* seen) const {
+    *seen = Seen{};
+    struct stat status {};
+    if (lstat(path_.c_str(), &status) != 0) return errno == ENOENT;
+    seen->exists = true;
+    seen->device = status.st_dev;
+    seen->inode = status.st_ino;
+    seen->size = status.st_size;
+    seen->modified = status.st_mtim;
+    seen->changed = status.st_ctim;
+    return S_ISREG(status.st_mode);
+}
+
+void HiveFile::Remember(const struct ::stat& status, size_t hash) {
+    seen_.exists = true;
+    seen_.device = status.st_dev;
+    seen_.inode = status.st_ino;
+    seen_.size = status.st_size;
+    seen_.modified = status.st_mtim;
+    seen_.changed = status.st_ctim;
+    seen_.settled = std::max(Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)) + kClockGranularityNs < NowNs();
+    seen_.hash = hash;
 }
 
 bool HiveFile::Read(std::string* content, bool* exists, std::string* error) {
@@ -99,15 +144,23 @@ bool HiveFile::Read(std::string* content, bool* exists, std::string* error) {
     return true;
 }
 
+// What was seen is known: the file's identity, size and times tell whether
+// it is still what was read or written here, without reading it. Any of
+// them moved is a change by someone else (a Wine server that saved the
+// same keys again is running all the same). Only a file seen within the
+// clock's tick of a write, whose times could hide a second write, is read
+// again and its content compared.
 bool HiveFile::Unchanged(std::string* error) const {
     Seen now;
-    std::string content;
-    if (!Look(&now, &content, error)) return false;
-    const bool same = now.exists == seen_.exists &&
-                      (!now.exists ||
-                       (now.device == seen_.device && now.inode == seen_.inode &&
-                        now.size == seen_.size && now.modified.tv_sec == seen_.modified.tv_sec &&
-                        now.modified.tv_nsec == seen_.modified.tv_nsec && now.hash == seen_.hash));
+    bool same = Stat(&now) && now.exists == seen_.exists;
+    if (same && now.exists) {
+        same = now.device == seen_.device && now.inode == seen_.inode && now.size == seen_.size &&
+               SameTime(now.modified, seen_.modified) && SameTime(now.changed, seen_.changed);
+        if (same && !seen_.settled) {
+            std::string content;
+            same = Look(&now, &content, error) && now.exists && now.hash == seen_.hash;
+        }
+    }
     if (!same) {
         *error = path_ + " changed on the disk since it was read (is a Wine server running on "
                          "this prefix?); not overwritten";
@@ -168,12 +221,7 @@ HiveFile::Result HiveFile::Replace(const std::string& content, std::string* erro
     // conflict rather than a guess.
     struct stat now {};
     if (lstat(target.c_str(), &now) != 0) now = {};
-    seen_.exists = true;
-    seen_.device = now.st_dev;
-    seen_.inode = now.st_ino;
-    seen_.size = now.st_size;
-    seen_.modified = now.st_mtim;
-    seen_.hash = std::hash<std::string>{}(content);
+    Remember(now, std::hash<std::string>{}(content));
     return Result::Ok;
 }
 

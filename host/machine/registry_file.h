@@ -5,6 +5,7 @@
 #ifndef QUARN_HOST_MACHINE_REGISTRY_FILE_H
 #define QUARN_HOST_MACHINE_REGISTRY_FILE_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -44,10 +45,16 @@ private:
         ino_t inode = 0;
         off_t size = 0;
         timespec modified{};
+        timespec changed{};
+        bool settled = false;  // its times were older than the clock's tick when seen
         size_t hash = 0;
     };
     bool Look(Seen* seen, std::string* content, std::string* error) const;
+    // What the file is now, without reading it; false when it cannot be
+    // looked at (a missing file is seen as not existing).
+    bool Stat(Seen* seen) const;
     bool Unchanged(std::string* error) const;
+    void Remember(const struct ::stat& status, size_t hash);
 
     std::string path_;
     Seen seen_;

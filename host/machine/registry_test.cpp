@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "host/machine/registry_testing.h"
+#include "host/machine/write_back.h"
 
 namespace host {
 namespace {
@@ -406,6 +407,48 @@ TEST(Registry, RefusesToOverwriteAHiveChangedOnTheDisk) {
     EXPECT_EQ(registry->OpenKey(kHKCU, "Software\\Other", &other), kRegFileNotFound);
     // The other hives are not affected.
     EXPECT_EQ(registry->CreateKey(kHKLM, "Software\\Quarn", &other), kRegOk);
+}
+
+// While the machine writes back later, changes stay in memory until asked
+// for, and then the hive is written once, whole; nothing changed writes
+// nothing, and someone else's save in between is not overwritten.
+TEST(Registry, WritesAHiveBackOnceWhenAsked) {
+    struct Later {
+        Later() { SetWriteBack(true); }
+        ~Later() { SetWriteBack(false); }
+    } later;
+    testing_support::ScratchImage image;
+    const std::string original = image.Exists("user.reg") ? image.Read("user.reg") : "";
+    auto registry = OpenRegistry(image);
+    RegistryKey key;
+    ASSERT_EQ(registry->CreateKey(kHKCU, "Software\\Quarn", &key), kRegOk);
+    for (const char* name : {"a", "b", "c"}) ASSERT_EQ(registry->SetValue(key, name, kRegTypeSz, S("1", 2)), kRegOk);
+    EXPECT_EQ(image.Exists("user.reg") ? image.Read("user.reg") : "", original);
+    std::string data;
+    ASSERT_EQ(registry->QueryValue(key, "b", nullptr, &data), kRegOk);
+    EXPECT_EQ(data, S("1", 2));
+
+    std::vector<std::string> failures;
+    ASSERT_TRUE(registry->WriteBack(&failures));
+    const std::string written = image.Read("user.reg");
+    for (const char* line : {"[Software\\\\Quarn]", "\"a\"=\"1\"", "\"c\"=\"1\""})
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+    struct stat before {};
+    ASSERT_EQ(stat(image.HostPath("user.reg").c_str(), &before), 0);
+    ASSERT_TRUE(registry->WriteBack(&failures));
+    struct stat after {};
+    ASSERT_EQ(stat(image.HostPath("user.reg").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    ASSERT_EQ(registry->DeleteValue(key, "a"), kRegOk);
+    const std::string theirs = written + "\n[Theirs] 1797948541\n#time=1dd921dfe576b01\n";
+    image.Write("user.reg", theirs);
+    EXPECT_FALSE(registry->WriteBack(&failures));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("user.reg changed on the disk"), std::string::npos) << failures[0];
+    EXPECT_EQ(image.Read("user.reg"), theirs);
+    // The change stays made in memory.
+    EXPECT_EQ(registry->QueryValue(key, "a", nullptr, &data), kRegFileNotFound);
 }
 
 TEST(Registry, ReportsAHiveThatIsNotInWinesFormat) {

@@ -51,6 +51,7 @@ int UnlinkEntry(DirectoryCache& directories, const std::string& directory, const
 }  // namespace
 
 int Machine::DeleteFile(const Resolved& path) {
+    WritePendingFiles(nullptr);
     Change change = FileChange(ChangeKind::DeleteFile, path);
     if (!path.exists) return FinishChange(change, kErrFileNotFound);
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
@@ -76,6 +77,7 @@ int Machine::DeleteFile(const Resolved& path) {
 }
 
 int Machine::RemoveDirectory(const Resolved& path) {
+    WritePendingFiles(nullptr);
     Change change = FileChange(ChangeKind::RemoveDirectory, path);
     if (!path.exists) return FinishChange(change, kErrPathNotFound);
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
@@ -114,6 +116,7 @@ int Machine::RemoveDirectory(const Resolved& path) {
 }
 
 int Machine::CreateDirectory(const Resolved& path) {
+    WritePendingFiles(nullptr);
     Change change = FileChange(ChangeKind::CreateDirectory, path);
     if (path.exists) return FinishChange(change, kErrAccessDenied);
     const std::string name = path.hostPath.substr(path.hostPath.rfind('/') + 1);
