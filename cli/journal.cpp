@@ -240,6 +240,10 @@ void FinishJournal() {
 
 bool JournalHealthy() { return TheJournal().healthy; }
 
+bool DescribeJournalRun(const std::string& key, const std::string& value) {
+    return TheJournal().AppendDescription(key, value);
+}
+
 bool ReadJournalSummary(const std::string& directory, JournalSummary* summary) {
     std::string description, error;
     if (!ReadJournalFile(directory + "/run", kLargestRunDescription, &description, &error)) return false;

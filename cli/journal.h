@@ -24,6 +24,8 @@ std::string NewJournalDirectory(const std::string& root);
 // or new). `prefix`, `commandLine` and the profile go into its description.
 bool StartJournal(const std::string& directory, const std::string& prefix, host::Profile profile,
                   const std::string& commandLine, std::string* error);
+// Adds `key`=`value` to the description of the journal being written.
+bool DescribeJournalRun(const std::string& key, const std::string& value);
 // Marks the run finished (a run killed before this reads as interrupted) and
 // stops journalling.
 void FinishJournal();

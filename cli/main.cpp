@@ -15,6 +15,7 @@
 #include "cli/image_lock.h"
 #include "cli/journal.h"
 #include "cli/journal_read.h"
+#include "cli/leftovers/run.h"
 #include "cli/logpath.h"
 #include "cli/logproblem.h"
 #include "cli/options.h"
@@ -268,6 +269,60 @@ int Conclude(const cli::LaunchOptions& options, const cli::ReportTarget& report)
     return 0;
 }
 
+// --leftovers last: the newest journal of an uninstall of the image.
+std::string NewestUninstallJournal(const std::string& prefix) {
+    std::string newest;
+    for (const cli::JournalSummary& run : cli::ListJournals(cli::DefaultJournalRoot(), prefix))
+        if (!cli::leftovers::IsCleanUpJournal(run.directory)) newest = run.directory;
+    return newest;
+}
+
+// --leftovers: what the journal's uninstall left behind, offered, removed as
+// chosen into a journal of its own; listed when nobody can be asked.
+int CleanUpLeftovers(cli::LaunchOptions& options, const std::string& prefix, const cli::ReportTarget& report) {
+    cli::leftovers::CleanUp cleanUp;
+    cleanUp.report = report;
+    cleanUp.uninstallJournal = options.leftoversDir;
+    cleanUp.dryRun = options.dryRun;
+    cleanUp.reportFile = options.reportFile;
+    cli::UiMode ui = options.ui;
+    if (ui == cli::UiMode::Default && options.answersFile.empty())
+        ui = cli::DefaultUi(cli::CurrentSurroundings(false, host::DesktopWindowAvailable()));
+    cleanUp.listOnly = ui == cli::UiMode::None && options.answersFile.empty();
+    if (!cleanUp.listOnly && !options.dryRun && !options.noJournal) {
+        cleanUp.journal = !options.journalDir.empty() ? options.journalDir
+                                                      : cli::NewJournalDirectory(cli::DefaultJournalRoot());
+        if (cli::InsideImage(cleanUp.journal, prefix, *host::CurrentMachine()))
+            return Fail(kExitUsage, "the journal " + cleanUp.journal +
+                                        " lies inside the machine image, where the run could remove it; "
+                                        "keep it elsewhere (--journal DIR)");
+    }
+    const int status = cli::leftovers::RunCleanUp(*host::CurrentMachine(), cleanUp);
+    host::SetPerson(nullptr);
+    if (host::AnswerFaults() > 0) return kExitAnswerFault;
+    return status;
+}
+
+// After an interactive uninstall: how many leftovers it left, and how to
+// see them.
+void MentionLeftovers(const std::string& journal) {
+    std::vector<cli::leftovers::Leftover> leftovers;
+    std::string error;
+    if (host::CurrentMachine() == nullptr ||
+        !cli::leftovers::LeftoversOf(*host::CurrentMachine(), journal, &leftovers, &error) || leftovers.empty())
+        return;
+    std::fprintf(stderr, "%zu %s left behind: quarn-uninstall --leftovers %s shows %s\n", leftovers.size(),
+                 leftovers.size() == 1 ? "thing was" : "things were", journal.c_str(),
+                 leftovers.size() == 1 ? "it" : "them");
+}
+
+// A silent run's switches stand before the log's path: "/S", "/A/S".
+bool IsSilent(const std::string& commandLine) {
+    const std::string first = commandLine.substr(0, commandLine.find(' '));
+    if (first.empty() || first[0] != '/') return false;
+    return first.find("/S") != std::string::npos || first.find("/s") != std::string::npos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,6 +346,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (options.leftoversDir == "last") {
+        options.leftoversDir = NewestUninstallJournal(cli::ChoosePrefix(options));
+        if (options.leftoversDir.empty())
+            return Fail(kExitUsage, "no journal of an uninstall of " + cli::ChoosePrefix(options));
+    }
+    if (!options.resumeDir.empty() && cli::leftovers::IsCleanUpJournal(options.resumeDir))
+        return Fail(kExitUsage, "the journal " + options.resumeDir +
+                                    " is that of a clean-up of leftovers, which is not resumed; run --leftovers again");
     // --undo and --resume act on the image, the host and the choices of their run.
     cli::EarlierRun earlier;
     const std::string earlierRun = !options.undoDir.empty() ? options.undoDir : options.resumeDir;
@@ -299,6 +362,14 @@ int main(int argc, char** argv) {
             return Fail(kExitUsage, error);
     }
     if (!options.resumeDir.empty()) options.windowsWords = SplitWords(earlier.commandLine);
+    // --leftovers looks at the uninstall's image, with its host and drives.
+    if (!options.leftoversDir.empty() && earlierRun.empty()) {
+        cli::EarlierRun uninstall;
+        if (!cli::ReadEarlierRun(options.leftoversDir, &uninstall, &error)) return Fail(kExitUsage, error);
+        if (options.prefix.empty()) options.prefix = uninstall.prefix;
+        host::ParseProfile(uninstall.profile, &options.profile);
+        if (options.allowedDrives.empty()) options.allowedDrives = uninstall.decisions.allowedDrives;
+    }
 
     // Without --prefix, a log given by its Linux path names its own image.
     std::string holding = options.prefix.empty() ? cli::PrefixHoldingLog(options.windowsWords) : "";
@@ -351,6 +422,7 @@ int main(int argc, char** argv) {
             return Fail(kExitUsage, "cannot make the pictures' directory " + options.screenshotsDir);
         host::SetSnapshotDirectory(options.screenshotsDir);
     }
+    if (!options.leftoversDir.empty()) return CleanUpLeftovers(options, prefix, report);
     HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
     if (options.find) return ListLogs(instance);
 
@@ -396,6 +468,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     ExplainLogFailure(instance);
     if (!options.list && Conclude(options, report) != 0) return kExitUsage;
+    if (!options.list && !options.dryRun && !options.noJournal && !options.journalDir.empty() &&
+        !IsSilent(commandLine))
+        MentionLeftovers(options.journalDir);
     if (host::AnswerFaults() > 0) return kExitAnswerFault;
     if (host::DeclinedDecisions() > 0) return kExitDeclined;
     if (options.list) return status;

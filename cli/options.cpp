@@ -103,6 +103,10 @@ void DeclareOptions(CLI::App& app, LaunchOptions& o) {
     app.add_option("--resume", o.resumeDir, "finish the interrupted run of the journal DIR from its copy of the log")
         ->type_name("DIR");
     app.add_flag("--history", o.history, "list the journals kept for the prefix");
+    app.add_option("--leftovers", o.leftoversDir,
+                   "find what the uninstall run of the journal DIR (or last: the newest) left behind, and offer "
+                   "it for removal; without anyone to ask, list it")
+        ->type_name("DIR");
     app.add_flag("--trace{-}", o.traceFile,
                  "print everything a person would see on standard error (held back while the full-screen "
                  "terminal shows), or write it into FILE with --trace=FILE");

@@ -34,6 +34,7 @@ struct LaunchOptions {
     std::string undoDir;         // take this journal's run back
     std::string resumeDir;       // finish this journal's run
     bool history = false;        // list the prefix's journals
+    std::string leftoversDir;    // offer what this journal's run left behind ("last": the newest)
     bool trace = false;
     std::string traceFile;  // where the trace goes: "-" standard error (--trace), else --trace=FILE
     bool help = false;

@@ -1,0 +1,245 @@
+#include "cli/leftovers/run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/find_logs.h"
+#include "cli/journal.h"
+#include "cli/leftovers/dialog.h"
+#include "cli/leftovers/find.h"
+#include "cli/leftovers/remove.h"
+#include "host/machine/changes.h"
+
+namespace cli::leftovers {
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The other installations of the image, by the logs --find lists.
+std::vector<Installation> OtherInstallations(host::Machine& machine, const std::string& logPath) {
+    std::vector<Installation> others;
+    host::Resolved own;
+    machine.Resolve(logPath, host::NameMatch::Win32, &own);
+    for (const FoundLog& log : FindLogFiles(machine)) {
+        host::Resolved where;
+        std::string text;
+        if (machine.Resolve(log.windowsPath, host::NameMatch::Win32, &where) != host::kOk || !where.exists) continue;
+        if (own.exists && where.hostPath == own.hostPath) continue;
+        if (machine.ReadFile(where, &text) != host::kOk) continue;
+        Installation other{log.windowsPath, ReadLogRecords(text)};
+        if (other.records.valid) others.push_back(std::move(other));
+    }
+    return others;
+}
+
+// Every change of one leftover, for the report and the dry run's list.
+struct ChangeCollector final : host::ChangeObserver {
+    std::vector<std::pair<host::Change, int>> changes;
+    void After(const host::Change& change, int error) override { changes.emplace_back(change, error); }
+};
+
+// ANSI (code page 1252) text as a JSON string of UTF-8.
+std::string Json(const std::string& text) {
+    static const char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            const char16_t unit = c < 0xA0 ? kHigh[c - 0x80] : c;
+            if (unit < 0x800) {
+                out += static_cast<char>(0xC0 | (unit >> 6));
+            } else {
+                out += static_cast<char>(0xE0 | (unit >> 12));
+                out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            }
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return out + "\"";
+}
+
+std::string ChangeText(const host::Change& change) {
+    std::string line = std::string(host::ChangeKindName(change.kind)) + " " + change.path;
+    if (change.kind == host::ChangeKind::SetValue || change.kind == host::ChangeKind::DeleteValue)
+        line += " [" + (change.valueName.empty() ? std::string("(default)") : change.valueName) + "]";
+    if (!change.oldState.empty()) line += " (was " + change.oldState + ")";
+    return line;
+}
+
+struct Tally {
+    int files = 0, directories = 0, iniEntries = 0, keys = 0, shortcuts = 0, kept = 0, failed = 0;
+};
+
+void Count(Kind kind, Tally* tally) {
+    switch (kind) {
+    case Kind::File:
+    case Kind::Document: ++tally->files; break;
+    case Kind::Directory:
+    case Kind::Group: ++tally->directories; break;
+    case Kind::IniEntry:
+    case Kind::IniSection: ++tally->iniEntries; break;
+    case Kind::RegistryKey:
+    case Kind::Association: ++tally->keys; break;
+    case Kind::Shortcut: ++tally->shortcuts; break;
+    }
+}
+
+std::string Counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string SummaryOf(const Tally& tally, bool dryRun) {
+    std::string removed;
+    auto add = [&](int count, const char* one, const char* many) {
+        if (count > 0) removed += (removed.empty() ? "" : ", ") + Counted(count, one, many);
+    };
+    add(tally.files, "file", "files");
+    add(tally.directories, "directory", "directories");
+    add(tally.iniEntries, "INI entry", "INI entries");
+    add(tally.keys, "registry key", "registry keys");
+    add(tally.shortcuts, "shortcut", "shortcuts");
+    std::string line = removed.empty() ? std::string(dryRun ? "would remove no leftovers" : "removed no leftovers")
+                                       : std::string(dryRun ? "would remove " : "removed ") + removed;
+    if (tally.kept > 0) line += "; kept " + std::to_string(tally.kept);
+    if (tally.failed > 0) line += "; " + std::to_string(tally.failed) + " could not be removed";
+    return line;
+}
+
+}  // namespace
+
+bool IsCleanUpJournal(const std::string& directory) {
+    std::error_code failed;
+    return std::filesystem::is_regular_file(directory + "/" + kLeftoversOfFile, failed);
+}
+
+bool LeftoversOf(host::Machine& machine, const std::string& journal, std::vector<Leftover>* leftovers,
+                 std::string* error) {
+    JournalSummary run;
+    if (!ReadJournalSummary(journal, &run)) {
+        *error = "no journal of a run in " + journal;
+        return false;
+    }
+    if (IsCleanUpJournal(journal)) {
+        *error = "the journal " + journal + " is that of a clean-up of leftovers; name the uninstall's journal";
+        return false;
+    }
+    Installation installation{run.log, ReadLogRecords(ReadText(JournalLogCopy(journal)))};
+    if (run.log.empty() || !installation.records.valid) {
+        *error = "the journal " + journal + " holds no copy of the log";
+        return false;
+    }
+    *leftovers = FindLeftovers(machine, installation, OtherInstallations(machine, run.log));
+    return true;
+}
+
+int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
+    std::vector<Leftover> leftovers;
+    std::string error;
+    if (!LeftoversOf(machine, cleanUp.uninstallJournal, &leftovers, &error)) {
+        std::fprintf(stderr, "quarn-uninstall: %s\n", error.c_str());
+        return 2;
+    }
+    if (cleanUp.listOnly) {
+        for (const Leftover& leftover : leftovers) std::printf("%s\t%s\n", KindName(leftover.kind), leftover.where.c_str());
+        std::fflush(stdout);
+        return 0;
+    }
+    if (leftovers.empty()) {
+        std::fprintf(stderr, "the run of %s left nothing behind\n", cleanUp.uninstallJournal.c_str());
+        return 0;
+    }
+    std::vector<bool> chosen;
+    if (!ChooseLeftovers(leftovers, &chosen)) return 5;
+
+    JournalSummary run;
+    ReadJournalSummary(cleanUp.uninstallJournal, &run);
+    host::SetDryRun(cleanUp.dryRun);
+    if (!cleanUp.journal.empty()) {
+        if (!StartJournal(cleanUp.journal, machine.prefix(), machine.profile(), "", &error)) {
+            std::fprintf(stderr, "quarn-uninstall: %s\n", error.c_str());
+            return 2;
+        }
+        DescribeJournalRun("log", run.log);
+        DescribeJournalRun("title", run.title);
+        std::ofstream(cleanUp.journal + "/" + kLeftoversOfFile) << cleanUp.uninstallJournal << "\n";
+    }
+    ChangeCollector collector;
+    host::SetChangeObserver(host::ObserverSlot::Report, &collector);
+    Tally tally;
+    std::string report, changesList;
+    for (size_t i = 0; i < leftovers.size(); ++i) {
+        const Leftover& leftover = leftovers[i];
+        std::string result = "skipped", why = "not selected";
+        collector.changes.clear();
+        if (chosen[i]) {
+            const Outcome outcome = RemoveLeftover(machine, leftover, &why);
+            if (outcome == Outcome::Done) {
+                result = cleanUp.dryRun ? "would" : "done";
+                why.clear();
+                Count(leftover.kind, &tally);
+            } else if (outcome == Outcome::Kept) {
+                result = "kept";
+                ++tally.kept;
+            } else {
+                result = "failed";
+                ++tally.failed;
+                std::fprintf(stderr, "quarn-uninstall: %s: %s\n", leftover.where.c_str(), why.c_str());
+            }
+        }
+        std::string changes;
+        for (const auto& [change, code] : collector.changes) {
+            changes += (changes.empty() ? "" : ", ") + std::string("{\"change\": ") + Json(host::ChangeKindName(change.kind)) +
+                       ", \"path\": " + Json(change.path) +
+                       (change.valueName.empty() ? "" : ", \"value\": " + Json(change.valueName)) +
+                       (code != 0 ? ", \"error\": " + std::to_string(code) : "") + "}";
+            if (code == 0) changesList += "  " + ChangeText(change) + "\n";
+        }
+        report += "{\"phase\": \"leftover\", \"kind\": " + Json(KindName(leftover.kind)) + ", \"item\": " +
+                  Json(leftover.where) + ", \"result\": " + Json(result) +
+                  (why.empty() ? "" : ", \"reason\": " + Json(why)) + ", \"changes\": [" + changes + "]}\n";
+    }
+    host::SetChangeObserver(host::ObserverSlot::Report, nullptr);
+    if (!cleanUp.journal.empty()) FinishJournal();
+    host::SetDryRun(false);
+
+    std::string summary = SummaryOf(tally, cleanUp.dryRun);
+    if (!cleanUp.reportFile.empty()) {
+        report += "{\"totals\": {\"files\": " + std::to_string(tally.files) +
+                  ", \"directories\": " + std::to_string(tally.directories) +
+                  ", \"ini-entries\": " + std::to_string(tally.iniEntries) +
+                  ", \"registry-keys\": " + std::to_string(tally.keys) +
+                  ", \"shortcuts\": " + std::to_string(tally.shortcuts) + ", \"kept\": " + std::to_string(tally.kept) +
+                  ", \"failed\": " + std::to_string(tally.failed) + "}}\n";
+        if (!WriteReportText(cleanUp.report, cleanUp.reportFile, report, &error)) {
+            std::fprintf(stderr, "quarn-uninstall: %s\n", error.c_str());
+            return 2;
+        }
+        summary += " \u2014 report: " + (cleanUp.report.standardOutput ? std::string("standard output") : cleanUp.reportFile);
+    } else if (cleanUp.dryRun) {
+        std::fputs(changesList.c_str(), stdout);
+        std::fflush(stdout);
+    }
+    if (!cleanUp.journal.empty())
+        summary += " \u2014 journal: " + cleanUp.journal + " (quarn-uninstall --undo " + cleanUp.journal + " takes it back)";
+    std::fprintf(stderr, "%s\n", summary.c_str());
+    return tally.failed > 0 ? 6 : 0;
+}
+
+}  // namespace cli::leftovers
