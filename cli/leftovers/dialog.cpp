@@ -32,7 +32,7 @@ const DIALOG_ITEM kItems[] = {
      "The program left these behind in its directories and settings. Documents you saved there are not selected.",
      kMessage, CHILD | SS_LEFT, 8, 4, 227, 25},
     {"BUTTON", nullptr, -1, CHILD | BS_GROUPBOX, 5, 31, 233, 122},
-    {"STATIC", "Select what you want to remove. The removal can be taken back with --undo.", kFooter,
+    {"STATIC", "Select what you want to remove; --undo takes the removal back.", kFooter,
      CHILD | SS_CENTER, 15, 156, 219, 16},
 };
 
