@@ -532,6 +532,7 @@ private:
         std::map<std::string, std::pair<int, std::string>> products;
         std::set<std::string> changedIn;
         for (const RegistryRecord& record : records) {
+            if (record.root < 0 || record.root > 3) continue;  // no root the registry has
             const std::vector<std::string> parts = Components(record.key);
             size_t depth = 0;
             if (record.root == 0 && parts.size() >= 2 && parts[0][0] != '.' && !IsSharedClass(parts[0])) depth = 1;
@@ -555,7 +556,7 @@ private:
         // them it left empty, up to the product's or the vendor's key.
         std::vector<std::pair<int, std::string>> starts;
         for (const RegistryRecord& record : records)
-            if (!record.hasOld) starts.push_back({record.root, Join(Components(record.key), 99)});
+            if (!record.hasOld && record.root >= 0 && record.root <= 3) starts.push_back({record.root, Join(Components(record.key), 99)});
         for (const auto& product : offeredProducts) starts.push_back(product);
         // Deepest first, so that a key is judged after those below it.
         std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) {
