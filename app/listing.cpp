@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "installlog/appstate.h"
 #include "installlog/inventory.h"
+#include "installlog/missing_files.h"
 #include "installlog/parser.h"
 #include "system/hostmode.h"
 
@@ -14,7 +15,21 @@ static const char* const listKindNames[LIST_KIND_COUNT] = {
 
 #define LISTING_LINE_SIZE 520
 
-static void EmitInventory(ListLineProc emit, LPVOID context)
+static void EmitMissingFiles(ListLineProc emit, LPVOID context)
+{
+    char line[LISTING_LINE_SIZE];
+    int count = MissingFileCount();
+    if (count <= 0)
+        return;
+    wnsprintf(line, sizeof(line), "NotOnDisk (%d)", count);
+    emit(line, context);
+    for (int i = 0; MissingFileAt(i) != NULL; i++) {
+        wnsprintf(line, sizeof(line), "  %s", MissingFileAt(i));
+        emit(line, context);
+    }
+}
+
+static void EmitInventory(ListLineProc emit, LPVOID context, BOOL withMissing)
 {
     char line[LISTING_LINE_SIZE];
     wnsprintf(line, sizeof(line), "Title: %s", appState.productTitle);
@@ -31,9 +46,11 @@ static void EmitInventory(ListLineProc emit, LPVOID context)
             emit(line, context);
         }
     }
+    if (withMissing)
+        EmitMissingFiles(emit, context);
 }
 
-int ListInventory(HINSTANCE instance, LPSTR commandText, ListLineProc emit, LPVOID context)
+static int ListWith(HINSTANCE instance, LPSTR commandText, ListLineProc emit, LPVOID context, BOOL withMissing)
 {
     CommandLine commandLine;
     ParseCommandLine(commandText, &commandLine);
@@ -46,11 +63,21 @@ int ListInventory(HINSTANCE instance, LPSTR commandText, ListLineProc emit, LPVO
     int result = 1;
     if (appState.logPath[0] != '\0' && CreateAppState()) {
         if (ParseInstallLog(appState.logPath) == 0) {
-            EmitInventory(emit, context);
+            EmitInventory(emit, context, withMissing);
             result = 0;
         }
     }
     ReleaseWin32Bridge();
     ReleaseAppState();
     return result;
+}
+
+int ListInventory(HINSTANCE instance, LPSTR commandText, ListLineProc emit, LPVOID context)
+{
+    return ListWith(instance, commandText, emit, context, FALSE);
+}
+
+int ListInventoryAndMissing(HINSTANCE instance, LPSTR commandText, ListLineProc emit, LPVOID context)
+{
+    return ListWith(instance, commandText, emit, context, TRUE);
 }

@@ -14,5 +14,8 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
 // parse, 1 when no log was chosen or it could not be read.
 typedef void (*ListLineProc)(LPCSTR line, LPVOID context);
 int ListInventory(HINSTANCE instance, LPSTR commandLine, ListLineProc emit, LPVOID context);
+// The same, then "NotOnDisk (<count>)" and the logged files that are not on
+// the disk (the first MISSING_FILES_KEPT of them), when there are any.
+int ListInventoryAndMissing(HINSTANCE instance, LPSTR commandLine, ListLineProc emit, LPVOID context);
 
 #endif

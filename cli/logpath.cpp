@@ -54,6 +54,18 @@ bool InImageWorkingDirectory(const host::Machine& machine, std::string* word) {
     return true;
 }
 
+// "img/drive_c/APP/INSTALL.LOG" or "INSTALL.LOG": a relative path with no
+// Windows separator or drive that names a file in the working directory is
+// read as "./" with it would be.
+bool NamesFileHere(const std::string& word) {
+    if (word.empty() || word[0] == '/' || word[0] == '~' || word.find_first_of("\\:") != std::string::npos)
+        return false;
+    std::error_code failed;
+    return std::filesystem::is_regular_file(std::filesystem::current_path(failed) / word, failed) && !failed;
+}
+
+bool ReadsAsLinuxPath(const std::string& word) { return LooksLikeLinuxPath(word) || NamesFileHere(word); }
+
 }  // namespace
 
 bool IsFlagsWord(const std::string& word) {
@@ -70,7 +82,7 @@ bool LooksLikeLinuxPath(const std::string& word) {
 
 std::string PrefixHoldingLog(const std::vector<std::string>& words) {
     size_t index = !words.empty() && IsFlagsWord(words.front()) ? 1 : 0;
-    if (index >= words.size() || !LooksLikeLinuxPath(words[index])) return "";
+    if (index >= words.size() || !ReadsAsLinuxPath(words[index])) return "";
     std::error_code failed;
     std::filesystem::path log = std::filesystem::absolute(words[index], failed).lexically_normal();
     if (failed || !std::filesystem::is_regular_file(log, failed)) return "";
@@ -93,7 +105,7 @@ bool ConvertLogPath(const host::Machine& machine, std::vector<std::string>* word
     if (index >= words->size()) return true;
     if (ShortenSpacedWindowsPath(machine, &(*words)[index]) || InImageWorkingDirectory(machine, &(*words)[index]))
         return true;
-    if (!LooksLikeLinuxPath((*words)[index])) return true;
+    if (!ReadsAsLinuxPath((*words)[index])) return true;
 
     const std::string& word = (*words)[index];
     std::error_code ignored;

@@ -144,3 +144,42 @@ TEST(LogPath, ALogGivenByItsLinuxPathNamesThePrefixItLiesIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A relative Linux path reads the same with or without "./", and a bare
+// name in a working directory inside an image names that image's file.
+TEST(LogPath, RelativePathsReadTheSameWithOrWithoutDot) {
+    testing_support::ScratchImage image;
+    image.Write("drive_c/APP/INSTALL.LOG", "log");
+    testing_support::ScratchImage other;
+    other.Write("drive_c/INSTALL.LOG", "log");
+    host::Machine& machine = other.Install();
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path above = std::filesystem::path(image.prefix()).parent_path();
+    const std::string name = std::filesystem::path(image.prefix()).filename().string();
+
+    std::filesystem::current_path(above);
+    const std::string plain = name + "/drive_c/APP/INSTALL.LOG";
+    const std::string holdingPlain = cli::PrefixHoldingLog({"/A", plain});
+    const std::string holdingDotted = cli::PrefixHoldingLog({"/A", "./" + plain});
+    // Of another image, both are outside it.
+    std::vector<std::string> plainWords = {"/A", plain}, dottedWords = {"/A", "./" + plain};
+    std::string plainError, dottedError;
+    const bool plainTaken = cli::ConvertLogPath(machine, &plainWords, &plainError);
+    const bool dottedTaken = cli::ConvertLogPath(machine, &dottedWords, &dottedError);
+
+    std::filesystem::current_path(image.HostPath("drive_c/APP"));
+    const std::string holdingBare = cli::PrefixHoldingLog({"INSTALL.LOG"});
+    std::filesystem::current_path(before);
+
+    EXPECT_EQ(holdingPlain, image.prefix());
+    EXPECT_EQ(holdingDotted, image.prefix());
+    EXPECT_EQ(holdingBare, image.prefix());
+    EXPECT_FALSE(plainTaken);
+    EXPECT_FALSE(dottedTaken);
+    EXPECT_NE(plainError.find("outside the machine image"), std::string::npos) << plainError;
+    EXPECT_NE(dottedError.find("outside the machine image"), std::string::npos) << dottedError;
+}
+
+}  // namespace

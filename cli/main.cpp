@@ -13,6 +13,7 @@
 #include "cli/earlier_run.h"
 #include "cli/find_logs.h"
 #include "cli/image_lock.h"
+#include "cli/listing_output.h"
 #include "cli/journal.h"
 #include "cli/journal_read.h"
 #include "cli/leftovers/run.h"
@@ -118,7 +119,14 @@ bool ChoosePerson(const cli::LaunchOptions& options, std::string* error) {
     }
 }
 
-void PrintLine(LPCSTR line, LPVOID) { std::printf("%s\n", line); }
+// --list: the inventory as text, or as JSON with --json.
+int PrintInventory(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions& options) {
+    cli::Listing listing;
+    if (ListInventoryAndMissing(instance, commandText, cli::TakeListingLine, &listing) != 0) return kExitListFailed;
+    if (options.json) std::printf("%s\n", cli::ListingJson(listing).c_str());
+    else std::fputs(cli::ListingText(listing, options.all).c_str(), stdout);
+    return 0;
+}
 
 std::string ProgramText(HINSTANCE instance, UINT id) {
     char text[256];
@@ -142,7 +150,7 @@ void KeepTitle(LPCSTR line, LPVOID context) {
 
 // --find: each log the program reads as valid, with its title; the program's
 // own messages about the others are not shown.
-int ListLogs(HINSTANCE instance) {
+int ListLogs(HINSTANCE instance, bool json) {
     std::FILE* quiet = std::fopen("/dev/null", "w");
     host::SetPerson(host::MakeNobody(quiet != nullptr ? quiet : stderr));
     for (const cli::FoundLog& log : cli::FindLogFiles(*host::CurrentMachine())) {
@@ -150,7 +158,8 @@ int ListLogs(HINSTANCE instance) {
         commandText.push_back('\0');
         std::string title;
         if (ListInventory(instance, commandText.data(), KeepTitle, &title) == 0)
-            std::printf("%s\t%s\n", log.windowsPath.c_str(), title.c_str());
+            std::printf("%s\n", json ? cli::FoundLogJson(log.windowsPath, title).c_str()
+                                     : (log.windowsPath + "\t" + title).c_str());
     }
     host::SetPerson(nullptr);
     if (quiet != nullptr) std::fclose(quiet);
@@ -265,7 +274,7 @@ int Conclude(const cli::LaunchOptions& options, const cli::ReportTarget& report)
     }
     if (!options.dryRun && !options.noJournal && !options.journalDir.empty())
         summary += " \u2014 journal: " + options.journalDir;
-    std::fprintf(stderr, "%s\n", summary.c_str());
+    if (!options.quiet) std::fprintf(stderr, "%s\n", summary.c_str());
     return 0;
 }
 
@@ -424,13 +433,13 @@ int main(int argc, char** argv) {
     }
     if (!options.leftoversDir.empty()) return CleanUpLeftovers(options, prefix, report);
     HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
-    if (options.find) return ListLogs(instance);
+    if (options.find) return ListLogs(instance, options.json);
 
     std::vector<char> commandText(commandLine.begin(), commandLine.end());
     commandText.push_back('\0');
     int status;
     if (options.list) {
-        status = ListInventory(instance, commandText.data(), PrintLine, nullptr) == 0 ? 0 : kExitListFailed;
+        status = PrintInventory(instance, commandText.data(), options);
     } else {
         SettleSharedAnswer(instance, options.shared);
         host::SetDryRun(options.dryRun);

@@ -3,8 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <utility>
+
+#include "cli/option_pairs.h"
 
 namespace cli {
 
@@ -77,10 +80,13 @@ void DeclareOptions(CLI::App& app, LaunchOptions& o) {
     app.add_option("--screenshots", o.screenshotsDir,
                    "write a PNG picture of the screen into DIR whenever a dialog opens or a progress step shows")
         ->type_name("DIR");
-    app.add_flag("--list", o.list, "print the log's inventory and exit");
+    app.add_flag("--list", o.list,
+                 "print the log's inventory and exit (and how many logged files are not on the disk)");
+    app.add_flag("--all", o.all, "with --list: list the logged files that are not on the disk as well");
     app.add_flag("--find", o.find,
                  "list every installation log in the image: its Windows path, a tab, its title");
-    app.add_flag("--dry-run", o.dryRun,
+    app.add_flag("--json", o.json, "with --list or --find: print JSON for scripts instead");
+    app.add_flag("-n,--dry-run", o.dryRun,
                  "run as always but change nothing in the image; say what would change");
     app.add_flag("--no-wait", o.noWait,
                  "do not wait the 250 ms of each progress step: a script's run goes as fast as it can");
@@ -97,6 +103,10 @@ void DeclareOptions(CLI::App& app, LaunchOptions& o) {
                    "keep the run's journal, what takes each change back, in DIR (default: a new directory "
                    "below $XDG_STATE_HOME/quarn-uninstall, else ~/.local/state/quarn-uninstall)")
         ->type_name("DIR");
+    app.add_flag("-y,--assume-yes", o.assumeYes,
+                 "answer every Yes/No question Yes without asking (\"Remove Shared File?\": as --shared remove)");
+    app.add_flag("--assume-no", o.assumeNo,
+                 "answer every Yes/No question No without asking (\"Remove Shared File?\": as --shared keep)");
     app.add_flag("--no-journal", o.noJournal, "keep no journal");
     app.add_option("--undo", o.undoDir, "take the run of the journal DIR back, newest change first")
         ->type_name("DIR");
@@ -107,7 +117,8 @@ void DeclareOptions(CLI::App& app, LaunchOptions& o) {
                    "find what the uninstall run of the journal DIR (or last: the newest) left behind, and offer "
                    "it for removal; without anyone to ask, list it")
         ->type_name("DIR");
-    app.add_flag("--trace{-}", o.traceFile,
+    app.add_flag("-q,--quiet", o.quiet, "say nothing on standard error but errors and questions: no summary line");
+    app.add_flag("-v{-},--trace{-}", o.traceFile,
                  "print everything a person would see on standard error (held back while the full-screen "
                  "terminal shows), or write it into FILE with --trace=FILE");
     app.add_flag("-h,--help", o.help, "show this text");
@@ -171,9 +182,13 @@ public:
     // A flag with a value of its own reads "--trace[=FILE]".
     std::string make_option_name(const CLI::Option* option, bool positional) const override {
         std::string name = CLI::Formatter::make_option_name(option, positional);
-        size_t brace = name.find('{');
-        if (brace != std::string::npos) name = name.substr(0, brace) + "[=FILE]";
-        return name;
+        bool defaulted = false;
+        for (size_t brace = name.find('{'); brace != std::string::npos; brace = name.find('{')) {
+            const size_t close = name.find('}', brace);
+            name.erase(brace, close == std::string::npos ? std::string::npos : close - brace + 1);
+            defaulted = true;
+        }
+        return defaulted ? name + "[=FILE]" : name;
     }
 };
 
@@ -223,6 +238,12 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 
 std::string Closest(const std::vector<std::string>& names, const std::string& word) {
     std::string name = word.substr(0, word.find('='));
+    // A short option ("-V") is closest to a long one of its letter ("--version").
+    if (name.size() == 2 && name[0] == '-' && std::isalpha(static_cast<unsigned char>(name[1]))) {
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(name[1])));
+        for (const std::string& candidate : names)
+            if (candidate.size() > 2 && candidate[2] == letter) return candidate;
+    }
     std::string best;
     size_t bestDistance = SIZE_MAX;
     for (const std::string& candidate : names) {
@@ -277,6 +298,12 @@ bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
     options->trace = !options->traceFile.empty();
     for (const CLI::Option* option : app.get_options())
         if (option->count() > 0 && !option->get_lnames().empty()) options->given.push_back("--" + option->get_lnames()[0]);
+    if (std::string refused = RefusedCombination(options->given); !refused.empty()) {
+        *error = refused + "; see --help";
+        return false;
+    }
+    if (options->assumeYes) options->shared = SharedAnswer::Remove;
+    if (options->assumeNo) options->shared = SharedAnswer::Keep;
     std::vector<std::string> rest = app.remaining();
     bool afterMark = !rest.empty() && rest.front() == "--";
     // Unknown options stay in front of what is left, as do the words after "--".

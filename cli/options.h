@@ -26,6 +26,9 @@ struct LaunchOptions {
     bool list = false;
     bool find = false;           // list the image's installation logs
     bool dryRun = false;         // change nothing, say what would change
+    bool all = false;            // --list: the logged files not on the disk as well
+    bool json = false;           // --list, --find: one JSON text for scripts
+    bool quiet = false;          // no summary line
     bool noWait = false;         // progress steps do not wait for the timer
     std::string reportFile;      // empty: no report
     SharedAnswer shared = SharedAnswer::Ask;
@@ -37,6 +40,8 @@ struct LaunchOptions {
     std::string leftoversDir;    // offer what this journal's run left behind ("last": the newest)
     bool trace = false;
     std::string traceFile;  // where the trace goes: "-" standard error (--trace), else --trace=FILE
+    bool assumeYes = false;      // every Yes/No question answered Yes without asking
+    bool assumeNo = false;       // ... No
     bool help = false;
     bool version = false;
     std::vector<std::string> given;         // the long names of the options given ("--host"), in table order

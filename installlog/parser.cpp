@@ -4,6 +4,7 @@
 #include "installlog/inventory.h"
 #include "installlog/logpaths.h"
 #include "installlog/logreader.h"
+#include "installlog/missing_files.h"
 #include "installlog/textutil.h"
 #include "resources/resource_ids.h"
 #include "system/filesys.h"
@@ -101,7 +102,13 @@ static void AddPath(ListKind kind, LPCSTR path)
 static void HandleFileCopy(ParseState* state, LPCSTR value)
 {
     char path[SYS_PATH_SIZE];
-    if (TakeLogPath(value, path) && PathExists(path)) {
+    if (!TakeLogPath(value, path)) {
+        state->examineAgain = FALSE;
+        return;
+    }
+    if (!PathExists(path)) {
+        NoteMissingFile(path);
+    } else {
         char directory[PATH_SIZE];
         lstrcpyn(directory, path, sizeof(directory));
         int cut = LastBackslash(directory);
@@ -367,6 +374,7 @@ static BOOL StartsExactly(LPCSTR line, LPCSTR prefix)
 
 int ParseInstallLog(LPCSTR logPath)
 {
+    ForgetMissingFiles();
     AddLogDirectory(logPath);
 
     static ParseState state;

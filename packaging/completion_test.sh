@@ -45,10 +45,12 @@ offers "" 'C:\APP\INSTALL.LOG' --tr
 offers "" -- --tr
 offers "images" --ui none imag
 
-# Every option of the launcher is offered.
+offers "-n" -n
+offers "--allow-drive --answers --all --assume-yes --assume-no" --a
+# Every option of the launcher, long and short, is offered.
 while read -r name; do
     grep -q -- " $name[ \"]" "$here/quarn-uninstall.bash" || { echo "FAIL: $name is not completed" >&2; failures=$((failures + 1)); }
-done < <("$launcher" --help | grep -o -- '^  \(-h,\)\?--[a-z-]*' | sed 's/^  \(-h,\)\?//')
+done < <("$launcher" --help | grep -oE -- '^  (-[a-zA-Z],)?--[a-z-]*' | sed 's/^  //' | tr ',' '\n')
 
 [ "$failures" -eq 0 ] || exit 1
 echo "completion: all cases as expected"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every option the launcher takes is in the README's option table and in the
-# man page.
+# Every option the launcher takes, long and short, is in the README's option
+# table and in the man page.
 set -uo pipefail
 launcher=$1
 source_dir=$2
@@ -14,6 +14,6 @@ while read -r name; do
     # An option's entry is the line after .TP, where "-" is written "\-".
     grep -qE -- "${name//-/\\\\-}([^a-z-]|$)" <<<"$entries" \
         || { echo "FAIL: $name is not in the man page" >&2; failures=$((failures + 1)); }
-done < <("$launcher" --help | grep -o -- '^  \(-h,\)\?--[a-z-]*' | sed 's/^  \(-h,\)\?//')
+done < <("$launcher" --help | grep -oE -- '^  (-[a-zA-Z],)?--[a-z-]*' | sed 's/^  //' | tr ',' '\n')
 [ "$failures" -eq 0 ] || exit 1
 echo "options: all documented"

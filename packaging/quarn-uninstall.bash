@@ -6,7 +6,7 @@ _quarn_uninstall() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local options="--prefix --allow-drive --host --ui --screen --answers --screenshots --list --find --dry-run --no-wait --report --shared --journal --no-journal --undo --resume --history --leftovers --trace --help --version"
+    local options="--prefix --allow-drive --host --ui --screen --answers --screenshots --list --all --find --json --dry-run --no-wait --report --shared --journal --assume-yes --assume-no --no-journal --undo --resume --history --leftovers --quiet --trace --help --version -n -y -q -v -h"
     local valued="--prefix --allow-drive --host --ui --screen --answers --screenshots --report --shared --journal --undo --resume --leftovers"
 
     # "--ui=pl" reaches us as "--ui" "=" "pl" (or "--ui" "=" while the value is

@@ -1,0 +1,150 @@
+// The first commands a newcomer types: relative log paths, options that
+// cannot go together, short options, the listing of files that are gone
+// and the listings for scripts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/launch.h"
+#include "tests/support/scratch_image.h"
+
+namespace {
+
+using Result = testing_support::LaunchResult;
+
+Result Launch(const std::string& arguments) { return testing_support::LaunchQuarn(arguments); }
+
+// Lines of a text that hold `part`.
+int LinesHolding(const std::string& text, const std::string& part) {
+    int count = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (text.substr(start, end - start).find(part) != std::string::npos) count++;
+        start = end + 1;
+    }
+    return count;
+}
+
+TEST(LauncherCommands, OptionsThatCannotGoTogetherAreRefusedInOneLineNamingBoth) {
+    testing_support::ScratchImage image;
+    testing_support::CopyExample(image);
+    const std::string log = " 'C:\\STARNOTE\\INSTALL.LOG'";
+    const struct {
+        std::string arguments;
+        std::string first, second;
+    } cases[] = {
+        {"--list --find", "--list", "--find"},
+        {"--undo /tmp/a --resume /tmp/b", "--undo", "--resume"},
+        {"--report /tmp/r.jsonl --list" + log, "--report", "--list"},
+        {"--history --list", "--list", "--history"},
+        {"-n --find", "--dry-run", "--find"},
+        {"--journal /tmp/j --no-journal /A" + log, "--journal", "--no-journal"},
+        {"-y --assume-no /A" + log, "--assume-yes", "--assume-no"},
+        {"--assume-no --shared remove /A" + log, "--assume-no", "--shared"},
+    };
+    for (const auto& c : cases) {
+        Result result = Launch("--prefix " + image.prefix() + " " + c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments << "\n" << result.out;
+        EXPECT_EQ(LinesHolding(result.out, ""), 1) << result.out;
+        EXPECT_NE(result.out.find(c.first + " cannot go with " + c.second), std::string::npos)
+            << c.arguments << "\n" << result.out;
+    }
+    // An option that means something only beside another says which.
+    Result all = Launch("--prefix " + image.prefix() + " --all /A" + log);
+    EXPECT_EQ(all.status, 2);
+    EXPECT_NE(all.out.find("--all goes with --list"), std::string::npos) << all.out;
+    Result json = Launch("--prefix " + image.prefix() + " --json /A" + log);
+    EXPECT_EQ(json.status, 2);
+    EXPECT_NE(json.out.find("--json goes with --list or --find"), std::string::npos) << json.out;
+    // Nothing was changed by any of them.
+    EXPECT_TRUE(image.Exists("drive_c/STARNOTE/INSTALL.LOG"));
+}
+
+TEST(LauncherCommands, ShortOptionsDoWhatTheirLongOnesDo) {
+    testing_support::ScratchImage image;
+    testing_support::CopyExample(image);
+    const std::string run = "--prefix " + image.prefix() + " --no-wait --ui none ";
+    // -n changes nothing; -y answers the shared-file question, so nothing is declined.
+    Result dry = Launch(run + "-n -y /A 'C:\\STARNOTE\\INSTALL.LOG'");
+    EXPECT_EQ(dry.status, 0) << dry.out;
+    EXPECT_NE(dry.out.find("would remove"), std::string::npos) << dry.out;
+    EXPECT_TRUE(image.Exists("drive_c/windows/system/STARSANS.FOT"));
+    // -v traces; -q leaves out the summary line.
+    Result traced = Launch(run + "-n -v --assume-no /A 'C:\\STARNOTE\\INSTALL.LOG'");
+    EXPECT_EQ(traced.status, 0) << traced.out;
+    EXPECT_NE(traced.out.find("trace: message box \"Remove Shared File?\""), std::string::npos) << traced.out;
+    EXPECT_NE(traced.out.find("-> No (decided without asking)"), std::string::npos) << traced.out;
+    Result quiet = Launch(run + "-q -y --no-journal /A 'C:\\STARNOTE\\INSTALL.LOG'");
+    EXPECT_EQ(quiet.status, 0) << quiet.out;
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_FALSE(image.Exists("drive_c/windows/system/STARSANS.FOT"));
+    // -V is no option; the message offers --version.
+    Result version = Launch("-V");
+    EXPECT_EQ(version.status, 2);
+    EXPECT_NE(version.out.find("(the closest is --version)"), std::string::npos) << version.out;
+}
+
+TEST(LauncherCommands, ListingSaysWhichLoggedFilesAreNotOnTheDisk) {
+    testing_support::ScratchImage image;
+    testing_support::CopyExample(image);
+    std::filesystem::remove(image.HostPath("drive_c/STARNOTE/STARNOTE.HLP"));
+    std::filesystem::remove(image.HostPath("drive_c/windows/system/STARCTL.DLL"));
+    const std::string list = "--prefix " + image.prefix() + " --list ";
+    const std::string log = " 'C:\\STARNOTE\\INSTALL.LOG'";
+
+    Result counted = Launch(list + log);
+    EXPECT_EQ(counted.status, 0) << counted.out;
+    EXPECT_NE(counted.out.find("PrivateFiles (2)\n"), std::string::npos) << counted.out;
+    EXPECT_NE(counted.out.find("\n2 logged files are not on the disk (--list --all lists them)\n"), std::string::npos)
+        << counted.out;
+    EXPECT_EQ(counted.out.find("STARNOTE.HLP"), std::string::npos) << counted.out;
+
+    Result all = Launch(list + "--all" + log);
+    EXPECT_EQ(all.status, 0) << all.out;
+    EXPECT_NE(all.out.find("NotOnDisk (2)\n  C:\\STARNOTE\\STARNOTE.HLP\n  C:\\WINDOWS\\SYSTEM\\STARCTL.DLL\n"),
+              std::string::npos)
+        << all.out;
+
+    Result json = Launch(list + "--json" + log);
+    EXPECT_EQ(json.status, 0) << json.out;
+    EXPECT_EQ(json.out.rfind("{\"title\": \"Starling Notes 1.2\", \"lists\": {\"PrivateFiles\": "
+                             "[\"C:\\\\STARNOTE\\\\STARNOTE.EXE\", \"C:\\\\STARNOTE\\\\DATA\\\\WELCOME.SNT\"], "
+                             "\"SystemFiles\": [\"C:\\\\WINDOWS\\\\SYSTEM\\\\STARSANS.FOT\"], ",
+                             0),
+              0u)
+        << json.out;
+    EXPECT_NE(json.out.find("\"not-on-disk\": [\"C:\\\\STARNOTE\\\\STARNOTE.HLP\", "
+                            "\"C:\\\\WINDOWS\\\\SYSTEM\\\\STARCTL.DLL\"], \"not-on-disk-count\": 2}\n"),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(LinesHolding(json.out, ""), 1) << json.out;
+
+    Result found = Launch("--prefix " + image.prefix() + " --find --json");
+    EXPECT_EQ(found.status, 0) << found.out;
+    EXPECT_EQ(found.out, "{\"path\": \"C:\\\\STARNOTE\\\\INSTALL.LOG\", \"title\": \"Starling Notes 1.2\"}\n");
+}
+
+TEST(LauncherCommands, RelativeLogPathsReadTheSameWithOrWithoutDot) {
+    testing_support::ScratchImage image;
+    testing_support::CopyExample(image);
+    const std::filesystem::path prefix = image.prefix();
+    const std::string above = prefix.parent_path().string(), name = prefix.filename().string();
+    // No --prefix, and a home without an image: only the path can name it.
+    const std::string bare = "HOME=/nonexistent WINEPREFIX= XDG_STATE_HOME=" + testing_support::StateHome() + " ";
+    for (const std::string& word : {name + "/drive_c/STARNOTE/INSTALL.LOG", "./" + name + "/drive_c/STARNOTE/INSTALL.LOG"}) {
+        Result result = testing_support::LaunchWith("cd " + above + " && " + bare, "--list " + word);
+        EXPECT_EQ(result.status, 0) << word << "\n" << result.out;
+        EXPECT_EQ(result.out.rfind("Title: Starling Notes 1.2\n", 0), 0u) << word << "\n" << result.out;
+    }
+    for (const std::string& word : {std::string("INSTALL.LOG"), std::string("./INSTALL.LOG")}) {
+        Result result = testing_support::LaunchWith("cd " + image.HostPath("drive_c/STARNOTE") + " && " + bare,
+                                                    "--list " + word);
+        EXPECT_EQ(result.status, 0) << word << "\n" << result.out;
+        EXPECT_EQ(result.out.rfind("Title: Starling Notes 1.2\n", 0), 0u) << word << "\n" << result.out;
+    }
+}
+
+}  // namespace
