@@ -1,5 +1,7 @@
 #include "installlog/inventory.h"
 
+#include "installlog/pathset.h"
+
 #include <stdlib.h>
 
 Inventory inventory;
@@ -22,6 +24,7 @@ static BOOL IsListKind(int kind)
 
 BOOL CreateInventory(void)
 {
+    ClearPathSets();
     for (int kind = 0; kind < LIST_KIND_COUNT; kind++) {
         InventoryList* list = &inventory.lists[kind];
         list->count = 0;

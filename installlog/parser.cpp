@@ -5,6 +5,7 @@
 #include "installlog/logpaths.h"
 #include "installlog/logreader.h"
 #include "installlog/missing_files.h"
+#include "installlog/pathset.h"
 #include "installlog/textutil.h"
 #include "resources/resource_ids.h"
 #include "system/filesys.h"
@@ -80,11 +81,7 @@ static void AddLogDirectory(LPCSTR logPath)
 
 static BOOL ListHoldsPath(ListKind kind, LPCSTR path)
 {
-    for (int i = 0; i < ListCount(kind); i++) {
-        if (lstrcmpi(PathAt(kind, i)->path, path) == 0)
-            return TRUE;
-    }
-    return FALSE;
+    return PathListed(kind, path);
 }
 
 static void AddPath(ListKind kind, LPCSTR path)
@@ -96,7 +93,8 @@ static void AddPath(ListKind kind, LPCSTR path)
     if (entry == NULL)
         return;
     lstrcpy(entry->path, path);
-    AddRecord(kind, entry);
+    if (AddRecord(kind, entry))
+        NotePathListed(kind, ListCount(kind) - 1);
 }
 
 static void HandleFileCopy(ParseState* state, LPCSTR value)

@@ -202,6 +202,25 @@ TEST_F(ParserLimits, FullListsIgnoreFurtherRecords) {
     EXPECT_EQ(listing.find("  Item 1024"), std::string::npos);
 }
 
+// Every path is looked for among all the list holds, whatever their number:
+// each file logged a second time, in other letters, is listed once.
+TEST_F(ParserLimits, ADuplicateIsFoundAmongAThousandPaths) {
+    std::string log = kHead;
+    std::string expected = "PrivateFiles (1000)\n";
+    for (int i = 0; i < 1000; i++) {
+        const std::string name = "F" + std::to_string(i) + ".DAT";
+        image.Write("drive_c/APP/" + name, "x");
+        log += "File Copy: C:\\APP\\" + name + "\r\n";
+        if (i % 2 == 1) log += "File Copy: c:\\app\\f" + std::to_string(i - 1) + ".dat\r\n";
+        expected += "  C:\\APP\\" + name + (i + 1 < 1000 ? "\n" : "");
+    }
+    for (int i = 0; i < 1000; i += 7) log += "File Copy: C:\\App\\F" + std::to_string(i) + ".Dat\r\n";
+    image.Write("drive_c/windows/INSTALL.LOG", log);
+    std::string listing;
+    ASSERT_EQ(RunList("C:\\WINDOWS\\INSTALL.LOG", &listing), 0);
+    EXPECT_EQ(listing, "Title: Sample Application\n" + expected);
+}
+
 TEST_F(ParserLimits, OldDataBeyondItsFieldIsCutAtAWholeString) {
     std::string log = kHead;
     log += "RegDB Key: K\r\nRegDB Val: v\r\nRegDB Type: 2\r\n";
