@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <functional>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -264,6 +267,88 @@ TEST_F(DesktopWindowLauncher, AClickOnAutomaticUninstallsTheExample) {
     EXPECT_TRUE(image.Exists("drive_c/windows/system/STARCTL.DLL"));
     EXPECT_FALSE(image.Exists("drive_c/users/user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Starling Notes"));
 }
+
+// The window's close box and the launcher's own box, played as a person
+// would: one case for each thing the close box meets.
+struct CloseCase {
+    const char* what;
+    std::function<void(DesktopWindowLauncher& test)> play;
+};
+
+void PrintTo(const CloseCase& one, std::ostream* out) { *out << one.what; }
+
+class DesktopWindowClose : public DesktopWindowLauncher, public ::testing::WithParamInterface<CloseCase> {
+public:
+    // Starts the automatic uninstall in the window and waits for its Nth dialog.
+    unsigned long AutomaticUpTo(const std::vector<std::string>& options, int nth, Picture* dialog) {
+        RECT automatic = AutomaticButton();
+        std::vector<std::string> words = options;
+        words.push_back("C:\\STARNOTE\\INSTALL.LOG");
+        Launch(words);
+        unsigned long window = WindowWithTheTypeDialog();
+        if (window == 0) return 0;
+        display.Click(window, (automatic.left + automatic.right) / 2, (automatic.top + automatic.bottom) / 2);
+        EXPECT_TRUE(DialogPicture(nth, dialog, 20 * kSeconds)) << Output();
+        return window;
+    }
+    using DesktopWindowLauncher::display;
+    using DesktopWindowLauncher::Finish;
+    using DesktopWindowLauncher::image;
+    using DesktopWindowLauncher::launcher;
+    using DesktopWindowLauncher::Launch;
+    using DesktopWindowLauncher::Output;
+};
+
+const CloseCase kCloseCases[] = {
+    {"the close box brings the shared-file question forward",
+     [](DesktopWindowLauncher& base) {
+         auto& t = static_cast<DesktopWindowClose&>(base);
+         Picture question, shown;
+         unsigned long window = t.AutomaticUpTo({}, 3, &question);
+         ASSERT_NE(window, 0u);
+         ASSERT_TRUE(t.display.WaitForPicture(window, question, 10 * kSeconds, &shown));
+         t.display.Close(window);
+         // Still asked: the box is not answered with a Cancel it does not have.
+         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+         EXPECT_TRUE(t.display.WaitForPicture(window, question, 10 * kSeconds, &shown));
+         EXPECT_EQ(t.Output().find("-> Cancel"), std::string::npos) << t.Output();
+         t.display.Key(window, XK_Return);
+         EXPECT_EQ(t.Finish(60 * kSeconds), 0) << t.Output();
+         EXPECT_FALSE(t.image.Exists("drive_c/STARNOTE"));
+         EXPECT_FALSE(t.image.Exists("drive_c/windows/system/STARSANS.FOT"));
+     }},
+    {"the close box during the progress stops as Cancel",
+     [](DesktopWindowLauncher& base) {
+         auto& t = static_cast<DesktopWindowClose&>(base);
+         Picture progress;
+         unsigned long window = t.AutomaticUpTo({"--shared", "keep"}, 2, &progress);
+         ASSERT_NE(window, 0u);
+         t.display.Close(window);
+         EXPECT_EQ(t.Finish(60 * kSeconds), 5) << t.Output();
+         // Stopped within the files: the directories were never reached.
+         EXPECT_TRUE(t.image.Exists("drive_c/STARNOTE"));
+     }},
+    {"a killed launcher takes its error box with it",
+     [](DesktopWindowLauncher& base) {
+         auto& t = static_cast<DesktopWindowClose&>(base);
+         t.Launch({"--prefix", t.image.prefix() + "/nothing", "C:\\STARNOTE\\INSTALL.LOG"});
+         ASSERT_NE(t.display.WaitForWindow("Quarn Uninstall", 20 * kSeconds), 0u) << t.Output();
+         kill(t.launcher, SIGKILL);
+         testing_support::WaitForExit(t.launcher, 10 * kSeconds);
+         t.launcher = -1;
+         bool gone = false;
+         for (int i = 0; i < 100 && !gone; i++) gone = t.display.WaitForWindow("Quarn Uninstall", 100) == 0;
+         EXPECT_TRUE(gone) << "the box outlived its launcher";
+     }},
+};
+
+TEST_P(DesktopWindowClose, HoldsItsRule) { GetParam().play(*this); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DesktopWindowClose, ::testing::ValuesIn(kCloseCases), [](const auto& param) {
+    std::string name;
+    for (const char* c = param.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+});
 
 }  // namespace
 

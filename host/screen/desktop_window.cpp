@@ -1,6 +1,9 @@
 #include "host/screen/desktop_window.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -304,7 +307,27 @@ private:
 
 bool DesktopWindowAvailable() { return true; }
 
+namespace {
+
+pid_t messageParent = 0;
+
+// SDL draws the box in a child process of its own on X11: that child goes
+// with the launcher, so that a killed launcher leaves no box behind.
+void GoWithTheParent() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have gone before the call above.
+    if (getppid() != messageParent) _exit(1);
+}
+
+}  // namespace
+
 void ShowDesktopMessage(const std::string& text) {
+    static bool registered = false;
+    if (!registered) {
+        messageParent = getpid();
+        pthread_atfork(nullptr, nullptr, GoWithTheParent);
+        registered = true;
+    }
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quarn Uninstall", text.c_str(), nullptr);
 }
 

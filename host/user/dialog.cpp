@@ -164,6 +164,11 @@ HWND WaitingDialog() {
     return 0;
 }
 
+HWND ShowingModeless() {
+    WindowRecord* record = TopModeless();
+    return record != nullptr ? record->handle : 0;
+}
+
 std::string DescribeDialog(HWND dialog) {
     WindowRecord* record = FindWindowRecord(dialog);
     return record != nullptr ? Describe(Question(*record)) : std::string();

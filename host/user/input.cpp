@@ -63,6 +63,12 @@ void RouteMouse(const InputEvent& event) {
     }
     WindowRecord* top = TopLevelAt(event.x, event.y);
     if (top == nullptr) return;
+    // While a box or dialog waits, a press on any other window (an enabled
+    // main window below a box its progress dialog owns) brings it forward.
+    if (HWND waiting = WaitingDialog(); waiting != 0 && waiting != top->handle && top->enabled) {
+        if (event.kind == InputEvent::Kind::MouseDown) ActivateWindow(waiting);
+        return;
+    }
     if (!top->enabled) {
         if (event.kind == InputEvent::Kind::MouseDown) {
             if (WindowRecord* dialog = EnabledOwned(*top)) ActivateWindow(dialog->handle);
@@ -101,8 +107,19 @@ void RouteMouse(const InputEvent& event) {
 void RouteClose() {
     WindowRecord* main = MainWindowRecord();
     if (main == nullptr || !main->visible) return;
+    // A box or dialog waits for an answer (whichever window owns it): it
+    // comes forward, and is never answered with a button it may not have.
+    if (HWND waiting = WaitingDialog()) {
+        ActivateWindow(waiting);
+        return;
+    }
     if (!main->enabled) {
         if (WindowRecord* dialog = EnabledOwned(*main)) ActivateWindow(dialog->handle);
+        return;
+    }
+    // During the progress the close box stops the run as its Cancel does.
+    if (ShowingModeless() != 0) {
+        PressProgressCancel();
         return;
     }
     ActivateWindow(main->handle);

@@ -129,6 +129,8 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 bool IsDialogWindow(const WindowRecord& record);
 // The first modal dialog waiting for the person, top first, or 0.
 HWND WaitingDialog();
+// The topmost modeless dialog shown (the progress), or 0.
+HWND ShowingModeless();
 // Describes a dialog for a trace line or a question.
 std::string DescribeDialog(HWND dialog);
 // Lets the person answer a dialog that waits (scripted, plain or nobody).
