@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +20,7 @@
 #include "cli/journal_files.h"
 #include "cli/journal_read.h"
 #include "cli/journal_record.h"
+#include "cli/journal_store.h"
 #include "host/machine/changes.h"
 #include "host/machine/registry.h"
 #include "installlog/appstate.h"
@@ -68,17 +70,67 @@ void ReadFileState(const std::string& hostPath, JournalRecord* record) {
     }
 }
 
+// When the journal's records and copies are put on the disk: a flush
+// covers many records, and comes at least this often.
+constexpr int kRecordsPerFlush = 256;
+constexpr uint64_t kCopiedBytesPerFlush = 64u << 20;
+constexpr long kMillisecondsPerFlush = 1000;
+
+long MillisecondsNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
 struct Journal final : host::ChangeObserver {
     std::string directory;
     int changesFd = -1;
     int sequence = 0;
     bool healthy = true;
     bool logCopied = false;
+    int lastFinished = 0;
+    FileStore store;
+    int unflushed = 0;
+    long lastFlush = 0;
+    uint64_t keptBytes = 0;  // of the files it keeps
+    int keptFiles = 0;
 
-    // `durable`: on the disk before this returns.
-    bool Append(const std::string& text, bool durable) {
+    void Reset(const std::string& journalDirectory) {
+        if (changesFd >= 0) close(changesFd);
+        store.Close();
+        directory = journalDirectory;
+        changesFd = -1;
+        sequence = 0;
+        healthy = true;
+        logCopied = false;
+        lastFinished = 0;
+        unflushed = 0;
+        lastFlush = MillisecondsNow();
+        keptBytes = 0;
+        keptFiles = 0;
+    }
+
+    // Records and copies written so far reach the disk.
+    bool Flush() {
         if (changesFd < 0) return false;
-        return WriteAll(changesFd, text) && (!durable || fdatasync(changesFd) == 0);
+        const bool copies = store.FlushCopies();
+        const bool records = fdatasync(changesFd) == 0;
+        unflushed = 0;
+        lastFlush = MillisecondsNow();
+        return copies && records;
+    }
+
+    bool FlushWhenDue() {
+        if (++unflushed < kRecordsPerFlush && store.CopiedSinceFlush() < kCopiedBytesPerFlush &&
+            MillisecondsNow() - lastFlush < kMillisecondsPerFlush)
+            return true;
+        return Flush();
+    }
+
+    // Written before the change is made; on the disk by the next flush.
+    bool Append(const std::string& text) {
+        if (changesFd < 0) return false;
+        return WriteAll(changesFd, text) && FlushWhenDue();
     }
 
     bool AppendDescription(const std::string& key, const std::string& value) {
@@ -111,14 +163,8 @@ struct Journal final : host::ChangeObserver {
         return ok;
     }
 
-    bool Before(const host::Change& change) override {
-        if (!healthy) return false;
-        if (!logCopied && !KeepLog()) {
-            healthy = false;
-            return false;
-        }
+    static JournalRecord RecordOf(const host::Change& change) {
         JournalRecord record;
-        record.sequence = ++sequence;
         record.kind = change.kind;
         record.path = change.path;
         record.hostPath = change.hostPath;
@@ -126,17 +172,27 @@ struct Journal final : host::ChangeObserver {
         record.hadOld = change.hadOld;
         record.oldType = change.oldType;
         record.newType = change.newType;
+        return record;
+    }
+
+    bool Before(const host::Change& change) override {
+        if (!healthy) return false;
+        if (!logCopied && !KeepLog()) {
+            healthy = false;
+            return false;
+        }
+        // A deleted file is recorded as it is taken away (TakeFile).
+        if (change.kind == host::ChangeKind::DeleteFile) return true;
+        JournalRecord record = RecordOf(change);
+        record.sequence = ++sequence;
         bool ok = true;
         switch (change.kind) {
-        case host::ChangeKind::DeleteFile:
         case host::ChangeKind::RemoveDirectory:
         case host::ChangeKind::SetAttributes:
         case host::ChangeKind::CreateDirectory:
         case host::ChangeKind::WriteFile: {
             ReadFileState(change.hostPath, &record);
-            const bool keepsBytes = change.kind == host::ChangeKind::WriteFile ||
-                                    (change.kind == host::ChangeKind::DeleteFile && S_ISREG(record.mode));
-            if (record.existed && keepsBytes) {
+            if (record.existed && change.kind == host::ChangeKind::WriteFile) {
                 ok = ReadWhole(change.hostPath, &record.oldBytes);
                 record.hasOldBytes = ok;
             }
@@ -157,12 +213,66 @@ struct Journal final : host::ChangeObserver {
                 record.oldBytes = change.oldData;
             }
             break;
-        case host::ChangeKind::CreateKey:
+        default:
             break;
         }
-        ok = ok && Append(FormatRecord(record), true);
+        ok = ok && Append(FormatRecord(record));
         if (!ok) healthy = false;
         return ok;
+    }
+
+    // A deleted file or link goes into the journal: moved on the same file
+    // system, else copied (and then unlinked by the platform). Its record is
+    // written first; one that cannot be kept refuses its deletion alone.
+    int TakeFile(const host::Change& change, int directoryHandle, const std::string& name) override {
+        if (!healthy) return EIO;
+        struct stat found {};
+        if (fstatat(directoryHandle, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+        JournalRecord record = RecordOf(change);
+        record.sequence = ++sequence;
+        record.existed = true;
+        record.mode = found.st_mode;
+        record.mtime = found.st_mtim.tv_sec;
+        record.mtimeNs = found.st_mtim.tv_nsec;
+        if (S_ISLNK(found.st_mode)) {
+            std::vector<char> target(static_cast<size_t>(found.st_size > 0 ? found.st_size : 255) + 1);
+            const ssize_t length = readlinkat(directoryHandle, name.c_str(), target.data(), target.size());
+            if (length < 0) return errno;
+            record.linkTarget.assign(target.data(), static_cast<size_t>(length));
+        }
+        const bool kept = S_ISREG(found.st_mode) || S_ISLNK(found.st_mode);
+        host::Machine* machine = host::CurrentMachine();
+        if (kept && !change.path.empty() && machine != nullptr)
+            record.stored = store.NameFor(change.path[0], machine->DriveRoot(change.path[0]), change.hostPath,
+                                          record.sequence);
+        if (!Append(FormatRecord(record))) {
+            healthy = false;
+            return EIO;
+        }
+        if (!kept) return kLeaveToDelete;
+        int failure = found.st_dev == store.Device() ? store.Move(directoryHandle, name, record.stored) : EXDEV;
+        if (failure == 0) {
+            keptFiles++;
+            keptBytes += static_cast<uint64_t>(found.st_size);
+            return 0;
+        }
+        if (failure != EXDEV) return failure;
+        // A link's target is in its record.
+        if (S_ISLNK(found.st_mode)) return kLeaveToDelete;
+        failure = store.Copy(directoryHandle, name, found, record.stored);
+        if (failure != 0) return failure;
+        keptFiles++;
+        keptBytes += static_cast<uint64_t>(found.st_size);
+        // The bytes of a full group are on the disk before its last file goes.
+        if (store.CopiedSinceFlush() >= kCopiedBytesPerFlush && !Flush()) {
+            healthy = false;
+            return EIO;
+        }
+        return kLeaveToDelete;
+    }
+
+    void BeforeImageWrite() override {
+        if (changesFd >= 0 && (unflushed > 0 || store.CopiedSinceFlush() > 0) && !Flush()) healthy = false;
     }
 
     void After(const host::Change&, int error) override {
@@ -170,10 +280,9 @@ struct Journal final : host::ChangeObserver {
         if (sequence == 0 || lastFinished == sequence) return;
         lastFinished = sequence;
         // Undo compares the image with each change, so the result need not
-        // wait for the disk.
-        Append("done\t" + std::to_string(sequence) + "\t" + std::to_string(error) + "\n", false);
+        // be on the disk before the next change.
+        Append("done\t" + std::to_string(sequence) + "\t" + std::to_string(error) + "\n");
     }
-    int lastFinished = 0;
 };
 
 Journal& TheJournal() {
@@ -208,8 +317,7 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
     if (!PrepareJournalDirectory(directory, error)) return false;
     std::error_code failed;
     Journal& journal = TheJournal();
-    journal = Journal();
-    journal.directory = directory;
+    journal.Reset(directory);
     std::string description;
     const std::string real = fs::weakly_canonical(prefix, failed).string();
     description += "prefix=" + Escape(real.empty() ? prefix : real) + "\n";
@@ -226,6 +334,11 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
         return false;
     }
     FlushDirectoryOf(directory + "/changes");
+    if (!journal.store.Open(directory)) {
+        *error = "cannot write the journal " + directory;
+        return false;
+    }
+    FlushDirectoryOf(directory + "/" + kStoredFilesFolder);
     host::SetChangeObserver(host::ObserverSlot::Journal, &journal);
     return true;
 }
@@ -233,6 +346,8 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
 void FinishJournal() {
     Journal& journal = TheJournal();
     host::SetChangeObserver(host::ObserverSlot::Journal, nullptr);
+    if (journal.changesFd >= 0) journal.Flush();
+    journal.store.Close();
     if (journal.changesFd >= 0) close(journal.changesFd);
     journal.changesFd = -1;
     if (!journal.directory.empty()) WriteDurably(journal.directory + "/finished", Now() + "\n");
@@ -313,6 +428,26 @@ bool NeverWritten(std::vector<JournalRecord>::reverse_iterator record,
     return false;
 }
 
+// A file the journal holds without a record (a power loss took the record
+// but kept its move) goes back where its name in the journal says it came
+// from, when nothing stands there.
+void PutUnrecordedFilesBack(const std::string& directory, const std::set<std::string>& claimed,
+                            host::Machine& machine, std::set<std::string>* touched) {
+    for (const StoredFile& file : ListStoredFiles(directory)) {
+        if (claimed.count(file.stored) > 0) continue;
+        const std::string root = machine.DriveRoot(file.drive);
+        if (root.empty()) continue;
+        const std::string hostPath = root + "/" + file.belowRoot;
+        struct stat info {};
+        if (lstat(hostPath.c_str(), &info) == 0 || !InsideDrives(hostPath, machine)) continue;
+        std::error_code failed;
+        fs::create_directories(fs::path(hostPath).parent_path(), failed);
+        bool copied = false;
+        if (PutStoredFileBack(directory, file.stored, hostPath, &copied) == 0)
+            touched->insert(fs::path(hostPath).parent_path().string());
+    }
+}
+
 int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, bool sharedCountsOnly,
          std::string* error) {
     std::vector<JournalRecord> records;
@@ -322,7 +457,15 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
         return -1;
     }
     int skipped = 0;
-    std::set<std::string> left;  // paths whose newer change could not be taken back
+    std::set<std::string> left;     // paths whose newer change could not be taken back
+    std::set<std::string> touched;  // the directories files were put back in
+    if (!sharedCountsOnly) {
+        // Files whose records were lost are the run's newest changes.
+        std::set<std::string> claimed;
+        for (const JournalRecord& record : records)
+            if (!record.stored.empty()) claimed.insert(record.stored);
+        PutUnrecordedFilesBack(directory, claimed, machine, &touched);
+    }
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
         auto result = results.find(record->sequence);
         // A change refused when it was made left nothing to take back.
@@ -344,7 +487,9 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
         // a value in a key that could not come back, stays too.
         if (left.count(where) > 0 || (IsValueKind(record->kind) && left.count(record->path) > 0)) continue;
         std::string why;
-        const UndoResult undone = UndoRecord(*record, finished, machine, &why);
+        const UndoResult undone = UndoRecord(*record, finished, machine, directory, &why);
+        if (undone == UndoResult::Done && !IsValueKind(record->kind) && !record->hostPath.empty())
+            touched.insert(fs::path(record->hostPath).parent_path().string());
         if (undone == UndoResult::Skipped && NeverWritten(record, records.rend(), machine)) continue;
         if (undone == UndoResult::Skipped) {
             skipped++;
@@ -353,7 +498,11 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
                          where.c_str(), why.c_str());
         }
     }
-    if (!sharedCountsOnly) WriteDurably(directory + "/undone", Now() + "\n");
+    if (!sharedCountsOnly) {
+        // What was put back is on the disk before the journal says so.
+        for (const std::string& folder : touched) FlushDirectoryOf(folder + "/.");
+        WriteDurably(directory + "/undone", Now() + "\n");
+    }
     return skipped;
 }
 

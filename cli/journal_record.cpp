@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "cli/journal_files.h"
 #include "cli/journal_read.h"
+#include "cli/journal_store.h"
 #include "host/machine/registry.h"
 
 namespace cli {
@@ -84,12 +86,47 @@ bool PutFileBack(const JournalRecord& record, const std::string& bytes, bool rep
 
 bool Exists(const std::string& hostPath, struct stat* info) { return lstat(hostPath.c_str(), info) == 0; }
 
-UndoResult UndoFile(const JournalRecord& record, bool finished, std::string* why) {
+// A deleted file the journal kept: put back where nothing stands. One that
+// stands in its place while the journal no longer holds it was put back
+// already (by an undo cut short).
+UndoResult UndoStoredFile(const JournalRecord& record, bool finished, bool present, const std::string& journal,
+                          std::string* why) {
+    struct stat kept {};
+    const bool held = lstat((journal + "/" + record.stored).c_str(), &kept) == 0;
+    if (present) {
+        if (!held || !finished) return UndoResult::NothingToDo;
+        *why = "it was made again since";
+        return UndoResult::Skipped;
+    }
+    if (!held) {
+        if (S_ISLNK(record.mode) && symlink(record.linkTarget.c_str(), record.hostPath.c_str()) == 0)
+            return UndoResult::Done;
+        // Never kept: the run was stopped before the file went.
+        if (!finished) return UndoResult::NothingToDo;
+        *why = "the journal has lost it";
+        return UndoResult::Skipped;
+    }
+    bool copied = false;
+    int failure = PutStoredFileBack(journal, record.stored, record.hostPath, &copied);
+    if (failure == ENOENT) {
+        // Its directory went too, and that removal's record was lost (a
+        // power loss): the journal's folder of the file says it was there.
+        std::error_code made;
+        fs::create_directories(fs::path(record.hostPath).parent_path(), made);
+        failure = PutStoredFileBack(journal, record.stored, record.hostPath, &copied);
+    }
+    if (failure == 0) return UndoResult::Done;
+    *why = failure == EEXIST ? "it was made again since" : std::string("it cannot be put back: ") + std::strerror(failure);
+    return UndoResult::Skipped;
+}
+
+UndoResult UndoFile(const JournalRecord& record, bool finished, const std::string& journal, std::string* why) {
     struct stat info {};
     const bool present = Exists(record.hostPath, &info);
     switch (record.kind) {
     case host::ChangeKind::DeleteFile: {
         if (!record.existed) return UndoResult::NothingToDo;
+        if (!record.stored.empty()) return UndoStoredFile(record, finished, present, journal, why);
         if (present) {
             *why = "it was made again since";
             return finished ? UndoResult::Skipped : UndoResult::NothingToDo;
@@ -277,18 +314,30 @@ UndoResult UndoRegistry(const JournalRecord& record, bool finished, host::Machin
     }
 }
 
+// The drives' roots as the disk has them, read once per machine.
+const std::vector<std::string>& RealDriveRoots(const host::Machine& machine) {
+    static const host::Machine* readFor = nullptr;
+    static std::vector<std::string> roots;
+    if (readFor != &machine) {
+        readFor = &machine;
+        roots.clear();
+        std::error_code failed;
+        for (char letter : machine.Drives())
+            roots.push_back(fs::weakly_canonical(machine.DriveRoot(letter), failed).string());
+    }
+    return roots;
+}
+
+}  // namespace
+
 // Undo writes only inside the image's drives.
 bool InsideDrives(const std::string& hostPath, const host::Machine& machine) {
     std::error_code failed;
     const std::string parent = fs::weakly_canonical(fs::path(hostPath).parent_path(), failed).string();
-    for (char letter : machine.Drives()) {
-        const std::string root = fs::weakly_canonical(machine.DriveRoot(letter), failed).string();
+    for (const std::string& root : RealDriveRoots(machine))
         if (parent == root || parent.rfind(root + "/", 0) == 0) return true;
-    }
     return false;
 }
-
-}  // namespace
 
 bool WrittenBackLater(host::ChangeKind kind) {
     return kind == host::ChangeKind::CreateKey || kind == host::ChangeKind::DeleteKey || IsValueKind(kind) ||
@@ -362,6 +411,7 @@ std::string FormatRecord(const JournalRecord& r) {
           std::to_string(r.mtime), std::to_string(r.mtimeNs), std::string(r.hadOld ? "1" : "0"),
           std::to_string(r.oldType), std::to_string(r.newType)})
         line += "\t" + field;
+    if (!r.stored.empty()) line += "\t" + Escape(r.stored);
     return text + line + "\n";
 }
 
@@ -393,7 +443,7 @@ bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, s
             (*results)[std::atoi(f[1].c_str())] = std::atoi(f[2].c_str());
             continue;
         }
-        if (f.size() != 16 || f[0] != "change") continue;
+        if ((f.size() != 16 && f.size() != 17) || f[0] != "change") continue;
         JournalRecord r;
         r.sequence = std::atoi(f[1].c_str());
         bool known = false;
@@ -416,6 +466,10 @@ bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, s
         r.hadOld = f[13] == "1";
         r.oldType = static_cast<uint32_t>(std::strtoul(f[14].c_str(), nullptr, 10));
         r.newType = static_cast<uint32_t>(std::strtoul(f[15].c_str(), nullptr, 10));
+        if (f.size() == 17) {
+            r.stored = Unescape(f[16]);
+            if (!IsStoredName(r.stored)) continue;  // names nothing the journal keeps
+        }
         if (auto found = bytes.find(r.sequence); found != bytes.end()) {
             r.hasOldBytes = found->second.hasOldBytes;
             r.oldBytes = std::move(found->second.oldBytes);
@@ -428,7 +482,8 @@ bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, s
     return true;
 }
 
-UndoResult UndoRecord(const JournalRecord& record, bool finished, host::Machine& machine, std::string* why) {
+UndoResult UndoRecord(const JournalRecord& record, bool finished, host::Machine& machine, const std::string& journal,
+                      std::string* why) {
     switch (record.kind) {
     case host::ChangeKind::CreateKey:
     case host::ChangeKind::DeleteKey:
@@ -440,7 +495,7 @@ UndoResult UndoRecord(const JournalRecord& record, bool finished, host::Machine&
             *why = "it lies outside the image's drives";
             return UndoResult::Skipped;
         }
-        return UndoFile(record, finished, why);
+        return UndoFile(record, finished, journal, why);
     }
 }
 

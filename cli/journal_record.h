@@ -25,6 +25,9 @@ struct JournalRecord {
     bool hasDosAttribute = false;
     std::string dosAttribute;  // the raw user.DOSATTRIB
     std::string linkTarget;
+    // A deleted file or link kept in the journal (moved or copied there):
+    // its name below the journal's directory ("files/c/APP/A.EXE").
+    std::string stored;
     int64_t mtime = 0;
     int64_t mtimeNs = 0;
     // Values.
@@ -54,9 +57,14 @@ bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, s
 
 bool IsValueKind(host::ChangeKind kind);
 
+// True when the directory of `hostPath` lies on one of the machine's drives.
+bool InsideDrives(const std::string& hostPath, const host::Machine& machine);
+
 enum class UndoResult { Done, NothingToDo, Skipped };
 // Takes one change back; `finished`: the change is known to have been made.
-UndoResult UndoRecord(const JournalRecord& record, bool finished, host::Machine& machine, std::string* why);
+// `journal`: the directory that holds the files the run kept.
+UndoResult UndoRecord(const JournalRecord& record, bool finished, host::Machine& machine, const std::string& journal,
+                      std::string* why);
 // True when the image holds what the record's value or rewritten file held
 // before its change. Hives and INI files are written back once a phase, so a
 // run killed between two write-backs leaves a value or file as one of the

@@ -58,6 +58,20 @@ void NoteChangeAfter(const Change& change, int error) {
         if (observer != nullptr) observer->After(change, error);
 }
 
+int TakeFileAway(const Change& change, int directory, const std::string& name) {
+    for (ChangeObserver* observer : Observers()) {
+        if (observer == nullptr) continue;
+        const int taken = observer->TakeFile(change, directory, name);
+        if (taken != ChangeObserver::kLeaveToDelete) return taken;
+    }
+    return ChangeObserver::kLeaveToDelete;
+}
+
+void NoteImageWrite() {
+    for (ChangeObserver* observer : Observers())
+        if (observer != nullptr) observer->BeforeImageWrite();
+}
+
 int FinishChange(const Change& change, int error) {
     NoteChangeAfter(change, error);
     return error;

@@ -65,6 +65,21 @@ public:
         (void)change;
         (void)error;
     }
+    // A file about to be deleted, as the entry `name` of the directory open
+    // as `directory`: an observer that keeps deleted files (a journal) may
+    // take the entry away itself, moving it where it keeps it. Returns 0
+    // when it took it, kLeaveToDelete when the entry is to be unlinked as
+    // usual, or an errno that refuses the deletion.
+    static constexpr int kLeaveToDelete = -1;
+    virtual int TakeFile(const Change& change, int directory, const std::string& name) {
+        (void)change;
+        (void)directory;
+        (void)name;
+        return kLeaveToDelete;
+    }
+    // A hive or a whole file of the image is about to be written over: what
+    // the observer keeps of the changes in it must be on the disk first.
+    virtual void BeforeImageWrite() {}
 };
 
 // One observer at a time per slot; null removes it. Slots are called in order.
@@ -83,6 +98,11 @@ bool ChangesObserved();
 // which is then refused (and noted as refused).
 bool NoteChangeBefore(const Change& change);
 void NoteChangeAfter(const Change& change, int error);
+// Asks the observers to take a file away before it is deleted (see
+// ChangeObserver::TakeFile); kLeaveToDelete when none took it.
+int TakeFileAway(const Change& change, int directory, const std::string& name);
+// Said by the layer that writes hives and whole files, before it does.
+void NoteImageWrite();
 // NoteChangeAfter, returning `error`.
 int FinishChange(const Change& change, int error);
 

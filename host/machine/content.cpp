@@ -167,6 +167,8 @@ int Machine::Write(const Resolved& path, const std::string& content, bool later)
 
 int Machine::WriteOnDisk(const std::string& hostPath, const std::string& content) const {
     const std::string directory = disk::ParentOf(hostPath);
+    // What takes the write back reaches the disk before it does.
+    NoteImageWrite();
     std::string temporary = disk::Join(directory, std::string(kWriteTemporaryPrefix) + "XXXXXX");
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? kErrPathNotFound : kErrAccessDenied;

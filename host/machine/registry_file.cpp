@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/machine/changes.h"
 #include "host/machine/hive_write_guard.h"
 #include "host/machine/regular_file.h"
 
@@ -171,6 +172,8 @@ bool HiveFile::Unchanged(std::string* error) const {
 HiveFile::Result HiveFile::Replace(const std::string& content, std::string* error) {
     if (!Unchanged(error)) return Result::Conflict;
     if (!HiveWriteAllowed(error)) return Result::Failed;
+    // What takes the hive's changes back reaches the disk before they do.
+    NoteImageWrite();
     // The hive itself is replaced, never what a link in its place points at:
     // Look has refused a link, and rename replaces a name, not its target.
     const std::string& target = path_;

@@ -36,14 +36,16 @@ std::string AttributesText(unsigned attributes) {
 // Unlinks the entry `name` of `directory` relative to a handle on the
 // directory, so that nothing on the way to it is looked up again and no
 // link is followed; nothing is removed when no such handle can be had.
+// A file (not a directory) is first offered to the observers, which may
+// move it away instead (`change`: the deletion they are told of).
 int UnlinkEntry(DirectoryCache& directories, const std::string& directory, const std::string& name,
-                int flags) {
+                int flags, const Change* change = nullptr) {
     int handle = directories.Handle(directory);
     const bool own = handle < 0;
     if (own) handle = OpenDirectoryHandle(directory);
     if (handle < 0) return errno == ENOENT ? ENOENT : EACCES;
-    const int result = unlinkat(handle, name.c_str(), flags);
-    const int failure = result == 0 ? 0 : errno;
+    int failure = change != nullptr ? TakeFileAway(*change, handle, name) : ChangeObserver::kLeaveToDelete;
+    if (failure == ChangeObserver::kLeaveToDelete) failure = unlinkat(handle, name.c_str(), flags) == 0 ? 0 : errno;
     if (own) close(handle);
     return failure;
 }
@@ -70,7 +72,7 @@ int Machine::DeleteFile(const Resolved& path) {
         overlay::MarkGone(path.hostPath);
         return FinishChange(change, kOk);
     }
-    const int failure = UnlinkEntry(state_->directories, directory, entry.hostName, 0);
+    const int failure = UnlinkEntry(state_->directories, directory, entry.hostName, 0, &change);
     if (failure != 0) return FinishChange(change, failure == ENOENT ? kErrFileNotFound : kErrAccessDenied);
     state_->directories.Removed(directory, entry.hostName);
     return FinishChange(change, kOk);
