@@ -19,6 +19,7 @@ void Framebuffer::Resize(int width, int height) {
     height_ = std::max(height, 1);
     pixels_.assign(static_cast<size_t>(width_) * height_, 0);
     cells_.assign(static_cast<size_t>(columns()) * rows(), {});
+    focusMark_ = PixelRect{};
     generation_++;
 }
 
@@ -67,6 +68,15 @@ void Framebuffer::Fill(const PixelRect& rect, Colour colour) {
                     clipped.right - clipped.left, colour);
     }
     ForgetGlyphs(clipped);
+    const int middleX = (focusMark_.left + focusMark_.right) / 2, middleY = (focusMark_.top + focusMark_.bottom) / 2;
+    if (!focusMark_.Empty() && middleX >= clipped.left && middleX < clipped.right && middleY >= clipped.top &&
+        middleY < clipped.bottom)
+        focusMark_ = PixelRect{};
+    generation_++;
+}
+
+void Framebuffer::MarkFocus(const PixelRect& rect) {
+    focusMark_ = Intersect(rect, PixelRect{0, 0, width_, height_});
     generation_++;
 }
 

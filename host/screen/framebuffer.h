@@ -80,6 +80,13 @@ public:
     // one line for each row, from the top, left to right, joined by '\n'.
     std::string TextIn(const PixelRect& rect) const;
 
+    // The focus mark a control drew last (the dotted rectangle around a
+    // focused button's label or list line), in screen pixels, until paint
+    // covers its middle; empty when none shows. A terminal, whose cells
+    // cannot show a dotted line, shows the cells inside it in reverse.
+    void MarkFocus(const PixelRect& rect);
+    const PixelRect& focusMark() const { return focusMark_; }
+
     // Counts every change, so a presenter can tell when to redraw.
     uint64_t generation() const { return generation_; }
     const std::vector<Colour>& pixels() const { return pixels_; }
@@ -93,6 +100,7 @@ private:
     int height_;
     std::vector<Colour> pixels_;
     std::vector<std::vector<Glyph>> cells_;
+    PixelRect focusMark_;
     uint64_t generation_ = 0;
 };
 

@@ -113,12 +113,21 @@ struct Cell {
 
 constexpr char kUpperHalfBlock[] = "\xe2\x96\x80";
 
+bool InFocusMark(const Framebuffer& screen, int column, int row) {
+    const PixelRect& mark = screen.focusMark();
+    const int x = column * kCellWidth + kCellWidth / 2, y = row * kCellHeight + kCellHeight / 2;
+    return !mark.Empty() && x >= mark.left && x < mark.right && y >= mark.top && y < mark.bottom;
+}
+
 Cell CellOf(const Framebuffer& screen, int column, int row) {
     Cell cell;
     if (const Glyph* glyph = screen.GlyphAt(column, row)) {
         cell.text = AnsiToUtf8(static_cast<unsigned char>(glyph->character));
         cell.foreground = glyph->foreground;
         cell.background = glyph->background;
+        // The dotted focus mark is too thin for a cell: the characters it
+        // surrounds show in reverse instead.
+        if (InFocusMark(screen, column, row)) std::swap(cell.foreground, cell.background);
         return cell;
     }
     // Without a character, the upper half block shows the top and the bottom
@@ -134,6 +143,19 @@ void AppendColour(std::string* out, int layer, Colour c) {
     char buffer[48];
     std::snprintf(buffer, sizeof(buffer), "\x1b[%d;2;%u;%u;%um", layer, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     *out += buffer;
+}
+
+// The screen row of a window's caption: the first of its top rows that
+// shows a character within the window's columns; -1 when none does.
+int CaptionRowOf(const Framebuffer& screen, int windowLeft, int windowTop, int windowRight) {
+    const int firstRow = std::max(windowTop, 0) / kCellHeight;
+    const int firstColumn = std::max(windowLeft, 0) / kCellWidth;
+    const int lastColumn = std::min((windowRight - 1) / kCellWidth, screen.columns() - 1);
+    for (int row = firstRow; row < std::min(firstRow + 3, screen.rows()); row++) {
+        for (int column = firstColumn; column <= lastColumn; column++)
+            if (screen.GlyphAt(column, row) != nullptr) return row;
+    }
+    return -1;
 }
 
 class Terminal : public InteractiveScreen {
@@ -189,6 +211,13 @@ public:
                               focusLeft, focusRight);
         int viewY = ViewStart(rows_ * kCellHeight, screen.height(), kCellHeight, viewY_, windowTop, windowBottom,
                               focusTop, focusBottom);
+        // With the window's top out of view its caption is pinned on the
+        // top row, which must not hide the focus.
+        if (windowTop < viewY && focusTop < viewY + kCellHeight && focusBottom <= viewY + (rows_ - 1) * kCellHeight)
+            viewY = std::max(viewY - kCellHeight, 0);
+        windowLeft_ = windowLeft;
+        windowTop_ = windowTop;
+        windowRight_ = windowRight;
         if (viewX != viewX_ || viewY != viewY_) cells_.clear();
         viewX_ = viewX;
         viewY_ = viewY;
@@ -212,9 +241,11 @@ public:
         bool colours = false;
         Cell last;
         int cursorRow = -1, cursorColumn = -1;
+        const int pinned = TerminalPinnedRow(screen, windowLeft_, windowTop_, windowRight_, viewY_);
         for (int row = 0; row < rows; row++) {
+            const int screenRow = row == 0 && pinned >= 0 ? pinned : firstRow + row;
             for (int column = 0; column < columns; column++) {
-                Cell cell = CellOf(screen, firstColumn + column, firstRow + row);
+                Cell cell = CellOf(screen, firstColumn + column, screenRow);
                 Cell& old = cells_[static_cast<size_t>(row) * columns + column];
                 if (cell == old) continue;
                 old = cell;
@@ -331,6 +362,7 @@ private:
     int out_;
     int columns_ = 0, rows_ = 0;  // the terminal's cells
     int viewX_ = 0, viewY_ = 0;   // the screen pixel its first cell shows
+    int windowLeft_ = 0, windowTop_ = 0, windowRight_ = 0;  // the window the view follows
     bool shown_ = false;          // a window shows
     std::vector<Cell> cells_;
     uint64_t presented_ = ~0ULL;
@@ -361,6 +393,19 @@ private:
 };
 
 }  // namespace
+
+int TerminalPinnedRow(const Framebuffer& screen, int windowLeft, int windowTop, int windowRight, int viewTop) {
+    if (windowTop >= viewTop || windowRight <= windowLeft) return -1;
+    const int row = CaptionRowOf(screen, windowLeft, windowTop, windowRight);
+    return row >= 0 && row * kCellHeight < viewTop ? row : -1;
+}
+
+bool TerminalShowsReversed(const Framebuffer& screen, int column, int row) {
+    const Glyph* glyph = screen.GlyphAt(column, row);
+    if (glyph == nullptr || glyph->foreground == glyph->background) return false;
+    const Cell cell = CellOf(screen, column, row);
+    return cell.foreground == glyph->background && cell.background == glyph->foreground;
+}
 
 std::string TerminalRowText(const Framebuffer& screen, int row, int firstColumn, int lastColumn) {
     std::string text;

@@ -21,6 +21,15 @@ namespace host {
 // another (both included); cells without a character read as spaces.
 std::string TerminalRowText(const Framebuffer& screen, int row, int firstColumn, int lastColumn);
 
+// The screen row a terminal whose view starts at pixel row `viewTop` shows
+// on its top row instead of its own, to keep the window's caption in view:
+// the caption's row while the window's top is above the view, else -1.
+int TerminalPinnedRow(const Framebuffer& screen, int windowLeft, int windowTop, int windowRight, int viewTop);
+
+// Whether the terminal shows the character of a cell in reverse (its
+// colours swapped): the cells inside the focus mark.
+bool TerminalShowsReversed(const Framebuffer& screen, int column, int row);
+
 // Why the terminal of this descriptor cannot show the full screen (TERM
 // unset or dumb, fewer than 80×24 cells), or "" when it can.
 std::string TerminalUnfit(int outFd);

@@ -45,7 +45,8 @@ void Bevel(HDC dc, const RECT& r, COLORREF light, COLORREF dark) {
     Fill(dc, r.right - 1, r.top, r.right, r.bottom, dark);
 }
 
-// A dotted focus rectangle.
+// A dotted focus rectangle, also noted as the screen's focus mark for a
+// presenter that cannot show a dotted line.
 void FocusMark(HDC dc, const RECT& r) {
     for (int x = r.left; x < r.right; x += 2) {
         Fill(dc, x, r.top, x + 1, r.top + 1, kBlack);
@@ -55,6 +56,9 @@ void FocusMark(HDC dc, const RECT& r) {
         Fill(dc, r.left, y, r.left + 1, y + 1, kBlack);
         Fill(dc, r.right - 1, y, r.right, y + 1, kBlack);
     }
+    if (const DeviceContext* context = FindDeviceContext(dc))
+        TheFramebuffer().MarkFocus(PixelRect{r.left + context->originX, r.top + context->originY,
+                                             r.right + context->originX, r.bottom + context->originY});
 }
 
 void Text(HDC dc, int x, int y, const std::string& text, COLORREF fg, COLORREF bg, const RECT* clip) {

@@ -7,6 +7,8 @@
 #include "host/kernel/modules.h"
 #include "host/screen/framebuffer.h"
 #include "host/screen/person.h"
+#include "host/screen/terminal.h"
+#include "host/screen/viewport.h"
 #include "host/screen/trace.h"
 #include "host/session/session.h"
 #include "host/user/clock.h"
@@ -435,6 +437,104 @@ TEST_F(Dialogs, ListBoxByKeysAndMouse) {
     }
     // Lines scrolled away sideways show from the offset on.
     EXPECT_EQ(listSeen.shown.find("line 00"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The terminal, whose cells cannot show the dotted focus mark, shows the
+// focused control's characters in reverse: a button's label, the list's
+// caret line; the pictures keep the dotted mark.
+class FocusLooker : public FakeScreen {
+public:
+    std::vector<std::string> reversed;  // at each wait: every reversed character on the screen, row by row
+    std::vector<host::InputEvent> WaitForInput(int milliseconds) override {
+        const host::Framebuffer& screen = host::TheFramebuffer();
+        std::string text;
+        for (int row = 0; row < screen.rows(); row++) {
+            for (int column = 0; column < screen.columns(); column++)
+                if (host::TerminalShowsReversed(screen, column, row))
+                    text += host::TerminalRowText(screen, row, column, column);
+        }
+        reversed.push_back(text);
+        return FakeScreen::WaitForInput(milliseconds);
+    }
+};
+
+TEST_F(Dialogs, TheTerminalShowsTheFocusInReverse) {
+    auto screen = std::make_unique<FocusLooker>();
+    FocusLooker* looker = screen.get();
+    host::SetPerson(std::make_unique<ScreenPerson>(looker));
+    looker->batches.push_back({FakeScreen::Key(VK_DOWN)});
+    looker->batches.push_back({FakeScreen::Key(VK_TAB)});
+    looker->batches.push_back({FakeScreen::Key(VK_TAB)});
+    looker->batches.push_back({FakeScreen::Key(VK_ESCAPE)});
+    EXPECT_EQ(Run(), IDCANCEL);
+    ASSERT_GE(looker->reversed.size(), 4u);
+    EXPECT_EQ(looker->reversed[0], "first");   // the list has the focus first: its caret line
+    EXPECT_EQ(looker->reversed[1], "second");  // the caret moved down
+    EXPECT_EQ(looker->reversed[2], "OK");
+    EXPECT_EQ(looker->reversed[3], "More");
+    screens.push_back(std::move(screen));
+}
+
+}  // namespace
+
+namespace {
+
+const DIALOG_ITEM kTallItems[] = {
+    {"STATIC", "Read this first.", -1, WS_CHILD | WS_VISIBLE | SS_LEFT, 4, 4, 120, 8},
+    {"BUTTON", "OK", IDOK, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 200, 40, 14},
+};
+const DIALOG_TEMPLATE kTallTemplate = {
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 10, 10, 150, 210, "Tall Dialog", 8,
+    "MS Sans Serif", 2, kTallItems};
+
+// A terminal of 24 rows shows the foot of the tall dialog, where its focused
+// button is; its top row shows the dialog's caption instead of its own.
+class CaptionLooker : public FakeScreen {
+public:
+    std::string pinnedText;
+    int viewTop = -1;
+    void Follow(bool shown, int windowLeft, int windowTop, int windowRight, int windowBottom, int focusLeft,
+                int focusTop, int focusRight, int focusBottom) override {
+        if (!shown) return;
+        (void)focusLeft;
+        (void)focusRight;
+        const host::Framebuffer& screen = host::TheFramebuffer();
+        viewTop = host::ViewStart(24 * host::kCellHeight, screen.height(), host::kCellHeight, 0, windowTop,
+                                  windowBottom, focusTop, focusBottom);
+        left = windowLeft;
+        top = windowTop;
+        right = windowRight;
+    }
+    // Once the dialog is painted and waits.
+    std::vector<host::InputEvent> WaitForInput(int milliseconds) override {
+        const host::Framebuffer& screen = host::TheFramebuffer();
+        const int row = host::TerminalPinnedRow(screen, left, top, right, viewTop);
+        pinnedText = row < 0 ? "" : host::TerminalRowText(screen, row, 0, screen.columns() - 1);
+        return FakeScreen::WaitForInput(milliseconds);
+    }
+
+private:
+    int left = 0, top = 0, right = 0;
+};
+
+TEST_F(Dialogs, ATerminalTooLowForTheDialogKeepsItsCaptionOnTheTopRow) {
+    const RESOURCE_ENTRY resources[] = {{RT_DIALOG, 201, &kTallTemplate, sizeof(kTallTemplate)},
+                                        {nullptr, 0, nullptr, 0}};
+    HINSTANCE tall = host::RegisterProgramModule("TALLTEST", resources);
+    auto screen = std::make_unique<CaptionLooker>();
+    CaptionLooker* looker = screen.get();
+    host::SetPerson(std::make_unique<ScreenPerson>(looker));
+    looker->batches.push_back({FakeScreen::Key(VK_RETURN)});
+    DialogBox(tall, MAKEINTRESOURCE(201), seen.owner, TestDlgProc);
+    EXPECT_GT(looker->viewTop, 0) << "the view shows the dialog's foot";
+    EXPECT_NE(looker->pinnedText.find("Tall Dialog"), std::string::npos) << looker->pinnedText;
+    // With the caption in view nothing is pinned.
+    EXPECT_EQ(host::TerminalPinnedRow(host::TheFramebuffer(), 0, 0, 640, 0), -1);
+    screens.push_back(std::move(screen));
 }
 
 }  // namespace
