@@ -15,27 +15,6 @@
 
 namespace cli::leftovers {
 
-const char* KindName(Kind kind) {
-    switch (kind) {
-    case Kind::File: return "file";
-    case Kind::Document: return "document";
-    case Kind::Directory: return "directory";
-    case Kind::IniEntry: return "ini-entry";
-    case Kind::IniSection: return "ini-section";
-    case Kind::RegistryKey: return "registry-key";
-    case Kind::Association: return "association";
-    case Kind::Shortcut: return "shortcut";
-    case Kind::Group: return "group";
-    }
-    return "?";
-}
-
-const char* RootName(int root) {
-    static const char* const kNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
-                                         "HKEY_USERS"};
-    return root >= 0 && root < 4 ? kNames[root] : "";
-}
-
 namespace {
 
 std::string Upper(const std::string& text) {
@@ -165,14 +144,6 @@ bool IsSystemSection(const std::string& section) {
     return false;
 }
 
-host::RegistryRoot RootOf(int root) {
-    switch (root) {
-    case 1: return host::RegistryRoot::CurrentUser;
-    case 2: return host::RegistryRoot::LocalMachine;
-    case 3: return host::RegistryRoot::Users;
-    default: return host::RegistryRoot::ClassesRoot;
-    }
-}
 
 // A registry key by root number and path, upper case, for comparing.
 std::string KeyId(int root, const std::string& key) { return std::to_string(root) + ":" + Upper(Join(Components(key), 99)); }
@@ -480,7 +451,7 @@ private:
     }
 
     bool OpenKey(int root, const std::string& key, host::RegistryKey* opened) {
-        return registry_.OpenKey(host::Registry::Root(RootOf(root)), key, opened) == host::kRegOk;
+        return registry_.OpenKey(host::Registry::Root(RegistryRootOf(root)), key, opened) == host::kRegOk;
     }
 
     std::vector<std::string> Subkeys(const host::RegistryKey& key) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/machine/registry.h"
+
 namespace cli::leftovers {
 
 enum class Kind {
@@ -45,8 +47,10 @@ struct Leftover {
                            // only while it is empty
 };
 
-// The registry root's name for a root number, "" for none.
+// The registry root's name for a root number, "" for none, and the root
+// itself (the classes root for a number the log gives no meaning).
 const char* RootName(int root);
+host::RegistryRoot RegistryRootOf(int root);
 
 }  // namespace cli::leftovers
 

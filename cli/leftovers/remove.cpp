@@ -8,14 +8,6 @@
 namespace cli::leftovers {
 namespace {
 
-host::RegistryRoot RootOf(int root) {
-    switch (root) {
-    case 1: return host::RegistryRoot::CurrentUser;
-    case 2: return host::RegistryRoot::LocalMachine;
-    case 3: return host::RegistryRoot::Users;
-    default: return host::RegistryRoot::ClassesRoot;
-    }
-}
 
 Outcome Error(int code, const std::string& what, std::string* why) {
     *why = what + " (error " + std::to_string(code) + ")";
@@ -62,7 +54,7 @@ bool SectionEmpty(const Leftover& leftover) {
 
 Outcome RemoveKey(host::Machine& machine, const Leftover& leftover, std::string* why) {
     host::Registry& registry = machine.registry();
-    const host::RegistryKey root = host::Registry::Root(RootOf(leftover.root));
+    const host::RegistryKey root = host::Registry::Root(RegistryRootOf(leftover.root));
     host::RegistryKey key;
     if (registry.OpenKey(root, leftover.key, &key) != host::kRegOk) {
         *why = "gone already";
