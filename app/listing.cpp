@@ -5,7 +5,6 @@
 #include "installlog/appstate.h"
 #include "installlog/inventory.h"
 #include "installlog/missing_files.h"
-#include "installlog/parser.h"
 #include "system/hostmode.h"
 
 static const char* const listKindNames[LIST_KIND_COUNT] = {
@@ -61,11 +60,9 @@ static int ListWith(HINSTANCE instance, LPSTR commandText, ListLineProc emit, LP
     SettleLogPath(commandLine.logPath);
 
     int result = 1;
-    if (appState.logPath[0] != '\0' && CreateAppState()) {
-        if (ParseInstallLog(appState.logPath) == 0) {
-            EmitInventory(emit, context, withMissing);
-            result = 0;
-        }
+    if (CreateAppState() && ReadSettledLog()) {
+        EmitInventory(emit, context, withMissing);
+        result = 0;
     }
     ReleaseWin32Bridge();
     ReleaseAppState();

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "app/run_events.h"
 #include "installlog/appstate.h"
+#include "installlog/parser.h"
 #include "resources/resource_ids.h"
 
 #define FILTER_SIZE 256
@@ -40,4 +42,23 @@ void SettleLogPath(LPCSTR commandLinePath)
     char chosen[256];
     if (AskForLogPath(chosen))
         lstrcpyn(appState.logPath, chosen, sizeof(appState.logPath));
+}
+
+BOOL ReadSettledLog(void)
+{
+    RunEvent event = {};
+    event.kind = RunLogRead;
+    event.text = appState.logPath;
+    event.title = "";
+    if (appState.logPath[0] == '\0') {
+        event.logResult = RunLogNotChosen;
+        PublishRunEvent(&event);
+        return FALSE;
+    }
+    int parsed = ParseInstallLog(appState.logPath);
+    event.logResult = parsed == LOG_PARSED ? RunLogValid : parsed == LOG_CANNOT_OPEN ? RunLogCannotOpen : RunLogInvalid;
+    if (parsed == LOG_PARSED)
+        event.title = appState.productTitle;
+    PublishRunEvent(&event);
+    return parsed == LOG_PARSED;
 }

@@ -9,5 +9,8 @@
 BOOL AskForLogPath(LPSTR path);
 // Settles appState.logPath from the command line's log path or the dialog.
 void SettleLogPath(LPCSTR commandLinePath);
+// Parses the log of appState.logPath into the inventory and tells the run's
+// listener how that went; TRUE when the log was read.
+BOOL ReadSettledLog(void);
 
 #endif

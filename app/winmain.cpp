@@ -3,8 +3,8 @@
 #include "app/cmdline.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "app/run_events.h"
 #include "installlog/appstate.h"
-#include "installlog/parser.h"
 #include "removal/removal.h"
 #include "resources/resource_ids.h"
 #include "system/filesys.h"
@@ -84,24 +84,37 @@ static void StopCtl3d(HINSTANCE instance)
         FreeLibrary(ctl3d.module);
 }
 
+static void PublishTypeChosen(int type, int shown)
+{
+    RunEvent event = {};
+    event.kind = RunTypeChosen;
+    event.type = type == Automatic ? RunTypeAutomatic
+                 : type == Custom  ? RunTypeCustom
+                 : shown == -1     ? RunTypeNotShown
+                                   : RunTypeCancelled;
+    PublishRunEvent(&event);
+}
+
 // How to uninstall: /A or /S chose the automatic way; else the person
 // chooses in the uninstall-type dialog. A dialog that could not be shown
 // (-1) removes nothing.
 static int ChooseUninstallType(void)
 {
-    if (commandLine.automatic)
+    if (commandLine.automatic) {
+        PublishTypeChosen(Automatic, 0);
         return Automatic;
-    int type = DialogBox(appState.instance, MAKEINTRESOURCE(IDD_UNINSTALL_TYPE), appState.mainWindow,
-                         UninstallTypeDlgProc);
-    return (type == Automatic || type == Custom) ? type : Cancel;
+    }
+    int shown = DialogBox(appState.instance, MAKEINTRESOURCE(IDD_UNINSTALL_TYPE), appState.mainWindow,
+                          UninstallTypeDlgProc);
+    int type = (shown == Automatic || shown == Custom) ? shown : Cancel;
+    PublishTypeChosen(type, shown);
+    return type;
 }
 
 // Reads the log and undoes it.
 static void RunMainFlow(void)
 {
-    if (appState.logPath[0] == '\0')
-        return;
-    if (ParseInstallLog(appState.logPath) != 0)
+    if (!ReadSettledLog())
         return;
     int type = ChooseUninstallType();
     if (type == Cancel)
@@ -112,7 +125,7 @@ static void RunMainFlow(void)
             return;
     } else {
         // The log goes first, whatever else the pass then manages to undo.
-        SysDeleteFile(appState.logPath);
+        RemoveLogFirst(appState.logPath);
     }
     _dos_chdir("\\");
     RunRemoval(type);

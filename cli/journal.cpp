@@ -21,9 +21,9 @@
 #include "cli/journal_read.h"
 #include "cli/journal_record.h"
 #include "cli/journal_store.h"
+#include "cli/run_listeners.h"
 #include "host/machine/changes.h"
 #include "host/machine/registry.h"
-#include "installlog/appstate.h"
 
 namespace cli {
 namespace {
@@ -94,6 +94,7 @@ struct Journal final : host::ChangeObserver {
     long lastFlush = 0;
     uint64_t keptBytes = 0;  // of the files it keeps
     int keptFiles = 0;
+    std::string logPath, title;  // as the program read them
 
     void Reset(const std::string& journalDirectory) {
         if (changesFd >= 0) close(changesFd);
@@ -103,6 +104,8 @@ struct Journal final : host::ChangeObserver {
         sequence = 0;
         healthy = true;
         logCopied = false;
+        logPath.clear();
+        title.clear();
         lastFinished = 0;
         unflushed = 0;
         lastFlush = MillisecondsNow();
@@ -151,13 +154,13 @@ struct Journal final : host::ChangeObserver {
     // by the run's first change at the latest.
     bool KeepLog() {
         logCopied = true;
-        if (appState.logPath[0] == '\0') return true;
-        bool ok = AppendDescription("log", appState.logPath);
-        if (appState.productTitle != nullptr) ok = AppendDescription("title", appState.productTitle) && ok;
+        if (logPath.empty()) return true;
+        bool ok = AppendDescription("log", logPath);
+        ok = AppendDescription("title", title) && ok;
         host::Machine* machine = host::CurrentMachine();
         host::Resolved where;
         std::string content;
-        if (machine != nullptr && machine->Resolve(appState.logPath, host::NameMatch::Win32, &where) == host::kOk &&
+        if (machine != nullptr && machine->Resolve(logPath, host::NameMatch::Win32, &where) == host::kOk &&
             where.exists && machine->ReadFile(where, &content) == host::kOk)
             ok = WriteDurably(JournalLogCopy(directory), content) && ok;
         return ok;
@@ -290,6 +293,12 @@ Journal& TheJournal() {
     return journal;
 }
 
+void TakeLogRead(const RunEvent* event, LPVOID) {
+    if (event->kind != RunLogRead || event->logResult != RunLogValid) return;
+    TheJournal().logPath = event->text;
+    TheJournal().title = event->title;
+}
+
 }  // namespace
 
 std::string DefaultJournalRoot() {
@@ -340,12 +349,14 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
     }
     FlushDirectoryOf(directory + "/" + kStoredFilesFolder);
     host::SetChangeObserver(host::ObserverSlot::Journal, &journal);
+    AddRunEventListener(TakeLogRead, nullptr);
     return true;
 }
 
 void FinishJournal() {
     Journal& journal = TheJournal();
     host::SetChangeObserver(host::ObserverSlot::Journal, nullptr);
+    RemoveRunEventListener(TakeLogRead);
     if (journal.changesFd >= 0) journal.Flush();
     journal.store.Close();
     if (journal.changesFd >= 0) close(journal.changesFd);

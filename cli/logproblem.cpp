@@ -35,16 +35,6 @@ std::string ExplainMissingDirectory(const host::Machine& machine, const std::str
 
 }  // namespace
 
-LogProblem FindLogProblem(const std::vector<std::string>& traceLines, const std::string& cannotOpenText,
-                          const std::string& invalidText) {
-    for (const std::string& line : traceLines) {
-        if (line.rfind("message box \"", 0) != 0) continue;
-        if (line.find("\": " + cannotOpenText + " [") != std::string::npos) return LogProblem::CannotOpen;
-        if (line.find("\": " + invalidText + " [") != std::string::npos) return LogProblem::Invalid;
-    }
-    return LogProblem::None;
-}
-
 std::vector<std::string> ExplainLogProblem(const host::Machine& machine, const std::string& windowsPath,
                                            LogProblem problem) {
     std::vector<std::string> lines;

@@ -13,11 +13,6 @@ namespace cli {
 
 enum class LogProblem { None, CannotOpen, Invalid };
 
-// Which of the two log errors the program showed, from the trace's message
-// box lines and the texts of the two messages.
-LogProblem FindLogProblem(const std::vector<std::string>& traceLines, const std::string& cannotOpenText,
-                          const std::string& invalidText);
-
 // The lines to say for the log the program tried (its Windows path), each
 // without the line end: what the path is on the Linux disk and whether it
 // exists; for an invalid log whose lines end in LF only, a hint about that.

@@ -7,19 +7,6 @@ namespace {
 
 using cli::LogProblem;
 
-TEST(LogProblem, FoundFromTheMessageBoxOfTheTrace) {
-    const std::string open = "Could not open INSTALL.LOG file.", invalid = "Invalid INSTALL.LOG file.";
-    EXPECT_EQ(cli::FindLogProblem({"window shown", "message box \"Quarn Uninstall\": " + open + " [OK] -> OK"}, open,
-                                  invalid),
-              LogProblem::CannotOpen);
-    EXPECT_EQ(cli::FindLogProblem({"message box \"Quarn Uninstall\": " + invalid + " [OK] -> OK"}, open, invalid),
-              LogProblem::Invalid);
-    // The text elsewhere, or in a dialog, is no log error.
-    EXPECT_EQ(cli::FindLogProblem({"dialog \"X\": \"" + open + "\"", "message box \"Q\": Remove it? [Yes] [No] -> No"},
-                                  open, invalid),
-              LogProblem::None);
-}
-
 TEST(LogProblem, SaysWhereTheLogIsOnTheLinuxDiskAndWhatStandsThere) {
     testing_support::ScratchImage image;
     image.Write("drive_c/APP/LF.LOG", "*** Installation Started\nTitle: App\n");

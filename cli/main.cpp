@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_events.h"
 #include "app/winmain.h"
 #include "cli/earlier_run.h"
 #include "cli/find_logs.h"
@@ -21,6 +22,7 @@
 #include "cli/logproblem.h"
 #include "cli/options.h"
 #include "cli/report_target.h"
+#include "cli/run_listeners.h"
 #include "cli/run_record.h"
 #include "cli/terminal_guard.h"
 #include "cli/ui_choice.h"
@@ -39,7 +41,6 @@
 #include "host/screen/trace.h"
 #include "host/session/session.h"
 #include "host/user/clock.h"
-#include "installlog/appstate.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 
@@ -128,18 +129,26 @@ int PrintInventory(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptio
     return 0;
 }
 
-std::string ProgramText(HINSTANCE instance, UINT id) {
-    char text[256];
-    LoadString(instance, id, text, sizeof(text));
-    return text;
+// The log the program last read, or tried to, as it said.
+struct LogRead {
+    std::string path;
+    cli::LogProblem problem = cli::LogProblem::None;
+};
+LogRead lastLogRead;
+
+void TakeLogRead(const RunEvent* event, LPVOID) {
+    if (event->kind != RunLogRead) return;
+    lastLogRead.path = event->text != nullptr ? event->text : "";
+    lastLogRead.problem = event->logResult == RunLogCannotOpen ? cli::LogProblem::CannotOpen
+                          : event->logResult == RunLogInvalid  ? cli::LogProblem::Invalid
+                                                               : cli::LogProblem::None;
 }
 
 // The program's log messages name no path; say which file was tried.
-void ExplainLogFailure(HINSTANCE instance) {
-    cli::LogProblem problem = cli::FindLogProblem(host::TraceLines(), ProgramText(instance, IDS_LOG_OPEN_ERROR),
-                                                  ProgramText(instance, IDS_LOG_INVALID));
-    if (problem == cli::LogProblem::None || host::CurrentMachine() == nullptr) return;
-    for (const std::string& line : cli::ExplainLogProblem(*host::CurrentMachine(), appState.logPath, problem))
+void ExplainLogFailure() {
+    if (lastLogRead.problem == cli::LogProblem::None || host::CurrentMachine() == nullptr) return;
+    for (const std::string& line :
+         cli::ExplainLogProblem(*host::CurrentMachine(), lastLogRead.path, lastLogRead.problem))
         std::fprintf(stderr, "quarn-uninstall: %s\n", line.c_str());
 }
 
@@ -243,7 +252,6 @@ bool LockWork(const std::string& prefix, const std::string& earlierRun, bool dry
     return true;
 }
 
-// Decides "Remove Shared File?" as the launcher was told.
 // The hives and INI files the run changed in memory since the pass's last
 // phase ended (a run stopped by a cancel or an error); a file that cannot be
 // written is a refused change of the run, and said here.
@@ -253,12 +261,16 @@ void WriteBackKeptChanges() {
     for (const std::string& failure : failures) std::fprintf(stderr, "quarn-uninstall: %s\n", failure.c_str());
 }
 
+// Decides "Remove Shared File?" as the launcher was told: the box, when
+// shown, is answered without asking, and a silent run is told the answer.
 void SettleSharedAnswer(HINSTANCE instance, cli::SharedAnswer shared) {
+    SetSharedFileAnswer(shared == cli::SharedAnswer::Remove ? RunSharedRemove
+                        : shared == cli::SharedAnswer::Keep ? RunSharedKeep
+                                                            : RunSharedAsk);
     if (shared == cli::SharedAnswer::Ask) return;
     char caption[256];
     if (LoadString(instance, IDS_SHARED_FILE_CAPTION, caption, sizeof caption) > 0)
         host::PresetMessageBoxAnswer(caption, shared == cli::SharedAnswer::Remove ? IDYES : IDNO);
-    host::SetSilentRunRemovesSharedFiles(shared == cli::SharedAnswer::Remove);
 }
 
 // Says what the run did: the report, or a dry run's changes, and the summary.
@@ -434,6 +446,7 @@ int main(int argc, char** argv) {
     if (!options.leftoversDir.empty()) return CleanUpLeftovers(options, prefix, report);
     HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
     if (options.find) return ListLogs(instance, options.json);
+    cli::AddRunEventListener(TakeLogRead, nullptr);
 
     std::vector<char> commandText(commandLine.begin(), commandLine.end());
     commandText.push_back('\0');
@@ -458,7 +471,11 @@ int main(int argc, char** argv) {
         }
         if (!options.resumeDir.empty() && !PutLogBack(options.resumeDir, earlier.log, &error))
             return Fail(kExitUsage, error);
-        cli::StartRecording(instance, options.dryRun, options.shared == cli::SharedAnswer::Keep);
+        cli::RecordingSetup setup;
+        setup.dryRun = options.dryRun;
+        setup.sharedByOption = options.shared != cli::SharedAnswer::Ask;
+        setup.scripted = !options.answersFile.empty();
+        cli::StartRecording(setup);
         host::SetWriteBack(true);
         status = WinMain(instance, 0, commandText.data(), SW_SHOWNORMAL);
         WriteBackKeptChanges();
@@ -475,7 +492,7 @@ int main(int argc, char** argv) {
     // Gives the terminal back before anything more is said.
     host::SetPerson(nullptr);
     std::fflush(stdout);
-    ExplainLogFailure(instance);
+    ExplainLogFailure();
     if (!options.list && Conclude(options, report) != 0) return kExitUsage;
     if (!options.list && !options.dryRun && !options.noJournal && !options.journalDir.empty() &&
         !IsSilent(commandLine))

@@ -1,151 +1,96 @@
 #include "cli/run_record.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <sstream>
 #include <map>
+#include <sstream>
 
-#include "host/machine/machine.h"
-#include "host/machine/registry.h"
-#include "host/screen/trace.h"
-#include "installlog/appstate.h"
-#include "installlog/inventory.h"
-#include "resources/resource_ids.h"
-#include "system/hostmode.h"
+#include "cli/run_listeners.h"
 
 namespace cli {
 namespace {
 
-constexpr const char* kPhaseNames[LIST_KIND_COUNT] = {
-    "private-file", "system-file", "directory", "ini-file", "ini-edit", "new-reg-key", "changed-reg-key", "icon",
+constexpr const char* kPhaseNames[RUN_LIST_COUNT] = {
+    "private-file", "system-file", "directory", "ini-file", "ini-edit", "new-reg-key", "changed-reg-key", "icon", "log",
 };
-constexpr int kLogIndex = -1;  // changes before the pass: the log itself
-constexpr int kNotFound = 2;   // DOS and registry alike
+constexpr int kNotFound = 2;  // DOS and registry alike
 constexpr int kPathNotFound = 3;
 
-// One item of the inventory as the pass saw it at the end.
-struct SnapshotItem {
-    int kind = 0;
-    std::string line;
-    bool selected = false;
-    std::string path;  // files, directories (without the backslash), INI files
-};
-
-struct ChangeNote {
-    RecordedChange recorded;
-    int filesLeft = -1;  // a directory that could not go: the files it still holds
+// One item as the pass told it, with the changes the platform made for it.
+struct Row {
+    RunList list = RunTheLog;
+    std::string text;
+    bool ended = false;
+    int result = RunHandled;
+    int reason = RunNoReason;
+    DWORDLONG countBefore = 0, countAfter = 0;
+    long filesLeft = 0;
+    bool asked = false;  // the shared-file question
+    bool answerYes = false;
+    int answeredBy = RunAnsweredInBox;
+    std::vector<RecordedChange> changes;
 };
 
 struct Recorder final : host::ChangeObserver {
-    bool active = false;
-    bool dryRun = false;
-    bool sharedKept = false;
-    std::string logOpenError, logInvalid, sharedCaption;
-    std::map<int, std::vector<ChangeNote>> changes;  // by the pass's item index
-    std::map<int, std::string> answeredNo;           // the shared-file question, by item: why No
-    bool custom = false;
-    bool cancelled = false;
+    RecordingSetup setup;
+    std::string logPath, title;
     bool logFailed = false;
-    bool snapshotTaken = false;
-    bool passRan = false;
-    int visited = 0;
-    std::vector<SnapshotItem> items;
+    bool cancelled = false;
+    std::vector<Row> rows;
+    std::vector<RecordedChange> beforeAnyItem;
     std::vector<ItemOutcome> outcomes;
 
-    static int CurrentIndex() {
-        if (appState.progressTotal <= 0) return kLogIndex;
-        int index = appState.progressDone;
-        return index < appState.progressTotal ? index : appState.progressTotal - 1;
-    }
-
     void After(const host::Change& change, int error) override {
-        ChangeNote note;
-        note.recorded.change = change;
-        note.recorded.error = error;
-        if (change.kind == host::ChangeKind::RemoveDirectory && error != 0) note.filesLeft = FilesLeft(change.path);
-        const int index = CurrentIndex();
-        // A silent run shows no window to close: the inventory is read at
-        // the pass's first change instead.
-        if (index != kLogIndex && !snapshotTaken) TakeSnapshot();
-        changes[index].push_back(std::move(note));
+        RecordedChange recorded;
+        recorded.change = change;
+        recorded.error = error;
+        // A change between two items is the last one's.
+        (rows.empty() ? beforeAnyItem : rows.back().changes).push_back(std::move(recorded));
     }
 
-    // The files a directory still holds, in the whole tree; -1 when it is gone.
-    static int FilesLeft(const std::string& windowsPath) {
-        host::Machine* machine = host::CurrentMachine();
-        host::Resolved where;
-        if (machine == nullptr || machine->Resolve(windowsPath, host::NameMatch::Win32, &where) != host::kOk ||
-            !where.exists)
-            return -1;
-        int files = 0;
-        std::vector<host::DirEntry> entries;
-        if (machine->List(where, &entries) != host::kOk) return 0;
-        for (const host::DirEntry& entry : entries) {
-            if ((entry.attributes & host::kAttrDirectory) && !entry.isLink) {
-                int below = FilesLeft(where.windowsPath + "\\" + entry.longName);
-                if (below > 0) files += below;
-            } else {
-                files++;
-            }
+    void Take(const RunEvent& event) {
+        switch (event.kind) {
+        case RunLogRead:
+            logPath = event.text != nullptr ? event.text : "";
+            title = event.title != nullptr ? event.title : "";
+            logFailed = event.logResult == RunLogCannotOpen || event.logResult == RunLogInvalid;
+            // No log: the file-open dialog was cancelled.
+            if (event.logResult == RunLogNotChosen) cancelled = true;
+            break;
+        case RunTypeChosen:
+            if (event.type == RunTypeCancelled) cancelled = true;
+            break;
+        case RunSelectionEnded:
+            if (!event.accepted) cancelled = true;
+            break;
+        case RunItemBegun: {
+            Row row;
+            row.list = event.list;
+            row.text = event.text != nullptr ? event.text : "";
+            rows.push_back(std::move(row));
+            break;
         }
-        return files;
-    }
-
-    void Trace(const std::string& line) {
-        if (line.rfind("message box \"", 0) == 0) {
-            const std::string caption = line.substr(13, line.find('"', 13) - 13);
-            const std::string rest = line.substr(13 + caption.size());
-            if ((!logOpenError.empty() && rest.find(logOpenError) != std::string::npos) ||
-                (!logInvalid.empty() && rest.find(logInvalid) != std::string::npos))
-                logFailed = true;
-            if (caption == sharedCaption && rest.find("-> No") != std::string::npos)
-                answeredNo[CurrentIndex()] = rest.find("(decided without asking)") != std::string::npos
-                                                 ? "shared, kept as --shared keep says"
-                                                 : "the person answered No";
-        } else if (line.rfind("dialog \"", 0) == 0 && line.find("\" -> [") != std::string::npos) {
-            if (line.size() >= 6 && line.compare(line.size() - 6, 6, "(1001)") == 0) custom = true;
-            if (line.size() >= 3 && line.compare(line.size() - 3, 3, "(2)") == 0) cancelled = true;
-        } else if (line.rfind("open file dialog ", 0) == 0 && line.size() >= 9 &&
-                   line.compare(line.size() - 9, 9, "cancelled") == 0) {
-            cancelled = true;
-        } else if (line.rfind("window ", 0) == 0 && line.size() >= 7 &&
-                   line.compare(line.size() - 7, 7, " closed") == 0) {
-            TakeSnapshot();
-        }
-    }
-
-    // Reads the inventory as it stands when the main window closes, before
-    // the program releases it (or at the pass's first change).
-    void TakeSnapshot() {
-        if (inventory.lists[0].records == nullptr) return;
-        snapshotTaken = true;
-        items.clear();
-        for (int kind = 0; kind < LIST_KIND_COUNT; kind++) {
-            for (int i = 0; i < ListCount(static_cast<ListKind>(kind)); i++) {
-                SnapshotItem item;
-                item.kind = kind;
-                char line[600];
-                InventoryLineText(static_cast<ListKind>(kind), i, line, sizeof line);
-                item.line = line;
-                switch (kind) {
-                case IniEdits: item.selected = IniEditAt(i)->selected != 0; break;
-                case NewRegKeys: item.selected = NewRegKeyAt(i)->selected != 0; break;
-                case ChangedRegKeys: item.selected = ChangedRegKeyAt(i)->selected != 0; break;
-                case Icons: item.selected = IconAt(i)->selected != 0; break;
-                default: {
-                    const PathEntry* entry = PathAt(static_cast<ListKind>(kind), i);
-                    item.selected = entry->selected != 0;
-                    item.path = entry->path;
-                    if (kind == Directories) {
-                        // The pass drops a handled directory's trailing
-                        // backslash; the line is the path without it either way.
-                        if (!item.path.empty() && item.path.back() == '\\') item.path.pop_back();
-                        item.line = item.path;
-                    }
-                }
-                }
-                items.push_back(std::move(item));
+        case RunQuestionAnswered:
+            if (!rows.empty()) {
+                rows.back().asked = true;
+                rows.back().answerYes = event.answerYes != 0;
+                rows.back().answeredBy = event.answeredBy;
             }
+            break;
+        case RunItemEnded:
+            if (!rows.empty()) {
+                Row& row = rows.back();
+                row.ended = true;
+                row.result = event.result;
+                row.reason = event.reason;
+                row.countBefore = event.countBefore;
+                row.countAfter = event.countAfter;
+                row.filesLeft = event.filesLeft;
+            }
+            break;
+        case RunPassEnded:
+            if (event.stopped) cancelled = true;
+            break;
+        case RunPhaseBegun:
+            break;
         }
     }
 
@@ -157,13 +102,7 @@ Recorder& TheRecorder() {
     return recorder;
 }
 
-bool SamePath(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+void TakeRunEvent(const RunEvent* event, LPVOID) { TheRecorder().Take(*event); }
 
 std::string ErrorText(int error) {
     switch (error) {
@@ -174,171 +113,95 @@ std::string ErrorText(int error) {
     }
 }
 
-bool IsOk(const ChangeNote& note, host::ChangeKind kind) {
-    return note.recorded.error == 0 && note.recorded.change.kind == kind;
+// Who answered the shared-file question of a message box the program showed:
+// the launcher knows whom it put at the screen.
+std::string AnsweredNoText(const Row& row, const RecordingSetup& setup) {
+    if (row.answeredBy == RunAnsweredByOption || (row.answeredBy == RunAnsweredInBox && setup.sharedByOption))
+        return "shared, kept as --shared keep says";
+    if (setup.scripted) return "shared, the scripted answers said No";
+    return "the person answered No";
 }
 
-// "dword:3" -> "3"
-std::string CountOf(const std::string& state) {
-    return state.rfind("dword:", 0) == 0 ? state.substr(6) : state;
-}
+std::string FilesText(long files) { return std::to_string(files) + (files == 1 ? " file" : " files"); }
 
-// Whether a file named in the inventory is absent from the image.
-bool FileMissing(const std::string& windowsPath) {
-    host::Machine* machine = host::CurrentMachine();
-    host::Resolved where;
-    return machine == nullptr || machine->Resolve(windowsPath, host::NameMatch::Win32, &where) != host::kOk ||
-           !where.exists;
-}
-
-// The shared count the image keeps for a file, or -1 for none.
-int64_t SharedCountOf(const std::string& windowsPath) {
-    host::Machine* machine = host::CurrentMachine();
-    if (machine == nullptr) return -1;
-    host::Registry& registry = machine->registry();
-    host::RegistryKey key;
-    if (registry.OpenKey(host::Registry::Root(host::RegistryRoot::LocalMachine),
-                         "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", &key) != host::kRegOk)
-        return -1;
-    uint32_t type = 0;
-    std::string data;
-    if (registry.QueryValue(key, windowsPath, &type, &data) != host::kRegOk) return -1;
-    // The whole number, as the program reads it.
-    if (type == host::kRegTypeDword && data.size() == 4) {
-        uint32_t count = 0;
-        for (size_t i = 4; i > 0; i--) count = count << 8 | static_cast<unsigned char>(data[i - 1]);
-        return count;
+std::string ReasonText(const Row& row, const RecordingSetup& setup) {
+    switch (row.reason) {
+    case RunNotSelected: return "not selected";
+    case RunNotFound: return "not found";
+    case RunNotReached: return "not reached: the pass stopped before it";
+    case RunNotInDatabase: return "not kept in the registration database";
+    case RunSharedCountLowered:
+        return "shared count " + std::to_string(row.countBefore) + " -> " + std::to_string(row.countAfter);
+    case RunSharedAnsweredNo: return AnsweredNoText(row, setup);
+    case RunSystemFileNotChosen: return "a system file goes only when chosen";
+    case RunNoSharedCount: return "no shared count";
+    case RunNotEmpty: return "directory not empty: " + FilesText(row.filesLeft);
+    case RunKeyHoldsValues: return "key still holds values";
+    case RunKeyHoldsSubkeys: return "key still holds subkeys";
+    default: return "";
     }
-    if (type != host::kRegTypeSz) return -1;
-    return std::strtoll(data.c_str(), nullptr, 10);
 }
 
-struct JudgeContext {
-    bool custom = false;
-    bool handled = false;
-    bool sharedKept = false;  // --shared keep
-    std::string answeredNo;   // why the shared-file question was answered No
-};
+// A change the platform refused that undid nothing of the item: a name not
+// there is no failure, nor a directory kept because it still holds files.
+bool RefusedForGood(const Row& row, const RecordedChange& recorded) {
+    const int error = recorded.error;
+    if (error == 0 || error == kNotFound || error == kPathNotFound) return false;
+    return !(recorded.change.kind == host::ChangeKind::RemoveDirectory && row.reason == RunNotEmpty &&
+             row.filesLeft > 0);
+}
 
-ItemOutcome Judge(const SnapshotItem& item, const JudgeContext& context, const std::vector<ChangeNote>& notes) {
-    const bool custom = context.custom;
-    const bool handled = context.handled;
+ItemOutcome Judge(const Row& row, const RecordingSetup& setup) {
     ItemOutcome outcome;
-    outcome.phase = kPhaseNames[item.kind];
-    outcome.item = item.line;
-    bool anyOk = false;
-    for (const ChangeNote& note : notes) {
-        outcome.changes.push_back(note.recorded);
-        const int error = note.recorded.error;
-        if (error == 0) anyOk = true;
-        const bool notFound = error == kNotFound || error == kPathNotFound;
-        const bool notEmpty = note.filesLeft > 0;
-        if (error != 0 && !notFound && !notEmpty && outcome.result.empty()) {
-            outcome.result = "failed";
-            outcome.reason = ErrorText(error) + ": " + note.recorded.change.path;
-        }
+    outcome.phase = kPhaseNames[row.list];
+    outcome.item = row.text;
+    outcome.changes = row.changes;
+    const RecordedChange* refused = nullptr;
+    bool anyMade = false;
+    for (const RecordedChange& recorded : row.changes) {
+        if (recorded.error == 0) anyMade = true;
+        if (refused == nullptr && RefusedForGood(row, recorded)) refused = &recorded;
     }
-    if (!outcome.result.empty()) return outcome;
-    auto any = [&](host::ChangeKind kind, const std::string& path) {
-        for (const ChangeNote& note : notes)
-            if (IsOk(note, kind) && (path.empty() || SamePath(note.recorded.change.path, path))) return true;
-        return false;
-    };
-    auto set = [&](const char* result, std::string reason) {
-        outcome.result = result;
-        outcome.reason = std::move(reason);
-    };
-    switch (item.kind) {
-    case PrivateFiles:
-    case SystemFiles: {
-        const ChangeNote* count = nullptr;
-        for (const ChangeNote& note : notes)
-            if (IsOk(note, host::ChangeKind::SetValue)) count = &note;
-        if (any(host::ChangeKind::DeleteFile, "")) set("done", "");
-        else if (count != nullptr)
-            set("kept", "shared count " + CountOf(count->recorded.change.oldState) + " -> " +
-                            CountOf(count->recorded.change.newState));
-        else if (!context.answeredNo.empty()) set("kept", context.answeredNo);
-        else if (FileMissing(item.path)) set("skipped", "not found");
-        else if (context.sharedKept && handled && hostMode == Win95 && SharedCountOf(item.path) == 1)
-            set("kept", "shared, kept as --shared keep says");
-        else if (!handled && !custom) set("kept", "a system file goes only when chosen");
-        else if (!handled) set("skipped", "not selected");
-        else set("kept", "no shared count");
-        break;
+    if (refused != nullptr || row.result == RunFailed || !row.ended) {
+        outcome.result = "failed";
+        if (refused == nullptr) outcome.reason = "could not be undone";
+        else if (row.list == RunTheLog) outcome.reason = ErrorText(refused->error);
+        else outcome.reason = ErrorText(refused->error) + ": " + refused->change.path;
+        return outcome;
     }
-    case Directories: {
-        if (!handled) set("skipped", "not selected");
-        else if (any(host::ChangeKind::RemoveDirectory, item.path)) set("done", "");
-        else {
-            int left = Recorder::FilesLeft(item.path);
-            if (left < 0) set("skipped", "not found");
-            else set("kept", "directory not empty: " + std::to_string(left) + (left == 1 ? " file" : " files"));
+    outcome.reason = ReasonText(row, setup);
+    outcome.why = static_cast<RunReason>(row.reason);
+    switch (row.result) {
+    case RunHandled:
+        if (anyMade) {
+            outcome.result = setup.dryRun ? "would" : "done";
+        } else {
+            // Handled, and the platform found nothing to change.
+            outcome.result = "skipped";
+            outcome.reason = "already as before";
         }
         break;
-    }
-    case IniFiles:
-        if (!handled) set("skipped", "not selected");
-        else if (any(host::ChangeKind::DeleteFile, "")) set("done", "");
-        else set("skipped", "not found");
-        break;
-    case NewRegKeys:
-        if (!handled) set("skipped", "not selected");
-        else if (any(host::ChangeKind::DeleteKey, "")) set("done", "");
-        else if (anyOk) set("done", "key still holds values");
-        else if (notes.empty() && hostMode == Win16) set("skipped", "not kept in the registration database");
-        else set("skipped", "not found");
-        break;
-    default:  // INI edits, changed keys, icons
-        if (!handled) set("skipped", "not selected");
-        else if (anyOk) set("done", "");
-        else if (item.kind == ChangedRegKeys && hostMode == Win16) set("skipped", "not kept in the registration database");
-        else set("skipped", item.kind == Icons ? "not found" : "already as before");
-        break;
+    case RunKept: outcome.result = "kept"; break;
+    default: outcome.result = "skipped"; break;
     }
     return outcome;
 }
 
 void Recorder::Settle() {
     outcomes.clear();
-    // The pass's counters outlive the inventory.
-    passRan = appState.progressTotal > 0;
-    visited = appState.progressDone;
-    if (appState.abortRequested) cancelled = true;
-    if (!snapshotTaken) return;
-    auto before = changes.find(kLogIndex);
-    if (before != changes.end()) {
-        ItemOutcome log;
-        log.phase = "log";
-        log.item = appState.logPath;
-        log.result = dryRun ? "would" : "done";
-        for (const ChangeNote& note : before->second) {
-            log.changes.push_back(note.recorded);
-            if (note.recorded.error != 0) {
-                log.result = "failed";
-                log.reason = ErrorText(note.recorded.error);
-            }
-        }
-        outcomes.push_back(std::move(log));
+    if (!beforeAnyItem.empty()) {
+        Row log;
+        log.text = logPath;
+        log.ended = true;
+        log.changes = beforeAnyItem;
+        outcomes.push_back(Judge(log, setup));
     }
-    if (!passRan) return;
-    for (size_t i = 0; i < items.size(); i++) {
-        const int index = static_cast<int>(i);
-        auto found = changes.find(index);
-        if (index >= visited && found == changes.end()) break;  // the pass stopped before it
-        const SnapshotItem& item = items[i];
-        bool handled = !custom || item.selected;
-        if (item.kind == SystemFiles && !custom) handled = hostMode == Win95;
-        static const std::vector<ChangeNote> none;
-        JudgeContext context;
-        context.custom = custom;
-        context.handled = handled;
-        context.sharedKept = sharedKept;
-        if (auto answer = answeredNo.find(index); answer != answeredNo.end()) context.answeredNo = answer->second;
-        ItemOutcome outcome = Judge(item, context, found == changes.end() ? none : found->second);
-        if (dryRun && outcome.result == "done") outcome.result = "would";
-        outcomes.push_back(std::move(outcome));
-    }
+    for (const Row& row : rows) outcomes.push_back(Judge(row, setup));
+}
+
+bool KeptShared(const ItemOutcome& outcome) {
+    return outcome.result == "kept" &&
+           (outcome.why == RunSharedCountLowered || outcome.why == RunSharedAnsweredNo);
 }
 
 }  // namespace
@@ -437,10 +300,8 @@ Totals Count() {
     for (const ItemOutcome& outcome : TheRecorder().outcomes) {
         totals.results[outcome.result]++;
         if (outcome.result == "failed") totals.failed++;
-        if (outcome.result == "kept" &&
-            (outcome.reason.rfind("shared", 0) == 0 || outcome.reason == "the person answered No"))
-            totals.keptShared++;
-        if (outcome.reason.rfind("directory not empty", 0) == 0) totals.notEmpty++;
+        if (KeptShared(outcome)) totals.keptShared++;
+        if (outcome.result == "kept" && outcome.why == RunNotEmpty) totals.notEmpty++;
         for (const RecordedChange& recorded : outcome.changes) {
             if (recorded.error != 0) continue;
             switch (recorded.change.kind) {
@@ -468,30 +329,18 @@ std::string Counted(int count, const char* one, const char* many) {
 
 }  // namespace
 
-void StartRecording(HINSTANCE instance, bool dryRun, bool sharedKept) {
+void StartRecording(const RecordingSetup& setup) {
     Recorder& recorder = TheRecorder();
     recorder = Recorder();
-    recorder.active = true;
-    recorder.dryRun = dryRun;
-    recorder.sharedKept = sharedKept;
-    char text[256];
-    HINSTANCE module = instance;
-    if (LoadString(module, IDS_LOG_OPEN_ERROR, text, sizeof text) > 0) recorder.logOpenError = text;
-    if (LoadString(module, IDS_LOG_INVALID, text, sizeof text) > 0) recorder.logInvalid = text;
-    if (LoadString(module, IDS_SHARED_FILE_CAPTION, text, sizeof text) > 0) recorder.sharedCaption = text;
-    // The pass's counters as at the start of a process.
-    appState.progressTotal = 0;
-    appState.progressDone = 0;
-    appState.abortRequested = 0;
+    recorder.setup = setup;
     host::SetChangeObserver(host::ObserverSlot::Report, &recorder);
-    host::SetTraceListener([](const std::string& line) { TheRecorder().Trace(line); });
+    AddRunEventListener(TakeRunEvent, nullptr);
 }
 
 void FinishRecording() {
     Recorder& recorder = TheRecorder();
     host::SetChangeObserver(host::ObserverSlot::Report, nullptr);
-    host::SetTraceListener(nullptr);
-    recorder.active = false;
+    RemoveRunEventListener(TakeRunEvent);
     recorder.Settle();
 }
 
@@ -501,6 +350,7 @@ RunEnding Ending() {
     RunEnding ending;
     ending.logFailed = TheRecorder().logFailed;
     ending.personCancelled = TheRecorder().cancelled;
+    ending.logPath = TheRecorder().logPath;
     for (const ItemOutcome& outcome : TheRecorder().outcomes) ending.anyFailed |= outcome.result == "failed";
     return ending;
 }
@@ -531,13 +381,13 @@ std::string ReportText() {
 
 std::string SummaryLine() {
     const Totals totals = Count();
-    std::string line = TheRecorder().dryRun ? "would remove " : "removed ";
+    std::string line = TheRecorder().setup.dryRun ? "would remove " : "removed ";
     line += Counted(totals.files, "file", "files") + ", " + Counted(totals.directories, "directory", "directories") +
             ", " + Counted(totals.values, "registry value", "registry values");
     if (totals.keys > 0) line += ", " + Counted(totals.keys, "registry key", "registry keys");
     std::vector<std::string> more;
     if (totals.iniEntries > 0 || totals.restoredValues > 0) {
-        std::string restored = TheRecorder().dryRun ? "would restore " : "restored ";
+        std::string restored = TheRecorder().setup.dryRun ? "would restore " : "restored ";
         if (totals.iniEntries > 0) restored += Counted(totals.iniEntries, "INI entry", "INI entries");
         if (totals.iniEntries > 0 && totals.restoredValues > 0) restored += ", ";
         if (totals.restoredValues > 0) restored += Counted(totals.restoredValues, "registry value", "registry values");

@@ -1,7 +1,8 @@
-// What one run of the uninstaller did: every change the platform made (or,
-// in a dry run, would have made), each attributed to the inventory item the
-// removal pass was handling, the questions answered on the way, and from
-// these the report, the summary line and the launcher's exit status.
+// What one run of the uninstaller did, added up from the program's run events
+// (app/run_events.h: each item, what became of it and why, the questions
+// answered) and the platform's change record (every change made or, in a dry
+// run, that would have been made, each the item's that was begun): from them
+// the report, the summary line and the launcher's exit status.
 #ifndef QUARN_CLI_RUN_RECORD_H
 #define QUARN_CLI_RUN_RECORD_H
 
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/run_events.h"
 #include "host/machine/changes.h"
-#include "win16.h"
 
 namespace cli {
 
@@ -24,6 +25,7 @@ struct ItemOutcome {
     std::string item;    // as --list shows it
     std::string result;  // done, would, kept, failed, skipped
     std::string reason;
+    RunReason why = RunNoReason;  // what `reason` says, as the pass told it
     std::vector<RecordedChange> changes;
 };
 
@@ -32,12 +34,20 @@ struct RunEnding {
     bool logFailed = false;        // the log could not be opened or is invalid
     bool personCancelled = false;  // the type, selection, file or progress dialog
     bool anyFailed = false;        // an item could not be undone
+    std::string logPath;           // the log the program read, or tried to
 };
 
-// Starts recording: observes the change record and the trace. The program's
-// strings (the log errors, the shared-file caption) come from `instance`.
-// `sharedKept`: --shared keep, which a silent run follows without a question.
-void StartRecording(HINSTANCE instance, bool dryRun, bool sharedKept);
+// What the launcher itself set up for the run, which the program cannot
+// know: whom it put at the screen to answer a message box.
+struct RecordingSetup {
+    bool dryRun = false;
+    bool sharedByOption = false;  // --shared remove or keep: the box is answered without asking
+    bool scripted = false;        // --answers
+};
+
+// Starts recording: listens to the program's run events and observes the
+// change record.
+void StartRecording(const RecordingSetup& setup);
 // Stops recording and settles each item's outcome.
 void FinishRecording();
 

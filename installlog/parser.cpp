@@ -379,7 +379,7 @@ int ParseInstallLog(LPCSTR logPath)
     state.file = _lopen(logPath, READ);
     if (state.file == HFILE_ERROR) {
         ShowLogError(IDS_LOG_OPEN_ERROR);
-        return 1;
+        return LOG_CANNOT_OPEN;
     }
     logReader.buffer = appState.readerBuffer;
     logReader.count = 0;
@@ -398,11 +398,11 @@ int ParseInstallLog(LPCSTR logPath)
     if (!valid) {
         ShowLogError(IDS_LOG_INVALID);
         _lclose(state.file);
-        return 1;
+        return LOG_INVALID;
     }
     TakeTitle(state.line);
 
     ParseRecords(&state);
     _lclose(state.file);
-    return 0;
+    return LOG_PARSED;
 }

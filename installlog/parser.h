@@ -4,8 +4,12 @@
 
 #include "win16.h"
 
-// 0 when the log was read to its end into the inventory; 1 when it cannot
-// be opened or is invalid, after its message box has been shown.
+#define LOG_PARSED 0
+#define LOG_CANNOT_OPEN 1
+#define LOG_INVALID 2
+
+// LOG_PARSED when the log was read to its end into the inventory;
+// LOG_CANNOT_OPEN or LOG_INVALID after the message box saying so.
 int ParseInstallLog(LPCSTR logPath);
 
 #endif

@@ -164,13 +164,13 @@ void LoadProgmanGroups(void)
     }
 }
 
-void SendProgmanCommand(LPCSTR text)
+BOOL SendProgmanCommand(LPCSTR text)
 {
     if (appState.progmanConversation == 0)
-        return;
+        return FALSE;
     HDDEDATA data = DdeCreateDataHandle(appState.ddeInstance, (LPBYTE)text, (DWORD)lstrlen(text) + 1, 0, 0, 0, 0);
-    DdeClientTransaction((LPBYTE)(uintptr_t)data, DATA_IS_HANDLE, appState.progmanConversation, 0, 0, XTYP_EXECUTE,
-                         EXECUTE_TIMEOUT, NULL);
+    return DdeClientTransaction((LPBYTE)(uintptr_t)data, DATA_IS_HANDLE, appState.progmanConversation, 0, 0,
+                                XTYP_EXECUTE, EXECUTE_TIMEOUT, NULL) != 0;
 }
 
 // A name that the command syntax would read otherwise unquoted: one that
@@ -246,8 +246,9 @@ int MarkGroupIfEmpty(LPSTR text)
 }
 
 // Removes the item of one line when it matches the entry; a group whose
-// reply was cut is kept even when all it showed is gone.
-static void RemoveLineIfMatching(LPSTR text, BOOL whole, LPCSTR groupName, ItemCommands* commands, LPSTR line,
+// reply was cut is kept even when all it showed is gone. TRUE when Program
+// Manager deleted the item.
+static BOOL RemoveLineIfMatching(LPSTR text, BOOL whole, LPCSTR groupName, ItemCommands* commands, LPSTR line,
                                  const IconEntry* entry)
 {
     char itemName[PROGMAN_NAME_SIZE];
@@ -256,38 +257,40 @@ static void RemoveLineIfMatching(LPSTR text, BOOL whole, LPCSTR groupName, ItemC
     int commandLength;
     LPSTR after;
     if (line[0] != '"' || !ReadQuoted(line + 1, itemName, PROGMAN_NAME_SIZE, &nameLength, &after))
-        return;
+        return FALSE;
     if (after[0] != ',' || after[1] != '"' || !ReadQuoted(after + 2, command, PROGMAN_NAME_SIZE, &commandLength, &after))
-        return;
+        return FALSE;
     // An item that no DeleteItem can name is left alone.
     if (nameLength >= PROGMAN_NAME_SIZE || !FormatNamedCommand(commands->deleteItem, "[DeleteItem(%s)]", itemName))
-        return;
+        return FALSE;
     // A command line longer than an entry's can equal none; an empty one in
     // the log names no command line at all.
     BOOL sameCommand = entry->command[0] != '\0' && commandLength < PROGMAN_NAME_SIZE &&
                        lstrcmp(command, entry->command) == 0;
     BOOL sameName = lstrcmp(groupName, entry->group) == 0 && lstrcmp(itemName, entry->name) == 0;
     if (!sameCommand && !sameName)
-        return;
+        return FALSE;
     line[0] = MARK;
     SendProgmanCommand(commands->showMinimised);
     SendProgmanCommand(commands->showNormal);
-    SendProgmanCommand(commands->deleteItem);
+    BOOL deleted = SendProgmanCommand(commands->deleteItem);
     if (whole && MarkGroupIfEmpty(text))
         SendProgmanCommand(commands->deleteGroup);
+    return deleted;
 }
 
-void RemoveProgmanItem(int index)
+int RemoveProgmanItem(int index)
 {
+    int deleted = 0;
     IconEntry* entry = IconAt(index);
     if (entry == NULL)
-        return;
+        return 0;
     char groupName[PROGMAN_NAME_SIZE];
     static ItemCommands commands;
     for (int slot = 0; slot < PROGMAN_GROUP_SLOTS; slot++) {
         LPSTR text = appState.progmanGroups[slot];
         if (text == NULL || text[0] == '\0')
-            return;
+            return deleted;
         int nameLength;
         LPSTR after;
         // The name must be followed by its field's comma: a quote inside it
@@ -301,28 +304,43 @@ void RemoveProgmanItem(int index)
         LPSTR line = SkipLine(text);
         while (*line != '\0') {
             LPSTR next = SkipLine(line);
-            RemoveLineIfMatching(text, !groupCut[slot], groupName, &commands, line, entry);
+            if (RemoveLineIfMatching(text, !groupCut[slot], groupName, &commands, line, entry))
+                deleted++;
             line = next;
         }
     }
+    return deleted;
 }
 
-void RemoveProgmanIcons(const RemovalPass* pass)
+BOOL RemoveProgmanIcons(const RemovalPass* pass)
 {
-    if (appState.abortRequested)
-        return;
+    PublishPhaseBegun(RunIcons);
+    if (appState.abortRequested) {
+        PublishNotReached(RunIcons, 0);
+        return FALSE;
+    }
     SetWindowPos(appState.mainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     BOOL hasIcons = ListCount(Icons) > 0;
     if (hasIcons)
         LoadProgmanGroups();
+    BOOL stopped = FALSE;
     for (int i = 0; i < ListCount(Icons); i++) {
-        if (appState.abortRequested)
+        if (appState.abortRequested) {
+            PublishNotReached(RunIcons, i);
+            stopped = TRUE;
             break;
+        }
+        PublishItemBegun(RunIcons, i, NULL);
         IconEntry* entry = IconAt(i);
+        int result = RunSkipped;
+        int reason = RunNotSelected;
         if (EntryHandled(pass, entry->selected)) {
             ShowStepWithText(pass, IDS_REMOVING_ICON, entry->name);
-            RemoveProgmanItem(i);
+            BOOL removed = RemoveProgmanItem(i) > 0;
+            result = removed ? RunHandled : RunSkipped;
+            reason = removed ? RunNoReason : RunNotFound;
         }
+        EndItem(RunIcons, i, result, reason);
         appState.progressDone++;
     }
     if (hasIcons) {
@@ -335,4 +353,5 @@ void RemoveProgmanIcons(const RemovalPass* pass)
         appState.ddeInstance = 0;
     }
     SetWindowPos(appState.mainWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    return !stopped;
 }

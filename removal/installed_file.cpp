@@ -1,3 +1,4 @@
+#include "app/run_events.h"
 #include "installlog/appstate.h"
 #include "installlog/inventory.h"
 #include "installlog/textutil.h"
@@ -103,18 +104,27 @@ static void WriteLoweredCount(HKEY key, LPCSTR path, const SharedCount* count)
 }
 
 // Asks whether the shared file whose last reference goes may be deleted;
-// a silent run answers Yes, unless the host keeps shared files.
+// a silent run answers as its runner said (Yes, unless told to keep it).
 static BOOL ConfirmSharedDelete(HWND dialog, LPCSTR path)
 {
-    if (appState.silent)
-        return SilentRunRemovesSharedFiles();
-    char format[TEXT_SIZE];
-    char question[QUESTION_SIZE];
-    char caption[TEXT_SIZE];
-    LoadString(appState.instance, IDS_SHARED_FILE_QUESTION, format, sizeof(format));
-    wnsprintf(question, sizeof(question), format, path);
-    LoadString(appState.instance, IDS_SHARED_FILE_CAPTION, caption, sizeof(caption));
-    return MessageBox(dialog, question, caption, MB_YESNO) == IDYES;
+    BOOL yes;
+    int answeredBy;
+    if (appState.silent) {
+        RunSharedAnswer answer = SharedFileAnswer();
+        yes = answer != RunSharedKeep;
+        answeredBy = answer == RunSharedAsk ? RunAnsweredSilently : RunAnsweredByOption;
+    } else {
+        char format[TEXT_SIZE];
+        char question[QUESTION_SIZE];
+        char caption[TEXT_SIZE];
+        LoadString(appState.instance, IDS_SHARED_FILE_QUESTION, format, sizeof(format));
+        wnsprintf(question, sizeof(question), format, path);
+        LoadString(appState.instance, IDS_SHARED_FILE_CAPTION, caption, sizeof(caption));
+        yes = MessageBox(dialog, question, caption, MB_YESNO) == IDYES;
+        answeredBy = RunAnsweredInBox;
+    }
+    PublishQuestionAnswered(path, yes, answeredBy);
+    return yes;
 }
 
 static BOOL OpenSharedDlls(HKEY* key)
@@ -134,9 +144,10 @@ static void DropSharedCount(LPCSTR path)
 }
 
 // Releases one reference of a file listed under SharedDLLs; FALSE when the
-// file must be kept. The last reference, answered Yes, is left for the
-// caller to drop once the file is gone (*lastReference).
-static BOOL ReleaseSharedCount(HWND dialog, LPCSTR path, int* allowDelete, BOOL* lastReference)
+// file must be kept (`outcome` says why). The last reference, answered Yes,
+// is left for the caller to drop once the file is gone (*lastReference).
+static BOOL ReleaseSharedCount(HWND dialog, LPCSTR path, int* allowDelete, BOOL* lastReference,
+                               PassOutcome* outcome)
 {
     HKEY key = 0;
     if (!OpenSharedDlls(&key))
@@ -156,9 +167,15 @@ static BOOL ReleaseSharedCount(HWND dialog, LPCSTR path, int* allowDelete, BOOL*
                 *allowDelete = 1;
             } else {
                 marked = FALSE;
+                outcome->result = RunKept;
+                outcome->reason = RunSharedAnsweredNo;
             }
         } else if (count.references > 1) {
             marked = FALSE;
+            outcome->result = RunKept;
+            outcome->reason = RunSharedCountLowered;
+            outcome->countBefore = count.references;
+            outcome->countAfter = count.references - 1;
             WriteLoweredCount(key, path, &count);
         }
     }
@@ -166,22 +183,38 @@ static BOOL ReleaseSharedCount(HWND dialog, LPCSTR path, int* allowDelete, BOOL*
     return marked;
 }
 
-int RemoveInstalledFile(HWND dialog, LPCSTR path, int allowDelete)
+int RemoveInstalledFile(HWND dialog, LPCSTR path, int allowDelete, PassOutcome* outcome)
 {
     BOOL marked = TRUE;
     BOOL lastReference = FALSE;
+    outcome->result = RunHandled;
+    outcome->reason = RunNoReason;
     // Only a Win95 host keeps shared counts; without a complete bridge the
     // registry cannot be read and the file counts as not shared.
     if (hostMode == Win95 && Win32BridgeComplete())
-        marked = ReleaseSharedCount(dialog, path, &allowDelete, &lastReference);
-    if (allowDelete != 1 || !marked)
+        marked = ReleaseSharedCount(dialog, path, &allowDelete, &lastReference, outcome);
+    if (!marked)
         return 0;
+    BOOL existed = PathExists(path);
+    if (allowDelete != 1) {
+        // A system file the automatic way leaves, with no last reference to release.
+        outcome->result = existed ? RunKept : RunSkipped;
+        outcome->reason = existed ? RunNoSharedCount : RunNotFound;
+        return 0;
+    }
     SysSetAttributes(path, 0);
     SysDeleteFile(path);
+    if (!existed) {
+        outcome->result = RunSkipped;
+        outcome->reason = RunNotFound;
+        return 0;
+    }
     // A file that is still there (immutable, a directory in its place) keeps
     // its count and is not reported as removed.
-    if (PathExists(path))
+    if (PathExists(path)) {
+        outcome->result = RunFailed;
         return 0;
+    }
     if (lastReference)
         DropSharedCount(path);
     return 1;

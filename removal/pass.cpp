@@ -33,14 +33,32 @@ void ShowStepWithPath(const RemovalPass* pass, UINT prefixId, LPCSTR path)
     ShowProgressStep(pass->dialog, appState.messageText);
 }
 
+static void SetOutcome(PassOutcome* outcome, int result, int reason)
+{
+    outcome->result = result;
+    outcome->reason = reason;
+}
+
+void RemoveLogFirst(LPCSTR logPath)
+{
+    PublishPhaseBegun(RunTheLog);
+    PublishItemBegun(RunTheLog, 0, logPath);
+    SysDeleteFile(logPath);
+    EndItem(RunTheLog, 0, PathExists(logPath) ? RunFailed : RunHandled, RunNoReason);
+}
+
 // Phases 1 and 2: the message follows the action, and only a file that was
 // deleted is shown.
-static void RemoveFiles(const RemovalPass* pass, ListKind kind)
+static BOOL RemoveFiles(const RemovalPass* pass, ListKind kind)
 {
     UINT prefixId = kind == PrivateFiles ? IDS_REMOVING_FILE : IDS_REMOVING_SYSTEM_FILE;
+    PublishPhaseBegun((RunList)kind);
     for (int i = 0; i < ListCount(kind); i++) {
-        if (appState.abortRequested)
-            return;
+        if (appState.abortRequested) {
+            PublishNotReached((RunList)kind, i);
+            return FALSE;
+        }
+        PublishItemBegun((RunList)kind, i, NULL);
         PathEntry* entry = PathAt(kind, i);
         BOOL chosen = pass->type == Custom && entry->selected != 0;
         BOOL handled;
@@ -53,65 +71,111 @@ static void RemoveFiles(const RemovalPass* pass, ListKind kind)
             handled = chosen || hostMode == Win95;
             allowDelete = chosen ? 1 : 0;
         }
-        if (handled && RemoveInstalledFile(pass->dialog, entry->path, allowDelete))
+        PassOutcome outcome = {RunSkipped, RunNotSelected, 0, 0, 0};
+        if (!handled && pass->type == Automatic)
+            SetOutcome(&outcome, RunKept, RunSystemFileNotChosen);
+        if (handled && RemoveInstalledFile(pass->dialog, entry->path, allowDelete, &outcome))
             ShowStepWithPath(pass, prefixId, entry->path);
+        PublishItemEnded((RunList)kind, i, &outcome);
         appState.progressDone++;
+    }
+    return TRUE;
+}
+
+// Removes one directory of the list, named as it is listed: without the
+// backslash its record keeps at the end.
+static void RemoveListedDirectory(const RemovalPass* pass, UINT prefixId, LPCSTR listed, PassOutcome* outcome)
+{
+    char path[PATH_SIZE];
+    lstrcpyn(path, listed, PATH_SIZE);
+    int length = lstrlen(path);
+    if (length > 0)
+        path[length - 1] = '\0';
+    BOOL existed = PathExists(path);
+    ShowStepWithPath(pass, prefixId, path);
+    // A drive's root is never a directory the installation made; the
+    // parser lists none, and the pass never hands one on.
+    if (IsRemovableDirectory(listed))
+        RemoveTree(path, pass->type == Custom);
+    if (!existed) {
+        SetOutcome(outcome, RunSkipped, RunNotFound);
+    } else if (!PathExists(path)) {
+        SetOutcome(outcome, RunHandled, RunNoReason);
+    } else {
+        // Still there with nothing in it: something refused its removal.
+        outcome->filesLeft = CountFilesLeft(path);
+        SetOutcome(outcome, outcome->filesLeft > 0 ? RunKept : RunFailed, RunNotEmpty);
     }
 }
 
-static void RemoveDirectories(const RemovalPass* pass)
+static BOOL RemoveDirectories(const RemovalPass* pass)
 {
     UINT prefixId = pass->type == Custom ? IDS_REMOVING_DIRECTORY : IDS_REMOVING_EMPTY_DIRECTORIES;
+    PublishPhaseBegun(RunDirectories);
     for (int i = 0; i < ListCount(Directories); i++) {
-        if (appState.abortRequested)
-            return;
-        PathEntry* entry = PathAt(Directories, i);
-        if (EntryHandled(pass, entry->selected)) {
-            // The stored path ends with a backslash; the tree is named without it.
-            int length = lstrlen(entry->path);
-            if (length > 0)
-                entry->path[length - 1] = '\0';
-            ShowStepWithPath(pass, prefixId, entry->path);
-            // A drive's root is never a directory the installation made;
-            // the parser lists none, and the pass never hands one on.
-            char asDirectory[PATH_SIZE + 1];
-            lstrcpyn(asDirectory, entry->path, PATH_SIZE);
-            lstrcat(asDirectory, "\\");
-            if (IsRemovableDirectory(asDirectory))
-                RemoveTree(entry->path, pass->type == Custom);
+        if (appState.abortRequested) {
+            PublishNotReached(RunDirectories, i);
+            return FALSE;
         }
+        PublishItemBegun(RunDirectories, i, NULL);
+        PathEntry* entry = PathAt(Directories, i);
+        PassOutcome outcome = {RunSkipped, RunNotSelected, 0, 0, 0};
+        if (EntryHandled(pass, entry->selected))
+            RemoveListedDirectory(pass, prefixId, entry->path, &outcome);
+        PublishItemEnded(RunDirectories, i, &outcome);
         appState.progressDone++;
     }
+    return TRUE;
 }
 
-static void RemoveIniFiles(const RemovalPass* pass)
+static BOOL RemoveIniFiles(const RemovalPass* pass)
 {
+    PublishPhaseBegun(RunIniFiles);
     for (int i = 0; i < ListCount(IniFiles); i++) {
-        if (appState.abortRequested)
-            return;
+        if (appState.abortRequested) {
+            PublishNotReached(RunIniFiles, i);
+            return FALSE;
+        }
+        PublishItemBegun(RunIniFiles, i, NULL);
         PathEntry* entry = PathAt(IniFiles, i);
+        PassOutcome outcome = {RunSkipped, RunNotSelected, 0, 0, 0};
         if (EntryHandled(pass, entry->selected)) {
             ShowStepWithText(pass, IDS_REMOVING_INI_FILE, entry->path);
+            BOOL existed = PathExists(entry->path);
             SysSetAttributes(entry->path, 0);
             SysDeleteFile(entry->path);
+            if (!existed)
+                SetOutcome(&outcome, RunSkipped, RunNotFound);
+            else
+                SetOutcome(&outcome, PathExists(entry->path) ? RunFailed : RunHandled, RunNoReason);
         }
+        PublishItemEnded(RunIniFiles, i, &outcome);
         appState.progressDone++;
     }
+    return TRUE;
 }
 
-static void RestoreIniEdits(const RemovalPass* pass)
+static BOOL RestoreIniEdits(const RemovalPass* pass)
 {
+    PublishPhaseBegun(RunIniEdits);
     for (int i = 0; i < ListCount(IniEdits); i++) {
-        if (appState.abortRequested)
-            return;
+        if (appState.abortRequested) {
+            PublishNotReached(RunIniEdits, i);
+            return FALSE;
+        }
+        PublishItemBegun(RunIniEdits, i, NULL);
         IniEditEntry* entry = IniEditAt(i);
+        PassOutcome outcome = {RunSkipped, RunNotSelected, 0, 0, 0};
         if (EntryHandled(pass, entry->selected)) {
             ShowStepWithText(pass, IDS_EDITING_INI_FILE, entry->file);
             // Always a string, also when empty: the entry is rewritten, never deleted.
-            WritePrivateProfileString(entry->section, entry->item, entry->oldValue, entry->file);
+            BOOL written = WritePrivateProfileString(entry->section, entry->item, entry->oldValue, entry->file);
+            SetOutcome(&outcome, written ? RunHandled : RunFailed, RunNoReason);
         }
+        PublishItemEnded(RunIniEdits, i, &outcome);
         appState.progressDone++;
     }
+    return TRUE;
 }
 
 // The platform keeps changed INI files and hives in memory, as Windows
@@ -120,6 +184,24 @@ static void EndPhase(void)
 {
     WritePrivateProfileString(NULL, NULL, NULL, NULL);
 }
+
+static BOOL RemovePrivateFiles(const RemovalPass* pass)
+{
+    return RemoveFiles(pass, PrivateFiles);
+}
+
+static BOOL RemoveSystemFiles(const RemovalPass* pass)
+{
+    return RemoveFiles(pass, SystemFiles);
+}
+
+// The eight phases, in the order of the lists; FALSE from one stops the pass.
+typedef BOOL (*PhaseProc)(const RemovalPass* pass);
+#define PHASE_COUNT 8
+static const PhaseProc phases[PHASE_COUNT] = {
+    RemovePrivateFiles, RemoveSystemFiles, RemoveDirectories, RemoveIniFiles,
+    RestoreIniEdits, RemoveNewRegistryKeys, RestoreChangedRegistryKeys, RemoveProgmanIcons,
+};
 
 void RunRemoval(int type)
 {
@@ -132,6 +214,7 @@ void RunRemoval(int type)
 
     appState.progressDone = 0;
     appState.progressTotal = 0;
+    appState.abortRequested = 0;
     for (int kind = 0; kind < LIST_KIND_COUNT; kind++)
         appState.progressTotal = (short)(appState.progressTotal + ListCount((ListKind)kind));
 
@@ -140,23 +223,16 @@ void RunRemoval(int type)
         pass.dialog = CreateDialog(appState.instance, MAKEINTRESOURCE(IDD_PROGRESS), appState.mainWindow,
                                    ProgressDlgProc);
 
-    RemoveFiles(&pass, PrivateFiles);
-    EndPhase();
-    RemoveFiles(&pass, SystemFiles);
-    EndPhase();
-    RemoveDirectories(&pass);
-    EndPhase();
-    RemoveIniFiles(&pass);
-    EndPhase();
-    RestoreIniEdits(&pass);
-    EndPhase();
-    RemoveNewRegistryKeys(&pass);
-    EndPhase();
-    RestoreChangedRegistryKeys(&pass);
-    EndPhase();
-    RemoveProgmanIcons(&pass);
-    EndPhase();
+    // Each phase runs only when the one before it was not stopped; what a
+    // phase changed is written when it ends, stopped or not.
+    for (int phase = 0; phase < PHASE_COUNT; phase++) {
+        BOOL goOn = phases[phase](&pass);
+        EndPhase();
+        if (!goOn)
+            break;
+    }
 
     if (!appState.silent && pass.dialog != 0)
         DestroyWindow(pass.dialog);
+    PublishPassEnded(appState.abortRequested != 0);
 }

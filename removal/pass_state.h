@@ -2,10 +2,20 @@
 #ifndef QUARN_REMOVAL_PASS_STATE_H
 #define QUARN_REMOVAL_PASS_STATE_H
 
+#include "app/run_events.h"
 #include "win16.h"
 
 #define PROGRESS_PREFIX_COUNT 9
 #define PROGRESS_PREFIX_SIZE 64
+
+// What became of one item, for its RunItemEnded event.
+struct PassOutcome {
+    int result;  // a RunItemResult
+    int reason;  // a RunReason
+    DWORDLONG countBefore;
+    DWORDLONG countAfter;
+    long filesLeft;
+};
 
 struct RemovalPass {
     int type;
@@ -21,19 +31,33 @@ BOOL EntryHandled(const RemovalPass* pass, short selected);
 void ShowStepWithText(const RemovalPass* pass, UINT prefixId, LPCSTR item);
 void ShowStepWithPath(const RemovalPass* pass, UINT prefixId, LPCSTR path);
 
-// Phases 6 and 7.
-void RemoveNewRegistryKeys(const RemovalPass* pass);
-void RestoreChangedRegistryKeys(const RemovalPass* pass);
+// The events of the pass (pass_events.cpp). An item's text is the line
+// --list shows for it, unless `text` names another.
+void PublishPhaseBegun(RunList list);
+void PublishItemBegun(RunList list, int index, LPCSTR text);
+void PublishItemEnded(RunList list, int index, const PassOutcome* outcome);
+void EndItem(RunList list, int index, int result, int reason);
+void PublishQuestionAnswered(LPCSTR path, BOOL yes, int answeredBy);
+// Every item from `index` of `list` on, to the end of the last list, as not
+// reached: the pass stopped before them.
+void PublishNotReached(RunList list, int index);
+void PublishPassEnded(BOOL stopped);
+
+// Phases 6 and 7; FALSE when the pass was stopped in them.
+BOOL RemoveNewRegistryKeys(const RemovalPass* pass);
+BOOL RestoreChangedRegistryKeys(const RemovalPass* pass);
 
 // Phase 8: Program Manager items, with the main window topmost meanwhile.
-void RemoveProgmanIcons(const RemovalPass* pass);
+BOOL RemoveProgmanIcons(const RemovalPass* pass);
 // Starts DDEML, connects to Program Manager and reads its group list and
 // every group's text into the application state.
 void LoadProgmanGroups(void);
-// Removes every Program Manager item that matches entry `index` of Icons.
-void RemoveProgmanItem(int index);
-// Sends one execute command, when there is a conversation.
-void SendProgmanCommand(LPCSTR text);
+// Removes every Program Manager item that matches entry `index` of Icons;
+// the number of items Program Manager deleted.
+int RemoveProgmanItem(int index);
+// Sends one execute command, when there is a conversation; TRUE when
+// Program Manager carried it out.
+BOOL SendProgmanCommand(LPCSTR text);
 // 1, with the group text marked, when no unmarked item line is left in it.
 int MarkGroupIfEmpty(LPSTR text);
 HDDEDATA CALLBACK ProgmanDdeCallback(UINT type, UINT format, HCONV conversation, HSZ topic, HSZ item,

@@ -55,15 +55,22 @@ static BOOL ProbeFinds(int entry, HKEY key)
 
 // The registration database deletes a key with everything below it: only a
 // key that holds no subkey, as far as the database can tell, goes.
-static BOOL DatabaseKeyIsLeaf(LPCSTR path)
+// RunNoReason for such a key, else why it stays.
+static int DatabaseKeyState(LPCSTR path)
 {
     HKEY key = 0;
     if (RegOpenKey(HKEY_CLASSES_ROOT, path, &key) != ERROR_SUCCESS)
-        return FALSE;
+        return RunNotFound;
     char name[PROBE_NAME_SIZE];
     BOOL leaf = RegEnumKey(key, 0, name, sizeof(name)) == ERROR_NO_MORE_ITEMS;
     RegCloseKey(key);
-    return leaf;
+    return leaf ? RunNoReason : RunKeyHoldsSubkeys;
+}
+
+static void SetOutcome(PassOutcome* outcome, int result, int reason)
+{
+    outcome->result = result;
+    outcome->reason = reason;
 }
 
 // The key part of phase 6's message holds at most 32 characters.
@@ -79,43 +86,69 @@ static void ShowNewKeyStep(const RemovalPass* pass, LPCSTR key)
     ShowStepWithText(pass, IDS_REMOVING_REG_KEY, shown);
 }
 
-static void RemoveNewKey(const NewRegKeyEntry* entry)
+static void RemoveNewKey(const NewRegKeyEntry* entry, PassOutcome* outcome)
 {
     if (!UsesWin32Registry()) {
         // The registration database has one root and one unnamed value per key.
-        if (entry->valueName[0] == '\0' && entry->root == 0 && DatabaseKeyIsLeaf(entry->key))
-            RegDeleteKey(HKEY_CLASSES_ROOT, entry->key);
+        if (entry->valueName[0] != '\0' || entry->root != 0) {
+            SetOutcome(outcome, RunSkipped, RunNotInDatabase);
+            return;
+        }
+        int state = DatabaseKeyState(entry->key);
+        if (state == RunNoReason) {
+            BOOL deleted = RegDeleteKey(HKEY_CLASSES_ROOT, entry->key) == ERROR_SUCCESS;
+            SetOutcome(outcome, deleted ? RunHandled : RunFailed, RunNoReason);
+        } else {
+            SetOutcome(outcome, state == RunNotFound ? RunSkipped : RunKept, state);
+        }
         return;
     }
+    SetOutcome(outcome, RunSkipped, RunNotFound);
     if (!InTable(entry->root))
         return;
     HKEY root = registryRoots[entry->root];
     HKEY key = 0;
     if (OpenKey(root, entry->key, &key) != 0)
         return;
-    CallWin32(win32Bridge.entries[EntryRegDeleteValue], 1, 2, (DWORD_PTR)key, (DWORD_PTR)entry->valueName);
+    BOOL valueGone = CallWin32(win32Bridge.entries[EntryRegDeleteValue], 1, 2, (DWORD_PTR)key,
+                               (DWORD_PTR)entry->valueName) == ERROR_SUCCESS;
     if (ProbeFinds(EntryRegEnumValue, key)) {
         CloseKey(key);
+        if (valueGone)
+            SetOutcome(outcome, RunHandled, RunKeyHoldsValues);
         return;
     }
     BOOL hasSubkey = ProbeFinds(EntryRegEnumKeyEx, key);
     CloseKey(key);
-    if (!hasSubkey)
-        CallWin32(win32Bridge.entries[EntryRegDeleteKey], 1, 2, (DWORD_PTR)root, (DWORD_PTR)entry->key);
+    if (hasSubkey) {
+        if (valueGone)
+            SetOutcome(outcome, RunHandled, RunKeyHoldsSubkeys);
+        return;
+    }
+    BOOL keyGone = CallWin32(win32Bridge.entries[EntryRegDeleteKey], 1, 2, (DWORD_PTR)root, (DWORD_PTR)entry->key) ==
+                   ERROR_SUCCESS;
+    SetOutcome(outcome, keyGone ? RunHandled : RunFailed, RunNoReason);
 }
 
-void RemoveNewRegistryKeys(const RemovalPass* pass)
+BOOL RemoveNewRegistryKeys(const RemovalPass* pass)
 {
+    PublishPhaseBegun(RunNewRegKeys);
     for (int i = 0; i < ListCount(NewRegKeys); i++) {
-        if (appState.abortRequested)
-            return;
+        if (appState.abortRequested) {
+            PublishNotReached(RunNewRegKeys, i);
+            return FALSE;
+        }
+        PublishItemBegun(RunNewRegKeys, i, NULL);
         NewRegKeyEntry* entry = NewRegKeyAt(i);
+        PassOutcome outcome = {RunSkipped, RunNotSelected, 0, 0, 0};
         if (EntryHandled(pass, entry->selected)) {
             ShowNewKeyStep(pass, entry->key);
-            RemoveNewKey(entry);
+            RemoveNewKey(entry, &outcome);
         }
+        PublishItemEnded(RunNewRegKeys, i, &outcome);
         appState.progressDone++;
     }
+    return TRUE;
 }
 
 // The size of REG_MULTI_SZ old data: each string with its terminator, and
@@ -128,13 +161,20 @@ static DWORD MultiStringSize(LPCSTR data)
     return size + 1;
 }
 
-static void RestoreChangedKey(const ChangedRegKeyEntry* entry)
+// Handled means the value is as it was before the installation; the
+// platform changes nothing when it is so already.
+static void RestoreChangedKey(const ChangedRegKeyEntry* entry, PassOutcome* outcome)
 {
     if (!UsesWin32Registry()) {
-        if (entry->valueName[0] == '\0' && entry->root == 0)
-            RegSetValue(HKEY_CLASSES_ROOT, entry->key, REG_SZ, entry->oldData, 0);
+        if (entry->valueName[0] != '\0' || entry->root != 0) {
+            SetOutcome(outcome, RunSkipped, RunNotInDatabase);
+            return;
+        }
+        BOOL set = RegSetValue(HKEY_CLASSES_ROOT, entry->key, REG_SZ, entry->oldData, 0) == ERROR_SUCCESS;
+        SetOutcome(outcome, set ? RunHandled : RunFailed, RunNoReason);
         return;
     }
+    SetOutcome(outcome, RunSkipped, RunNotFound);
     if (!InTable(entry->root) || !InTable(entry->type))
         return;
     HKEY key = 0;
@@ -162,21 +202,30 @@ static void RestoreChangedKey(const ChangedRegKeyEntry* entry)
         size = (DWORD)lstrlen(entry->oldData) + 1;
         break;
     }
-    CallWin32(win32Bridge.entries[EntryRegSetValueEx], 0x12, 6, (DWORD_PTR)key, (DWORD_PTR)entry->valueName,
-              (DWORD_PTR)0, (DWORD_PTR)registryTypes[entry->type], (DWORD_PTR)data, (DWORD_PTR)size);
+    BOOL set = CallWin32(win32Bridge.entries[EntryRegSetValueEx], 0x12, 6, (DWORD_PTR)key,
+                         (DWORD_PTR)entry->valueName, (DWORD_PTR)0, (DWORD_PTR)registryTypes[entry->type],
+                         (DWORD_PTR)data, (DWORD_PTR)size) == ERROR_SUCCESS;
     CloseKey(key);
+    SetOutcome(outcome, set ? RunHandled : RunFailed, RunNoReason);
 }
 
-void RestoreChangedRegistryKeys(const RemovalPass* pass)
+BOOL RestoreChangedRegistryKeys(const RemovalPass* pass)
 {
+    PublishPhaseBegun(RunChangedRegKeys);
     for (int i = 0; i < ListCount(ChangedRegKeys); i++) {
-        if (appState.abortRequested)
-            return;
+        if (appState.abortRequested) {
+            PublishNotReached(RunChangedRegKeys, i);
+            return FALSE;
+        }
+        PublishItemBegun(RunChangedRegKeys, i, NULL);
         ChangedRegKeyEntry* entry = ChangedRegKeyAt(i);
+        PassOutcome outcome = {RunSkipped, RunNotSelected, 0, 0, 0};
         if (EntryHandled(pass, entry->selected)) {
             ShowStepWithText(pass, IDS_EDITING_REG_KEY, entry->key);
-            RestoreChangedKey(entry);
+            RestoreChangedKey(entry, &outcome);
         }
+        PublishItemEnded(RunChangedRegKeys, i, &outcome);
         appState.progressDone++;
     }
+    return TRUE;
 }

@@ -99,3 +99,24 @@ void RemoveTree(LPCSTR dir, BOOL deleteFiles)
     NormalizePath(shortDir, Short);
     RemoveTreeIn(dir, shortDir, deleteFiles);
 }
+
+long CountFilesLeft(LPCSTR dir)
+{
+    char path[SYS_PATH_SIZE];
+    FindRecord record;
+    if (lstrlen(dir) > MAX_TREE_DIR_LENGTH)
+        return 0;
+    lstrcpy(path, dir);
+    lstrcat(path, "\\*.*");
+    long files = 0;
+    for (WORD result = SysFindFirst(path, SEARCH_ATTRIBUTES, &record); result == 0;
+         result = SysFindNext(&record)) {
+        BOOL self = lstrcmp(record.name, ".") == 0 || lstrcmp(record.name, "..") == 0;
+        if (!(record.attributes & ATTRIBUTE_DIRECTORY))
+            files++;
+        else if (!self && BuildEntryPath(path, dir, record.name))
+            files += CountFilesLeft(path);
+    }
+    SysFindClose(&record);
+    return files;
+}

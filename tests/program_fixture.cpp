@@ -1,5 +1,6 @@
 #include "tests/program_fixture.h"
 
+#include "app/run_events.h"
 #include "app/winmain.h"
 #include "host/screen/person.h"
 #include "host/screen/trace.h"
@@ -16,6 +17,8 @@ namespace {
 
 void ResetProgramState() {
     appState = AppState();
+    SetRunEventProc(nullptr, nullptr);
+    SetSharedFileAnswer(RunSharedAsk);
     hostMode = Win16;
     win32Bridge = Win32Bridge();
 }

@@ -1,3 +1,4 @@
+#include "app/run_events.h"
 #include "installlog/appstate.h"
 #include "installlog/inventory.h"
 #include "resources/resource_ids.h"
@@ -111,6 +112,11 @@ int RunSelectionDialogs(void)
         appState.selectCount = count;
         appState.selectKind = (BYTE)kind;
         int result = DialogBox(appState.instance, MAKEINTRESOURCE(IDD_SELECT), appState.mainWindow, SelectDlgProc);
+        RunEvent event = {};
+        event.kind = RunSelectionEnded;
+        event.list = (RunList)kind;
+        event.accepted = result == IDOK;
+        PublishRunEvent(&event);
         // A dialog that could not be shown counts as Cancel: no removal
         // with selections nobody made.
         if (result != IDOK)

@@ -522,9 +522,6 @@ DWORD GetSysColor(int index);
 #define IDYES 6
 #define IDNO 7
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
-// Whether a silent run, which asks nobody, removes a shared file whose last
-// reference goes; TRUE unless the launcher was told to keep them.
-BOOL SilentRunRemovesSharedFiles(void);
 
 // More window messages. WM_COMMAND has the 16-bit host's packing: wParam is
 // the command id, LOWORD(lParam) the control's window and HIWORD(lParam)

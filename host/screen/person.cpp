@@ -49,10 +49,6 @@ std::map<std::string, int>& Presets() {
     static std::map<std::string, int> presets;
     return presets;
 }
-bool& SilentRemoves() {
-    static bool removes = true;
-    return removes;
-}
 }  // namespace
 
 void PresetMessageBoxAnswer(const std::string& caption, int answer) {
@@ -67,8 +63,4 @@ bool PresetAnswerFor(const std::string& caption, int* answer) {
     return true;
 }
 
-void SetSilentRunRemovesSharedFiles(bool removes) { SilentRemoves() = removes; }
-
 }  // namespace host
-
-BOOL SilentRunRemovesSharedFiles(void) { return host::SilentRemoves() ? TRUE : FALSE; }

@@ -138,8 +138,6 @@ void ResetPersonCounters();
 // shown, and `answer` (IDYES, IDNO, ...) is taken; answer 0 forgets it.
 void PresetMessageBoxAnswer(const std::string& caption, int answer);
 bool PresetAnswerFor(const std::string& caption, int* answer);
-// What SilentRunRemovesSharedFiles (win16.h) answers; true unless set.
-void SetSilentRunRemovesSharedFiles(bool removes);
 
 }  // namespace host
 

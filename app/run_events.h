@@ -1,0 +1,137 @@
+// The program's seam with whoever runs it: what a run does, told as it
+// happens, and the one answer the runner may give a silent run in advance.
+//
+// A listener set with SetRunEventProc receives each event as it happens, in
+// this order:
+//
+//   RunLogRead            the log was read (or could not be): its path, title
+//   RunTypeChosen         how to uninstall, and whether a person chose it
+//   RunSelectionEnded     custom only: one per selection dialog shown
+//   RunPhaseBegun         each phase of the pass, the log itself first
+//     RunItemBegun        each item of the phase's list, handled or not
+//     RunQuestionAnswered a question the item asked, and who answered it
+//     RunItemEnded        what became of the item, and why
+//   RunPassEnded          the pass is over; whether it was stopped
+//
+// Every change the platform makes between an item's begun and ended events
+// is that item's. The events carry the program's own decisions (which items
+// a phase handles and why one is kept); the changes themselves are the
+// platform's to tell.
+#ifndef QUARN_APP_RUN_EVENTS_H
+#define QUARN_APP_RUN_EVENTS_H
+
+#include "win16.h"
+
+// The lists, numbered as --list shows them; the log itself comes last.
+enum RunList {
+    RunPrivateFiles = 0,
+    RunSystemFiles = 1,
+    RunDirectories = 2,
+    RunIniFiles = 3,
+    RunIniEdits = 4,
+    RunNewRegKeys = 5,
+    RunChangedRegKeys = 6,
+    RunIcons = 7,
+    RunTheLog = 8
+};
+#define RUN_LIST_COUNT 9
+
+enum RunEventKind {
+    RunLogRead,
+    RunTypeChosen,
+    RunSelectionEnded,
+    RunPhaseBegun,
+    RunItemBegun,
+    RunQuestionAnswered,
+    RunItemEnded,
+    RunPassEnded
+};
+
+// RunLogRead: `text` the log's Windows path ("" when none was chosen),
+// `title` the product title of a valid log.
+enum RunLogResult {
+    RunLogNotChosen,  // no path given, and the file-open dialog cancelled
+    RunLogValid,
+    RunLogCannotOpen,
+    RunLogInvalid
+};
+
+// RunTypeChosen.
+enum RunUninstallType {
+    RunTypeAutomatic,  // by the command line's /A, or in the type dialog
+    RunTypeCustom,
+    RunTypeCancelled,  // the person cancelled the type dialog
+    RunTypeNotShown    // the dialog could not be shown: nothing is removed
+};
+
+// RunItemEnded: what became of the item.
+enum RunItemResult {
+    RunHandled,  // undone, as far as anything needed undoing
+    RunSkipped,  // nothing to do: `reason` says why
+    RunKept,     // left as it is on purpose: `reason` says why
+    RunFailed    // the platform refused what would undo it
+};
+
+enum RunReason {
+    RunNoReason,
+    RunNotSelected,         // not chosen in the custom uninstall's dialog
+    RunNotFound,            // nothing of it is there
+    RunNotReached,          // the pass stopped before it
+    RunNotInDatabase,       // the registration database keeps no such entry
+    RunSharedCountLowered,  // `countBefore` -> `countAfter`
+    RunSharedAnsweredNo,    // the shared-file question was answered No
+    RunSystemFileNotChosen, // the automatic way leaves a system file
+    RunNoSharedCount,       // a system file without a count to release
+    RunNotEmpty,            // a directory still holds `filesLeft` files
+    RunKeyHoldsValues,      // the value went, its key holds others
+    RunKeyHoldsSubkeys      // the key holds subkeys, and stays
+};
+
+// RunQuestionAnswered: the one question the pass asks.
+enum RunQuestion {
+    RunRemoveSharedFile  // `text`: the file whose last reference goes
+};
+
+enum RunAnsweredBy {
+    RunAnsweredInBox,     // the message box was shown; who answered it is the runner's to know
+    RunAnsweredSilently,  // a silent run answers Yes without asking
+    RunAnsweredByOption   // SetSharedFileAnswer decided it
+};
+
+struct RunEvent {
+    RunEventKind kind;
+    RunList list;    // phase and item events
+    int index;       // item events: the item's place in its list
+    LPCSTR text;     // the item as --list shows it; the log's path; the question's file
+    LPCSTR title;    // RunLogRead
+    int logResult;   // RunLogRead: a RunLogResult
+    int type;        // RunTypeChosen: a RunUninstallType
+    BOOL accepted;   // RunSelectionEnded: Continue, not Cancel
+    BOOL stopped;    // RunPassEnded: Cancel, or the main window closed
+    int result;      // RunItemEnded: a RunItemResult
+    int reason;      // RunItemEnded: a RunReason
+    DWORDLONG countBefore, countAfter;  // RunSharedCountLowered
+    long filesLeft;                // RunNotEmpty
+    int question;    // RunQuestionAnswered: a RunQuestion
+    BOOL answerYes;
+    int answeredBy;  // a RunAnsweredBy
+};
+
+typedef void (*RunEventProc)(const RunEvent* event, LPVOID context);
+
+// One listener at a time; NULL removes it.
+void SetRunEventProc(RunEventProc proc, LPVOID context);
+// Hands the event to the listener, if there is one.
+void PublishRunEvent(const RunEvent* event);
+
+// How a silent run, which asks nobody, answers the shared-file question.
+// (A box that is shown is answered by whoever the runner put at the screen.)
+enum RunSharedAnswer {
+    RunSharedAsk,     // as the host does: Yes
+    RunSharedRemove,  // Yes, as the runner was told
+    RunSharedKeep     // No, as the runner was told
+};
+void SetSharedFileAnswer(RunSharedAnswer answer);
+RunSharedAnswer SharedFileAnswer(void);
+
+#endif

@@ -1,0 +1,86 @@
+// What the pass tells the run's listener: each phase, each item as it is
+// begun with the line --list shows for it, and what became of it.
+#include "app/run_events.h"
+#include "installlog/inventory.h"
+#include "removal/pass_state.h"
+
+static_assert((int)RunPrivateFiles == (int)PrivateFiles && (int)RunSystemFiles == (int)SystemFiles &&
+                  (int)RunDirectories == (int)Directories && (int)RunIniFiles == (int)IniFiles &&
+                  (int)RunIniEdits == (int)IniEdits && (int)RunNewRegKeys == (int)NewRegKeys &&
+                  (int)RunChangedRegKeys == (int)ChangedRegKeys && (int)RunIcons == (int)Icons &&
+                  RUN_LIST_COUNT == LIST_KIND_COUNT + 1,
+              "the seam numbers the lists as the inventory does");
+
+#define ITEM_LINE_SIZE 600
+
+void PublishPhaseBegun(RunList list)
+{
+    RunEvent event = {};
+    event.kind = RunPhaseBegun;
+    event.list = list;
+    PublishRunEvent(&event);
+}
+
+void PublishItemBegun(RunList list, int index, LPCSTR text)
+{
+    char line[ITEM_LINE_SIZE];
+    if (text == NULL) {
+        InventoryLineText((ListKind)list, index, line, sizeof(line));
+        text = line;
+    }
+    RunEvent event = {};
+    event.kind = RunItemBegun;
+    event.list = list;
+    event.index = index;
+    event.text = text;
+    PublishRunEvent(&event);
+}
+
+void PublishItemEnded(RunList list, int index, const PassOutcome* outcome)
+{
+    RunEvent event = {};
+    event.kind = RunItemEnded;
+    event.list = list;
+    event.index = index;
+    event.result = outcome->result;
+    event.reason = outcome->reason;
+    event.countBefore = outcome->countBefore;
+    event.countAfter = outcome->countAfter;
+    event.filesLeft = outcome->filesLeft;
+    PublishRunEvent(&event);
+}
+
+void EndItem(RunList list, int index, int result, int reason)
+{
+    PassOutcome outcome = {result, reason, 0, 0, 0};
+    PublishItemEnded(list, index, &outcome);
+}
+
+void PublishQuestionAnswered(LPCSTR path, BOOL yes, int answeredBy)
+{
+    RunEvent event = {};
+    event.kind = RunQuestionAnswered;
+    event.question = RunRemoveSharedFile;
+    event.text = path;
+    event.answerYes = yes;
+    event.answeredBy = answeredBy;
+    PublishRunEvent(&event);
+}
+
+void PublishNotReached(RunList from, int index)
+{
+    for (int list = from; list < LIST_KIND_COUNT; list++) {
+        for (int i = list == from ? index : 0; i < ListCount((ListKind)list); i++) {
+            PublishItemBegun((RunList)list, i, NULL);
+            EndItem((RunList)list, i, RunSkipped, RunNotReached);
+        }
+    }
+}
+
+void PublishPassEnded(BOOL stopped)
+{
+    RunEvent event = {};
+    event.kind = RunPassEnded;
+    event.stopped = stopped;
+    PublishRunEvent(&event);
+}
