@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace cli {
 
@@ -46,6 +47,19 @@ bool ReadJournalFile(const std::string& path, uint64_t bound, std::string* bytes
     }
     close(fd);
     return ok;
+}
+
+bool IsCleanRecordedPath(const std::string& hostPath) {
+    if (hostPath.empty()) return true;
+    if (hostPath[0] != '/' || hostPath.size() == 1) return false;
+    for (size_t start = 1; start <= hostPath.size();) {
+        size_t slash = hostPath.find('/', start);
+        if (slash == std::string::npos) slash = hostPath.size();
+        const std::string_view name(hostPath.data() + start, slash - start);
+        if (name.empty() || name == "." || name == "..") return false;
+        start = slash + 1;
+    }
+    return true;
 }
 
 bool JournalMarkerExists(const std::string& path) {

@@ -20,6 +20,10 @@ inline constexpr uint64_t kLargestChanges = uint64_t{16} << 30;
 // The whole of `path`; false with a sentence in `error` (naming the path)
 // when it is missing, not a regular file, larger than `bound` or unreadable.
 bool ReadJournalFile(const std::string& path, uint64_t bound, std::string* bytes, std::string* error);
+// Whether a host path recorded in a journal can be one the run wrote: empty
+// (a registry change), or absolute with no empty, "." or ".." component. A
+// journal that holds any other is damaged, or made to lead undo elsewhere.
+bool IsCleanRecordedPath(const std::string& hostPath);
 // Whether a journal's marker file (finished, undone) stands there; a marker
 // is looked at, never read.
 bool JournalMarkerExists(const std::string& path);

@@ -455,6 +455,7 @@ bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, s
         if (!known) continue;
         r.path = Unescape(f[3]);
         r.hostPath = Unescape(f[4]);
+        if (!IsCleanRecordedPath(r.hostPath)) return false;
         r.valueName = Unescape(f[5]);
         r.existed = f[6] == "1";
         r.mode = static_cast<uint32_t>(std::strtoul(f[7].c_str(), nullptr, 10));

@@ -237,4 +237,72 @@ const std::vector<SafetyCase> kEarlierRuns = {
 };
 SAFETY_TABLE(EarlierRuns, kEarlierRuns);
 
+// A journal kept where --history finds it.
+std::string ListedJournal(const Scene& s) {
+    const std::string root = testing_support::StateHome() + "/quarn-uninstall";
+    fs::create_directories(root);
+    return root + "/" + fs::path(s.aside.prefix()).filename().string();
+}
+
+void Append(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << text;
+}
+
+// Journals changed after their run: each is read as damaged, or read only as
+// far as it needs, and leads nothing outside the image.
+const std::vector<SafetyCase> kTamperedJournals = {
+    {"a recorded path ending in dot dot",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         // Taken back by path, it would make the prefix itself mode 000.
+         Append(s.Aside("run/changes"), "change\t99\tset-attributes\tC:\\X\t" + s.Prefix() +
+                                            "/drive_c/..\t\t1\t16384\t0\t\t\t0\t0\t0\t0\t0\ndone\t99\t0\n");
+         return "--undo " + s.Aside("run");
+     },
+     2, "cannot read the journal",
+     [](const Scene& s, const Result&) {
+         struct stat info {};
+         ASSERT_EQ(stat(s.Prefix().c_str(), &info), 0);
+         EXPECT_NE(info.st_mode & 07777, 0u);
+     }},
+    {"the journal's log is a link to another file",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         s.aside.Write("secret.txt", "not the log");
+         fs::remove(s.Aside("run/INSTALL.LOG"));
+         fs::create_symlink(s.Aside("secret.txt"), s.Aside("run/INSTALL.LOG"));
+         return "--resume " + s.Aside("run") + " --no-wait";
+     },
+     2, "is a symbolic link",
+     [](const Scene& s, const Result&) { EXPECT_FALSE(s.image.Exists("drive_c/STARNOTE/INSTALL.LOG")); }},
+    {"history with a FIFO as a journal's records",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         fs::rename(s.Aside("run"), ListedJournal(s));
+         MakeFifo(ListedJournal(s) + "/changes");
+         return "--history --prefix " + s.Prefix();
+     },
+     0, "Starling Notes 1.2",
+     [](const Scene& s, const Result&) { fs::remove_all(ListedJournal(s)); }},
+    {"history with endless zeros as a journal's records",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         fs::rename(s.Aside("run"), ListedJournal(s));
+         fs::remove(ListedJournal(s) + "/changes");
+         fs::create_symlink("/dev/zero", ListedJournal(s) + "/changes");
+         return "--history --prefix " + s.Prefix();
+     },
+     0, "Starling Notes 1.2",
+     [](const Scene& s, const Result&) { fs::remove_all(ListedJournal(s)); }},
+    {"undo with endless zeros as the records",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         fs::remove(s.Aside("run/changes"));
+         fs::create_symlink("/dev/zero", s.Aside("run/changes"));
+         return "--undo " + s.Aside("run");
+     },
+     2, "cannot read the journal", nullptr},
+};
+SAFETY_TABLE(TamperedJournals, kTamperedJournals);
+
 }  // namespace

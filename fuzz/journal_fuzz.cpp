@@ -1,0 +1,56 @@
+// The journal reader on any journal: the input is a journal's description
+// (`run`), its records (`changes`) and its copy of the log, split at the
+// first two NUL bytes, read as --undo, --resume and --history read them.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/earlier_run.h"
+#include "cli/journal.h"
+#include "cli/journal_read.h"
+#include "cli/journal_record.h"
+#include "fuzz/fuzz_image.h"
+
+namespace {
+
+void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string root = fuzzing::ImagePrefix() + "-journals";
+    static const std::string journal = root + "/journal";
+    static const bool made = std::filesystem::create_directories(journal) || true;
+    (void)made;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t first = input.find('\0');
+    const size_t second = first == std::string::npos ? std::string::npos : input.find('\0', first + 1);
+    Put(journal + "/run", input.substr(0, first));
+    Put(journal + "/changes", first == std::string::npos ? std::string() : input.substr(first + 1, second - first - 1));
+    Put(cli::JournalLogCopy(journal), second == std::string::npos ? std::string() : input.substr(second + 1));
+
+    // --undo and --resume: what the run was, and its records.
+    cli::EarlierRun run;
+    std::string error;
+    if (cli::ReadEarlierRun(journal, &run, &error)) {
+        cli::LaunchOptions options;
+        options.undoDir = journal;
+        cli::TakeEarlierRun(run, &options, &error);
+    }
+    std::vector<cli::JournalRecord> records;
+    std::map<int, int> results;
+    if (cli::ReadRecords(journal + "/changes", &records, &results)) {
+        for (const cli::JournalRecord& record : records)
+            if (!cli::IsCleanRecordedPath(record.hostPath)) __builtin_trap();  // read as clean, it is not
+    }
+    std::string log;
+    cli::ReadJournalFile(cli::JournalLogCopy(journal), cli::kLargestLogCopy, &log, &error);
+    // --history.
+    cli::ListJournals(root, fuzzing::ImagePrefix());
+    return 0;
+}
