@@ -86,6 +86,10 @@ bool PutFileBack(const JournalRecord& record, const std::string& bytes, bool rep
 
 bool Exists(const std::string& hostPath, struct stat* info) { return lstat(hostPath.c_str(), info) == 0; }
 
+// A file with more than one link: its mode and attribute are those of its
+// other names too, which may lie outside the image; they are never changed.
+bool SharesItsInode(const struct stat& info) { return !S_ISDIR(info.st_mode) && info.st_nlink > 1; }
+
 // A deleted file the journal kept: put back where nothing stands. One that
 // stands in its place while the journal no longer holds it was put back
 // already (by an undo cut short).
@@ -168,6 +172,10 @@ UndoResult UndoFile(const JournalRecord& record, bool finished, const std::strin
             *why = "it is gone";
             return finished ? UndoResult::Skipped : UndoResult::NothingToDo;
         }
+        if (SharesItsInode(info)) {
+            *why = "it has more than one link, and its other names share its mode";
+            return UndoResult::Skipped;
+        }
         if ((info.st_mode & 07777) != (record.mode & 07777)) chmod(record.hostPath.c_str(), record.mode & 07777);
         RestoreDosAttribute(record);
         return UndoResult::Done;
@@ -186,7 +194,9 @@ UndoResult UndoFile(const JournalRecord& record, bool finished, const std::strin
             return PutFileBack(record, old, true, why) ? UndoResult::Done : UndoResult::Skipped;
         }
         if (record.existed && readable && now == old) {
-            // The content is back (or never went); give its identity back too.
+            // The content is back (or never went); give its identity back too,
+            // unless other names share it.
+            if (SharesItsInode(info)) return UndoResult::NothingToDo;
             if ((info.st_mode & 07777) != (record.mode & 07777)) chmod(record.hostPath.c_str(), record.mode & 07777);
             RestoreDosAttribute(record);
             return UndoResult::NothingToDo;

@@ -108,6 +108,7 @@ std::string ErrorText(int error) {
     switch (error) {
     case 5: return "access denied";
     case 16: return "the current directory";
+    case 17: return "on another file system mounted in the drive";
     case 1016: return "the hive could not be written";
     default: return "error " + std::to_string(error);
     }

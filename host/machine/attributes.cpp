@@ -33,7 +33,7 @@ int Machine::GetAttributes(const Resolved& path, unsigned* attributes) const {
     DirEntry entry;
     if (!state_->directories.Known(disk::ParentOf(path.hostPath), path.entry.hostName, &entry))
         return kErrFileNotFound;
-    *attributes = entry.attributes;
+    *attributes = state_->Held(path.hostPath, entry.attributes);
     return kOk;
 }
 
@@ -42,6 +42,7 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
     Change change = FileChange(ChangeKind::SetAttributes, path);
     if (!path.exists) return FinishChange(change, kErrFileNotFound);
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
+    if (state_->OnMountInDrive(path)) return FinishChange(change, kErrNotSameDevice);
     // A link keeps no attributes of its own, and changing the mode would
     // change its target's: leave it as it is.
     if (path.entry.isLink) return kOk;
@@ -50,10 +51,25 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
     DirEntry current;
     if (!state_->directories.Known(directory, path.entry.hostName, &current))
         return FinishChange(change, kErrFileNotFound);
+    current.attributes = state_->Held(path.hostPath, current.attributes);
     const unsigned kept = kAttrReadOnly | disk::kDosBitsMask;
     // Setting what is already there changes nothing and is no change.
     if ((current.attributes & kept) == (attributes & kept)) return kOk;
     const unsigned fixed = current.attributes & (kAttrDirectory | kAttrArchive);
+    const disk::EntryAt at{state_->directories.Handle(directory), directory, path.entry.hostName};
+    // A file with more than one link keeps its mode and attribute as they
+    // are (another of its names may lie outside the image): this run takes
+    // it to have the new attributes, and nothing on the disk changes.
+    if ((current.attributes & kAttrDirectory) == 0) {
+        struct stat info {};
+        const std::string& name = at.handle >= 0 ? at.name : path.hostPath;
+        if (fstatat(at.handle >= 0 ? at.handle : AT_FDCWD, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return FinishChange(change, kErrFileNotFound);
+        if (info.st_nlink > 1) {
+            state_->heldAttributes[path.hostPath] = (attributes & kept) | fixed;
+            return kOk;
+        }
+    }
     char text[48];
     std::snprintf(text, sizeof text, "attributes 0x%02x", current.attributes);
     change.oldState = text;
@@ -68,7 +84,6 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
 
     // Only what differs from what the entry has is written.
     const bool isDirectory = (current.attributes & kAttrDirectory) != 0;
-    const disk::EntryAt at{state_->directories.Handle(directory), directory, path.entry.hostName};
     if ((attributes & kAttrReadOnly) != (current.attributes & kAttrReadOnly)) {
         struct stat info {};
         const std::string& name = at.handle >= 0 ? at.name : path.hostPath;

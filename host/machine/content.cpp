@@ -82,7 +82,7 @@ int Machine::OpenForReading(const Resolved& path) const {
 }
 
 int Machine::OpenForWriting(const Resolved& path, bool alsoRead) const {
-    if (!path.exists || path.isRoot) return -1;
+    if (!path.exists || path.isRoot || state_->OnMountInDrive(path)) return -1;
     WritePendingFiles(nullptr);
     DirEntry entry;
     if (!disk::ReadEntry(disk::ParentOf(path.hostPath), path.entry.hostName, &entry)) return -1;
@@ -134,6 +134,7 @@ int Machine::Write(const Resolved& path, const std::string& content, bool later)
     Change change = FileChange(ChangeKind::WriteFile, path);
     change.newState = std::to_string(content.size()) + " bytes";
     if (path.isRoot || path.hostPath.empty()) return FinishChange(change, kErrAccessDenied);
+    if (state_->OnMountInDrive(path)) return FinishChange(change, kErrNotSameDevice);
     const std::string directory = disk::ParentOf(path.hostPath);
     bool existed = false;
     if (path.exists) {

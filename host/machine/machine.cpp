@@ -153,6 +153,7 @@ void Machine::MapDrive(char letter, const std::string& hostDir) {
         root = disk::LexicallyNormal(std::filesystem::absolute(hostDir, ignored).string());
     }
     state_->drives[letter] = root;
+    state_->driveMounts.erase(letter);
     state_->lastWalk.valid = false;  // it may have walked the drive's old root
 }
 

@@ -44,6 +44,9 @@ enum : int {
     kErrPathNotFound = 3,
     kErrAccessDenied = 5,
     kErrCurrentDirectory = 16,
+    // The entry lies on another file system mounted inside the drive (DOS
+    // "not the same device"): it is not part of the image.
+    kErrNotSameDevice = 17,
     kErrNoMoreFiles = 18,
 };
 

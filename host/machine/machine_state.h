@@ -10,6 +10,7 @@
 
 #include "host/machine/directory_cache.h"
 #include "host/machine/machine.h"
+#include "host/machine/mounts.h"
 #include "host/machine/registry.h"
 
 namespace host {
@@ -37,6 +38,30 @@ struct Machine::State {
     std::map<char, std::string> currentDirectories;  // letter -> "C:\APP"
     std::unique_ptr<Registry> registry;   // read when first used
     DirectoryCache directories;           // the directories this run has read
+    // Attributes set on a file with more than one link: its mode and
+    // user.DOSATTRIB are its other names' too, which may lie outside the
+    // image, so they are never written; the file is taken to have these for
+    // the rest of the run (deleting it needs no mode change). By host path.
+    std::map<std::string, unsigned> heldAttributes;
+
+    std::map<char, mounts::Identity> driveMounts;  // each drive root's, once needed
+
+    // True when `path` (the entry, or for one that does not exist its
+    // directory) lies on a file system mounted inside its drive, not on
+    // that of the drive's root. What cannot be looked at (gone, or made
+    // only in a dry run) is on no other.
+    bool OnMountInDrive(const Resolved& path);
+    // The same for a directory of the drive.
+    bool DirectoryOnMountInDrive(char drive, const std::string& hostDirectory);
+    // The mount of a drive's root, read once; false when it cannot be.
+    bool RootMount(char drive, mounts::Identity* identity);
+
+    // The attributes this run takes a file to have: those it set on a file
+    // with more than one link, else `onDisk`.
+    unsigned Held(const std::string& hostPath, unsigned onDisk) const {
+        const auto held = heldAttributes.find(hostPath);
+        return held == heldAttributes.end() ? onDisk : held->second;
+    }
     WalkMemo lastWalk;
     std::map<std::string, Resolved> pendingWrites;  // by host path: kept for write-back
 };

@@ -57,11 +57,13 @@ int Machine::DeleteFile(const Resolved& path) {
     Change change = FileChange(ChangeKind::DeleteFile, path);
     if (!path.exists) return FinishChange(change, kErrFileNotFound);
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
+    if (state_->OnMountInDrive(path)) return FinishChange(change, kErrNotSameDevice);
     const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry entry;
     if (!state_->directories.Known(directory, path.entry.hostName, &entry))
         return FinishChange(change, kErrFileNotFound);
-    if (entry.attributes & (kAttrDirectory | kAttrReadOnly)) return FinishChange(change, kErrAccessDenied);
+    if (state_->Held(path.hostPath, entry.attributes) & (kAttrDirectory | kAttrReadOnly))
+        return FinishChange(change, kErrAccessDenied);
     change.oldAttributes = entry.attributes;
     if (ChangesObserved())
         change.oldState =
@@ -74,6 +76,7 @@ int Machine::DeleteFile(const Resolved& path) {
     }
     const int failure = UnlinkEntry(state_->directories, directory, entry.hostName, 0, &change);
     if (failure != 0) return FinishChange(change, failure == ENOENT ? kErrFileNotFound : kErrAccessDenied);
+    state_->heldAttributes.erase(path.hostPath);
     state_->directories.Removed(directory, entry.hostName);
     return FinishChange(change, kOk);
 }
@@ -83,6 +86,8 @@ int Machine::RemoveDirectory(const Resolved& path) {
     Change change = FileChange(ChangeKind::RemoveDirectory, path);
     if (!path.exists) return FinishChange(change, kErrPathNotFound);
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
+    // A mount point, or a directory below one: another file system's.
+    if (state_->OnMountInDrive(path)) return FinishChange(change, kErrNotSameDevice);
     const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry entry;
     if (!state_->directories.Known(directory, path.entry.hostName, &entry))
@@ -121,6 +126,7 @@ int Machine::CreateDirectory(const Resolved& path) {
     WritePendingFiles(nullptr);
     Change change = FileChange(ChangeKind::CreateDirectory, path);
     if (path.exists) return FinishChange(change, kErrAccessDenied);
+    if (state_->OnMountInDrive(path)) return FinishChange(change, kErrNotSameDevice);
     const std::string name = path.hostPath.substr(path.hostPath.rfind('/') + 1);
     if (!names::IsCreatableName(name) || names::IsDeviceName(name)) return FinishChange(change, kErrAccessDenied);
     if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);

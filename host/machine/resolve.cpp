@@ -197,12 +197,15 @@ bool IsListable(const Resolved& directory) {
 int Machine::List(const Resolved& directory, std::vector<DirEntry>* entries) const {
     entries->clear();
     if (!IsListable(directory)) return kErrPathNotFound;
+    // No search, and so no walk, crosses into a file system mounted there.
+    if (state_->DirectoryOnMountInDrive(directory.drive, directory.hostPath)) return kErrNotSameDevice;
     return state_->directories.List(directory.hostPath, entries) ? kOk : kErrPathNotFound;
 }
 
 int Machine::ListNames(const Resolved& directory, std::vector<DirEntry>* entries) const {
     entries->clear();
     if (!IsListable(directory)) return kErrPathNotFound;
+    if (state_->DirectoryOnMountInDrive(directory.drive, directory.hostPath)) return kErrNotSameDevice;
     return state_->directories.ListNames(directory.hostPath, entries) ? kOk : kErrPathNotFound;
 }
 

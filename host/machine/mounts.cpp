@@ -1,0 +1,32 @@
+#include "host/machine/mounts.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace host::mounts {
+namespace {
+
+Probe& TestProbe() {
+    static Probe probe = nullptr;
+    return probe;
+}
+
+}  // namespace
+
+bool IdentityOf(int handle, const std::string& name, const std::string& path, Identity* identity) {
+    if (TestProbe() != nullptr && TestProbe()(path, identity)) return true;
+    struct statx info {};
+    const bool relative = handle >= 0;
+    const int flags = AT_SYMLINK_NOFOLLOW | (relative && name.empty() ? AT_EMPTY_PATH : 0);
+    if (statx(relative ? handle : AT_FDCWD, relative ? name.c_str() : path.c_str(), flags, STATX_MNT_ID, &info) !=
+        0)
+        return false;
+    identity->device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    identity->mountId = (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
+    return true;
+}
+
+void SetProbeForTesting(Probe probe) { TestProbe() = probe; }
+
+}  // namespace host::mounts
