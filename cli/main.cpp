@@ -22,6 +22,7 @@
 #include "cli/logproblem.h"
 #include "cli/options.h"
 #include "cli/report_target.h"
+#include "cli/rounds.h"
 #include "cli/run_listeners.h"
 #include "cli/run_record.h"
 #include "cli/terminal_guard.h"
@@ -120,10 +121,18 @@ bool ChoosePerson(const cli::LaunchOptions& options, std::string* error) {
     }
 }
 
-// --list: the inventory as text, or as JSON with --json.
+// --list: the inventory as text, or as JSON with --json; a log too big for
+// the lists is listed in rounds, as one listing.
 int PrintInventory(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions& options) {
     cli::Listing listing;
-    if (ListInventoryAndMissing(instance, commandText, cli::TakeListingLine, &listing) != 0) return kExitListFailed;
+    bool listed = true;
+    cli::RunInRounds(commandText, [&](int) {
+        cli::Listing round;
+        listed = ListInventoryAndMissing(instance, commandText, cli::TakeListingLine, &round) == 0;
+        if (listed) cli::MergeListing(&listing, round);
+        return listed;
+    });
+    if (!listed) return kExitListFailed;
     if (options.json) std::printf("%s\n", cli::ListingJson(listing).c_str());
     else std::fputs(cli::ListingText(listing, options.all).c_str(), stdout);
     return 0;
@@ -259,6 +268,29 @@ void WriteBackKeptChanges() {
     std::vector<std::string> failures;
     host::WriteBackNow(&failures);
     for (const std::string& failure : failures) std::fprintf(stderr, "quarn-uninstall: %s\n", failure.c_str());
+}
+
+// The uninstall, in rounds when the log is too big for the program's lists:
+// one journal, one record of what the run did. A round that was cancelled,
+// could not read its log or could not keep its journal ends the run.
+int RunUninstall(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions& options) {
+    int status = 0;
+    cli::RunInRounds(commandText, [&](int round) {
+        if (round > 0) cli::CarryIntoNextRound();
+        cli::RecordingSetup setup;
+        setup.dryRun = options.dryRun;
+        setup.sharedByOption = options.shared != cli::SharedAnswer::Ask;
+        setup.scripted = !options.answersFile.empty();
+        cli::StartRecording(setup);
+        host::SetWriteBack(true);
+        // The window class is the first round's.
+        status = WinMain(instance, round > 0 ? instance : 0, commandText, SW_SHOWNORMAL);
+        WriteBackKeptChanges();
+        cli::FinishRecording();
+        const cli::RunEnding ending = cli::Ending();
+        return !ending.personCancelled && !ending.logFailed && cli::JournalHealthy();
+    });
+    return status;
 }
 
 // Decides "Remove Shared File?" as the launcher was told: the box, when
@@ -471,15 +503,7 @@ int main(int argc, char** argv) {
         }
         if (!options.resumeDir.empty() && !PutLogBack(options.resumeDir, earlier.log, &error))
             return Fail(kExitUsage, error);
-        cli::RecordingSetup setup;
-        setup.dryRun = options.dryRun;
-        setup.sharedByOption = options.shared != cli::SharedAnswer::Ask;
-        setup.scripted = !options.answersFile.empty();
-        cli::StartRecording(setup);
-        host::SetWriteBack(true);
-        status = WinMain(instance, 0, commandText.data(), SW_SHOWNORMAL);
-        WriteBackKeptChanges();
-        cli::FinishRecording();
+        status = RunUninstall(instance, commandText.data(), options);
         if (!journal.empty()) {
             cli::FinishJournal();
             // A run that changed nothing needs no journal of its own.

@@ -330,6 +330,62 @@ std::string Counted(int count, const char* one, const char* many) {
 
 }  // namespace
 
+namespace {
+
+// The rounds before this one, as they were settled.
+struct Carried {
+    std::vector<ItemOutcome> outcomes;
+    bool cancelled = false;
+    bool logFailed = false;
+};
+
+Carried& TheCarried() {
+    static Carried carried;
+    return carried;
+}
+
+bool DidSomething(const ItemOutcome& outcome) {
+    for (const RecordedChange& recorded : outcome.changes)
+        if (recorded.error == 0) return true;
+    return false;
+}
+
+void JoinCarried(Recorder& recorder) {
+    Carried& carried = TheCarried();
+    if (carried.outcomes.empty() && !carried.cancelled && !carried.logFailed) return;
+    std::map<std::string, size_t> at;
+    std::vector<ItemOutcome> joined = std::move(carried.outcomes);
+    for (size_t i = 0; i < joined.size(); i++) at[joined[i].phase + '\n' + joined[i].item] = i;
+    for (ItemOutcome& outcome : recorder.outcomes) {
+        const auto found = at.find(outcome.phase + '\n' + outcome.item);
+        if (found == at.end()) {
+            at[outcome.phase + '\n' + outcome.item] = joined.size();
+            joined.push_back(std::move(outcome));
+            continue;
+        }
+        ItemOutcome& earlier = joined[found->second];
+        if (!DidSomething(outcome) && DidSomething(earlier)) continue;
+        earlier.result = outcome.result;
+        earlier.reason = outcome.reason;
+        earlier.why = outcome.why;
+        for (RecordedChange& change : outcome.changes) earlier.changes.push_back(std::move(change));
+    }
+    recorder.outcomes = std::move(joined);
+    recorder.cancelled = recorder.cancelled || carried.cancelled;
+    recorder.logFailed = recorder.logFailed || carried.logFailed;
+    carried = Carried();
+}
+
+}  // namespace
+
+void CarryIntoNextRound() {
+    Recorder& recorder = TheRecorder();
+    Carried& carried = TheCarried();
+    carried.outcomes = recorder.outcomes;
+    carried.cancelled = recorder.cancelled;
+    carried.logFailed = recorder.logFailed;
+}
+
 void StartRecording(const RecordingSetup& setup) {
     Recorder& recorder = TheRecorder();
     recorder = Recorder();
@@ -343,6 +399,7 @@ void FinishRecording() {
     host::SetChangeObserver(host::ObserverSlot::Report, nullptr);
     RemoveRunEventListener(TakeRunEvent);
     recorder.Settle();
+    JoinCarried(recorder);
 }
 
 const std::vector<ItemOutcome>& Outcomes() { return TheRecorder().outcomes; }

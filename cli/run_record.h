@@ -51,6 +51,13 @@ void StartRecording(const RecordingSetup& setup);
 // Stops recording and settles each item's outcome.
 void FinishRecording();
 
+// Between two rounds of one run (cli/rounds.h): what the round just
+// finished did is kept, and the next round's outcomes join it when that
+// round's recording finishes, as one run's. An item a later round meets
+// again takes the later outcome, unless the later round did nothing to it
+// and the earlier did (the log, deleted by the first round).
+void CarryIntoNextRound();
+
 const std::vector<ItemOutcome>& Outcomes();
 RunEnding Ending();
 

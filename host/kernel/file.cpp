@@ -2,6 +2,7 @@
 // number, as DOS hands out, mapped to a host descriptor. The 16-bit KERNEL
 // of Windows 3.1 reaches files through DOS, so it knows only 8.3 names; the
 // 16-bit KERNEL of Windows NT and Windows 95 accepts long names as well.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "host/api/win16.h"
 #include "host/dos/dos_time.h"
+#include "host/kernel/shown_log.h"
 #include "host/machine/machine.h"
 
 namespace {
@@ -140,9 +142,38 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
     return AddHandle(fd);
 }
 
+namespace {
+
+// A descriptor that reads `text`; -1 when none can be made.
+int TextFile(const std::string& text) {
+    const int fd = memfd_create("quarn-shown-log", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            close(fd);
+            return -1;
+        }
+        done += static_cast<size_t>(written);
+    }
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 HFILE _lopen(LPCSTR path, int mode) {
     host::Machine* machine = host::CurrentMachine();
     if (machine == nullptr || path == nullptr) return HFILE_ERROR;
+    if (const std::string* shown = host::ShownLogText(path); shown != nullptr && (mode & 3) == OF_READ) {
+        const int fd = TextFile(*shown);
+        return fd < 0 ? HFILE_ERROR : AddHandle(fd);
+    }
     host::Resolved file;
     if (machine->Resolve(path, MatchFor(*machine), &file) != host::kOk) return HFILE_ERROR;
     int error = host::kOk;

@@ -1,0 +1,192 @@
+#include "cli/rounds.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string_view>
+
+#include "app/cmdline.h"
+#include "host/kernel/shown_log.h"
+#include "host/machine/machine.h"
+
+namespace cli {
+namespace {
+
+// What the program's lists take of each kind of record group.
+enum GroupKind { kFileCopy, kIniNew, kIniFile, kIconGroup, kMadeDir, kRegKey, kGroupKinds, kNoGroup = kGroupKinds };
+constexpr int kListCapacity = 1024;
+// The log's own directory takes a place in the list of directories each round.
+constexpr int kCapacity[kGroupKinds] = {kListCapacity, kListCapacity, kListCapacity,
+                                        kListCapacity, kListCapacity - 1, kListCapacity};
+constexpr std::string_view kStarts[kGroupKinds] = {"File Copy: ", "INI New: ", "INI File: ",
+                                                   "Icon Group: ", "Made Dir: ", "RegDB Key: "};
+// The reader's longest line: a longer one is damaged and begins nothing.
+constexpr size_t kLongestLine = 255;
+
+bool HasPrefixFolded(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); i++)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+// A line as the program's reader sees it: line feeds ignored, leading
+// spaces dropped; empty for a damaged line.
+std::string AsRead(std::string_view raw) {
+    std::string line;
+    for (char c : raw) {
+        if (c == '\r' || c == '\n') continue;
+        if (c == '\0') return std::string();
+        if (c == ' ' && line.empty()) continue;
+        line += c;
+    }
+    return line.size() > kLongestLine ? std::string() : line;
+}
+
+GroupKind KindOf(const std::string& line) {
+    for (int kind = 0; kind < kGroupKinds; kind++)
+        if (HasPrefixFolded(line, kStarts[kind])) return static_cast<GroupKind>(kind);
+    return kNoGroup;
+}
+
+struct Group {
+    GroupKind kind = kNoGroup;
+    std::string text;  // its lines as the log has them, line ends included
+};
+
+// The header (up to the title line) and the record groups after it; false
+// when the text is no log the program would read.
+bool Split(const std::string& text, std::string* header, std::vector<Group>* groups) {
+    std::vector<std::string_view> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\r', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.emplace_back(text.data() + start, end - start);
+        start = end;
+    }
+    size_t at = 0;
+    // The first line that is not blank begins with "*** "; the title follows.
+    while (at < lines.size() && AsRead(lines[at]).empty()) at++;
+    if (at == lines.size() || AsRead(lines[at]).rfind("*** ", 0) != 0) return false;
+    for (at++; at < lines.size() && AsRead(lines[at]).rfind("Title:", 0) != 0; at++) {}
+    if (at == lines.size()) return false;
+    for (size_t i = 0; i <= at; i++) *header += lines[i];
+    Group current;
+    for (at++; at < lines.size(); at++) {
+        const std::string line = AsRead(lines[at]);
+        // A created INI file takes the INI records right after it with it.
+        const bool continues = current.kind == kIniNew && HasPrefixFolded(line, "INI ");
+        const GroupKind kind = continues ? kNoGroup : KindOf(line);
+        if (kind != kNoGroup) {
+            groups->push_back(std::move(current));
+            current = Group();
+            current.kind = kind;
+        }
+        current.text += lines[at];
+    }
+    groups->push_back(std::move(current));
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> LogParts(const std::string& text) {
+    std::string header;
+    std::vector<Group> groups;
+    if (!Split(text, &header, &groups)) return {text};
+    int total[kGroupKinds] = {};
+    for (const Group& group : groups)
+        if (group.kind != kNoGroup) total[group.kind]++;
+    bool fits = true;
+    for (int kind = 0; kind < kGroupKinds; kind++) fits = fits && total[kind] <= kCapacity[kind];
+    if (fits) return {text};
+
+    // Each kind fills its parts in the log's order; the directories come in
+    // the last parts, so that one is removed only once every file of the log
+    // had its round.
+    int rounds = 1;
+    for (int kind = 0; kind < kGroupKinds; kind++)
+        if (kind != kMadeDir) rounds = std::max(rounds, (total[kind] + kCapacity[kind] - 1) / kCapacity[kind]);
+    const int madeDirRounds = (total[kMadeDir] + kCapacity[kMadeDir] - 1) / kCapacity[kMadeDir];
+    std::vector<std::string> parts(static_cast<size_t>(rounds - 1 + std::max(1, madeDirRounds)), header);
+    int seen[kGroupKinds] = {};
+    for (const Group& group : groups) {
+        int part = 0;
+        if (group.kind != kNoGroup) {
+            part = seen[group.kind]++ / kCapacity[group.kind];
+            if (group.kind == kMadeDir) part += rounds - 1;
+        }
+        parts[static_cast<size_t>(part)] += group.text;
+    }
+    return parts;
+}
+
+int RunInRounds(const std::string& commandLine, const std::function<bool(int round)>& round) {
+    CommandLine parsed;
+    ParseCommandLine(commandLine.c_str(), &parsed);
+    const std::string logPath = parsed.logPath;
+    host::Machine* machine = host::CurrentMachine();
+    host::Resolved where;
+    std::string text;
+    std::vector<std::string> parts;
+    if (!logPath.empty() && machine != nullptr &&
+        machine->Resolve(logPath, host::NameMatch::Win32, &where) == host::kOk && where.exists &&
+        machine->ReadFile(where, &text) == host::kOk)
+        parts = LogParts(text);
+    if (parts.size() <= 1) {
+        round(0);
+        return 1;
+    }
+    int rounds = 0;
+    for (const std::string& part : parts) {
+        host::ShowLog(logPath, part);
+        const bool more = round(rounds++);
+        host::StopShowingLog();
+        if (!more) break;
+    }
+    return rounds;
+}
+
+std::string Folded(const std::string& text) {
+    std::string folded = text;
+    for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+void MergeListing(Listing* whole, const Listing& round) {
+    static const std::set<std::string> pathKinds = {"PrivateFiles", "SystemFiles", "Directories", "IniFiles"};
+    static const std::vector<std::string> order = {"PrivateFiles", "SystemFiles", "Directories",    "IniFiles",
+                                                   "IniEdits",     "NewRegKeys",  "ChangedRegKeys", "Icons"};
+    if (whole->title.empty()) whole->title = round.title;
+    for (const auto& [kind, entries] : round.blocks) {
+        if (kind == "NotOnDisk") continue;
+        std::vector<std::string>* into = nullptr;
+        for (auto& block : whole->blocks)
+            if (block.first == kind) into = &block.second;
+        if (into == nullptr) {
+            whole->blocks.emplace_back(kind, std::vector<std::string>());
+            into = &whole->blocks.back().second;
+        }
+        if (pathKinds.count(kind) == 0) {
+            into->insert(into->end(), entries.begin(), entries.end());
+            continue;
+        }
+        // The program lists a path once, however its letters are written.
+        std::set<std::string> listed;
+        for (const std::string& entry : *into) listed.insert(Folded(entry));
+        for (const std::string& entry : entries)
+            if (listed.insert(Folded(entry)).second) into->push_back(entry);
+    }
+    auto rank = [&](const std::string& kind) {
+        for (size_t i = 0; i < order.size(); i++)
+            if (order[i] == kind) return i;
+        return order.size();
+    };
+    std::stable_sort(whole->blocks.begin(), whole->blocks.end(),
+                     [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
+    whole->notOnDisk.insert(whole->notOnDisk.end(), round.notOnDisk.begin(), round.notOnDisk.end());
+    whole->notOnDiskCount += round.notOnDiskCount;
+}
+
+}  // namespace cli

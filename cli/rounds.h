@@ -1,0 +1,37 @@
+// Rounds: a log with more records of one kind than the program's lists hold
+// (1,024 each) is finished in rounds, each round the unchanged program over
+// the next part of the log, shown to it at the log's own path. Every part
+// holds at most a list's worth of records of each kind, so nothing is left
+// out; the directories come in the last parts, once every file of the log
+// has had its round. A log that fits runs once, as it is.
+#ifndef QUARN_CLI_ROUNDS_H
+#define QUARN_CLI_ROUNDS_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/listing_output.h"
+
+namespace cli {
+
+// The parts of a log's text: one, the text itself, when it fits the lists
+// (or when it is not a log the program would read); else each part the
+// log's header and the next groups of records that fit.
+std::vector<std::string> LogParts(const std::string& text);
+
+// Runs `round` once for each part of the log the command line names on the
+// current machine, that part shown to the program at the log's path (a log
+// that fits, or one that cannot be read here, runs once and is not shown).
+// `round` gets the round's number from 0 and returns false to stop there.
+// Returns the number of rounds run.
+int RunInRounds(const std::string& commandLine, const std::function<bool(int round)>& round);
+
+// Adds one round's listing to the whole: each kind's entries after those of
+// the rounds before (an entry of a list of paths listed already is not
+// listed again), the files not on the disk counted together.
+void MergeListing(Listing* whole, const Listing& round);
+
+}  // namespace cli
+
+#endif
