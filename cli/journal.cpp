@@ -21,6 +21,9 @@
 #include "cli/journal_read.h"
 #include "cli/journal_record.h"
 #include "cli/journal_store.h"
+#include "cli/undo_place.h"
+#include "cli/undo_preview.h"
+#include "cli/undo_progress.h"
 #include "cli/run_listeners.h"
 #include "host/machine/changes.h"
 #include "host/machine/registry.h"
@@ -449,28 +452,40 @@ void PutUnrecordedFilesBack(const std::string& directory, const std::set<std::st
         const std::string root = machine.DriveRoot(file.drive);
         if (root.empty()) continue;
         const std::string hostPath = root + "/" + file.belowRoot;
+        // Through a handle on its directory, made and opened without following a link.
+        UndoPlace place;
+        std::string why;
+        if (!IsCleanRecordedPath(hostPath) || !place.Open(hostPath, machine, true, &why)) continue;
         struct stat info {};
-        if (lstat(hostPath.c_str(), &info) == 0 || !InsideDrives(hostPath, machine)) continue;
-        std::error_code failed;
-        fs::create_directories(fs::path(hostPath).parent_path(), failed);
+        if (lstat(place.path().c_str(), &info) == 0) continue;
         bool copied = false;
-        if (PutStoredFileBack(directory, file.stored, hostPath, &copied) == 0)
+        if (PutStoredFileBack(directory, file.stored, place.path(), &copied) == 0)
             touched->insert(fs::path(hostPath).parent_path().string());
     }
 }
 
 int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, bool sharedCountsOnly,
-         std::string* error) {
+         const UndoSettings& settings, std::string* error) {
     std::vector<JournalRecord> records;
     std::map<int, int> results;
     if (!ReadRecords(directory + "/changes", &records, &results)) {
         *error = "cannot read the journal " + directory;
         return -1;
     }
+    // What an earlier undo of this journal took back already.
+    const bool keepsProgress = !sharedCountsOnly && !settings.dryRun;
+    UndoProgress progress;
+    if (!sharedCountsOnly && !progress.Open(directory, keepsProgress, error)) return -1;
+    UndoPreview preview;
+    auto note = [&](const JournalRecord& record, const std::string& where, const char* result,
+                    const std::string& reason) {
+        if (settings.outcomes != nullptr)
+            settings.outcomes->push_back({host::ChangeKindName(record.kind), where, result, reason});
+    };
     int skipped = 0;
     std::set<std::string> left;     // paths whose newer change could not be taken back
     std::set<std::string> touched;  // the directories files were put back in
-    if (!sharedCountsOnly) {
+    if (keepsProgress) {
         // Files whose records were lost are the run's newest changes.
         std::set<std::string> claimed;
         for (const JournalRecord& record : records)
@@ -497,34 +512,61 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
         // An older change of a file or value whose newer change stayed, or of
         // a value in a key that could not come back, stays too.
         if (left.count(where) > 0 || (IsValueKind(record->kind) && left.count(record->path) > 0)) continue;
-        std::string why;
-        const UndoResult undone = UndoRecord(*record, finished, machine, directory, &why);
+        if (progress.Taken(record->sequence)) {
+            note(*record, where, "already", "taken back by an earlier undo");
+            continue;
+        }
+        std::string why, action;
+        const bool fileKind = !record->hostPath.empty() && !IsValueKind(record->kind) &&
+                              record->kind != host::ChangeKind::CreateKey && record->kind != host::ChangeKind::DeleteKey;
+        // A dry run's registry is in memory only: its changes are taken back there.
+        const UndoResult undone = settings.dryRun && fileKind
+                                      ? preview.Judge(*record, finished, directory, &action, &why)
+                                      : UndoRecord(*record, finished, machine, directory, &why);
+        if (undone != UndoResult::Skipped) {
+            note(*record, where, undone == UndoResult::NothingToDo ? "already" : settings.dryRun ? "would" : "done",
+                 action);
+            if (keepsProgress) progress.Take(record->sequence);
+        }
+        if (settings.dryRun) {
+            if (undone == UndoResult::Skipped) {
+                skipped++;
+                left.insert(where);
+                note(*record, where, "skipped", why);
+            }
+            continue;
+        }
         if (undone == UndoResult::Done && !IsValueKind(record->kind) && !record->hostPath.empty())
             touched.insert(fs::path(record->hostPath).parent_path().string());
         if (undone == UndoResult::Skipped && NeverWritten(record, records.rend(), machine)) continue;
         if (undone == UndoResult::Skipped) {
             skipped++;
             left.insert(where);
+            note(*record, where, "skipped", why);
             std::fprintf(out, "quarn-uninstall: not taken back: %s %s: %s\n", host::ChangeKindName(record->kind),
                          where.c_str(), why.c_str());
         }
     }
-    if (!sharedCountsOnly) {
+    if (keepsProgress) {
         // What was put back is on the disk before the journal says so.
         for (const std::string& folder : touched) FlushDirectoryOf(folder + "/.");
-        WriteDurably(directory + "/undone", Now() + "\n");
+        progress.Flush();
+        // Undone only when nothing is left to take back: a partial undo can
+        // be tried again.
+        if (skipped == 0) WriteDurably(directory + "/undone", Now() + "\n");
     }
     return skipped;
 }
 
 }  // namespace
 
-int UndoJournal(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error) {
-    return Undo(directory, machine, out, false, error);
+int UndoJournal(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error,
+                const UndoSettings& settings) {
+    return Undo(directory, machine, out, false, settings, error);
 }
 
 int UndoSharedCounts(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error) {
-    return Undo(directory, machine, out, true, error);
+    return Undo(directory, machine, out, true, UndoSettings(), error);
 }
 
 }  // namespace cli

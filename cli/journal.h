@@ -50,7 +50,23 @@ bool ReadJournalSummary(const std::string& directory, JournalSummary* summary);
 // cannot be taken back (the image changed since) is said on `out` and
 // skipped, never overwritten. Returns the number skipped; -1 when the
 // journal cannot be read (with a message in `error`).
-int UndoJournal(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error);
+// What became of one change in an undo: result "done", "would" (a dry run),
+// "already" (taken back by an earlier undo, or never made) or "skipped".
+struct UndoOutcome {
+    std::string change;  // "delete-file", ...
+    std::string where;   // the Windows path or key, and the value's name
+    std::string result;
+    std::string reason;
+};
+struct UndoSettings {
+    bool dryRun = false;                     // say what would be done, change nothing
+    std::vector<UndoOutcome>* outcomes = nullptr;  // each change's outcome, newest first
+};
+// An undo that takes every change back marks the journal undone; one that
+// skips some (or is cut short) keeps, in the journal, which changes it took
+// back, so that it can be tried again and goes on where it stopped.
+int UndoJournal(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error,
+                const UndoSettings& settings = UndoSettings());
 // Takes back only the run's changes to the shared-file counts, so that a run
 // that finishes it releases each count once. The journal stays not undone.
 int UndoSharedCounts(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error);

@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <utility>
 
 #include "cli/journal_files.h"
 #include "cli/journal_read.h"
 #include "cli/journal_store.h"
+#include "cli/undo_place.h"
 #include "host/machine/registry.h"
 
 namespace cli {
@@ -40,9 +43,11 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 // Gives a path its recorded DOS attribute back (or none).
 // A write killed before its rename leaves its temporary file beside the
 // file it was writing; only such writes make files of that name.
-void RemoveLeftoverWrites(const std::string& hostPath) {
+// An undo killed while it put a file back leaves its own temporary file so.
+constexpr const char kUndoTemporaryPrefix[] = ".quarn-undo-";
+
+void RemoveLeftovers(const std::string& hostPath, const std::string& prefix) {
     const fs::path directory = fs::path(hostPath).parent_path();
-    const std::string prefix = host::Machine::kWriteTemporaryPrefix;
     std::error_code failed;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory, failed)) {
         const std::string name = entry.path().filename().string();
@@ -50,6 +55,47 @@ void RemoveLeftoverWrites(const std::string& hostPath) {
         if (entry.is_symlink(failed) || !entry.is_regular_file(failed)) continue;
         fs::remove(entry.path(), failed);
     }
+}
+
+void RemoveLeftoverWrites(const std::string& hostPath) {
+    RemoveLeftovers(hostPath, host::Machine::kWriteTemporaryPrefix);
+}
+
+// Once per directory and undo: what an earlier undo, killed, left there.
+void RemoveLeftoverRestores(const std::string& hostPath) {
+    static std::set<std::pair<dev_t, ino_t>> swept;
+    struct stat directory {};
+    if (stat(fs::path(hostPath).parent_path().c_str(), &directory) != 0) return;
+    if (!swept.insert({directory.st_dev, directory.st_ino}).second) return;
+    RemoveLeftovers(hostPath, kUndoTemporaryPrefix);
+}
+
+// Sets the permission bits of the entry itself, never of what a link there
+// leads to, and never of a file with another link (another name, perhaps
+// outside the image, would change with it).
+bool SetModeOf(const std::string& hostPath, uint32_t mode) {
+    struct stat info {};
+    if (lstat(hostPath.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
+    if (S_ISREG(info.st_mode) && info.st_nlink > 1) return false;
+    if ((info.st_mode & 07777) == (mode & 07777)) return true;
+    return fchmodat(AT_FDCWD, hostPath.c_str(), mode & 07777, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The bytes of a regular file, read without following a link or waiting.
+bool ReadRegularFile(const std::string& hostPath, std::string* bytes) {
+    std::string ignored;
+    return ReadJournalFile(hostPath, host::kLargestWholeFile, bytes, &ignored);
+}
+
+// A file that stands where the record's file was is the record's own when
+// it has its size, time and bytes: an earlier undo, cut short, put it back.
+bool IsPutBackAlready(const JournalRecord& record, const struct stat& info) {
+    if (!record.hasOldBytes || !S_ISREG(info.st_mode) || !S_ISREG(record.mode)) return false;
+    if (static_cast<uint64_t>(info.st_size) != record.oldBytes.size() || info.st_mtim.tv_sec != record.mtime ||
+        info.st_mtim.tv_nsec != record.mtimeNs)
+        return false;
+    std::string now;
+    return ReadRegularFile(record.hostPath, &now) && now == record.oldBytes;
 }
 
 void RestoreDosAttribute(const JournalRecord& record) {
@@ -63,8 +109,13 @@ void RestoreDosAttribute(const JournalRecord& record) {
 // target and then put in place: `replace` renames it over what stands
 // there, otherwise it is linked in only where nothing stands.
 bool PutFileBack(const JournalRecord& record, const std::string& bytes, bool replace, std::string* why) {
-    std::string temporary = fs::path(record.hostPath).parent_path().string() + "/.quarn-undo-XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    const std::string directory = fs::path(record.hostPath).parent_path().string();
+    std::string temporary = directory + "/" + kUndoTemporaryPrefix + "XXXXXX";
+    // A file with no name until it is linked in, where the file system
+    // allows: a kill leaves nothing behind.
+    int fd = replace ? -1 : open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool unnamed = fd >= 0;
+    if (!unnamed) fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         *why = "its directory cannot take it";
         return false;
@@ -75,10 +126,20 @@ bool PutFileBack(const JournalRecord& record, const std::string& bytes, bool rep
     const timespec times[2] = {{0, UTIME_OMIT}, {record.mtime, record.mtimeNs}};
     futimens(fd, times);
     ok = fsync(fd) == 0 && ok;
-    if (close(fd) != 0) ok = false;
-    if (ok && replace) ok = rename(temporary.c_str(), record.hostPath.c_str()) == 0;
-    else if (ok) ok = link(temporary.c_str(), record.hostPath.c_str()) == 0;
-    if (!replace || !ok) unlink(temporary.c_str());
+    if (unnamed) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        ok = ok && linkat(AT_FDCWD, self.c_str(), AT_FDCWD, record.hostPath.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        const int failure = errno;
+        close(fd);
+        errno = failure;
+    } else {
+        if (close(fd) != 0) ok = false;
+        if (ok && replace) ok = rename(temporary.c_str(), record.hostPath.c_str()) == 0;
+        else if (ok) ok = link(temporary.c_str(), record.hostPath.c_str()) == 0;
+        const int failure = errno;
+        if (!replace || !ok) unlink(temporary.c_str());
+        errno = failure;
+    }
     if (!ok) *why = errno == EEXIST ? "it was made again since" : "it cannot be written";
     FlushDirectoryOf(record.hostPath);
     return ok;
@@ -131,6 +192,7 @@ UndoResult UndoFile(const JournalRecord& record, bool finished, const std::strin
     case host::ChangeKind::DeleteFile: {
         if (!record.existed) return UndoResult::NothingToDo;
         if (!record.stored.empty()) return UndoStoredFile(record, finished, present, journal, why);
+        if (present && IsPutBackAlready(record, info)) return UndoResult::NothingToDo;
         if (present) {
             *why = "it was made again since";
             return finished ? UndoResult::Skipped : UndoResult::NothingToDo;
@@ -150,11 +212,14 @@ UndoResult UndoFile(const JournalRecord& record, bool finished, const std::strin
     }
     case host::ChangeKind::RemoveDirectory:
         if (!record.existed) return UndoResult::NothingToDo;
+        // A directory stands there again (put back by an undo cut short, or
+        // made since): what it held comes back with the older changes.
+        if (present && S_ISDIR(info.st_mode)) return UndoResult::NothingToDo;
         if (present) {
             *why = "it was made again since";
             return finished ? UndoResult::Skipped : UndoResult::NothingToDo;
         }
-        if (mkdir(record.hostPath.c_str(), 0700) != 0 || chmod(record.hostPath.c_str(), record.mode & 07777) != 0) {
+        if (mkdir(record.hostPath.c_str(), 0700) != 0 || !SetModeOf(record.hostPath, record.mode)) {
             *why = "it cannot be made";
             return UndoResult::Skipped;
         }
@@ -176,13 +241,13 @@ UndoResult UndoFile(const JournalRecord& record, bool finished, const std::strin
             *why = "it has more than one link, and its other names share its mode";
             return UndoResult::Skipped;
         }
-        if ((info.st_mode & 07777) != (record.mode & 07777)) chmod(record.hostPath.c_str(), record.mode & 07777);
+        SetModeOf(record.hostPath, record.mode);
         RestoreDosAttribute(record);
         return UndoResult::Done;
     case host::ChangeKind::WriteFile: {
         RemoveLeftoverWrites(record.hostPath);
         std::string now;
-        const bool readable = present && S_ISREG(info.st_mode) && ReadWhole(record.hostPath, &now);
+        const bool readable = present && S_ISREG(info.st_mode) && ReadRegularFile(record.hostPath, &now);
         const std::string& written = record.newBytes;
         const std::string& old = record.oldBytes;
         if (readable && now == written && !(record.existed && now == old)) {
@@ -197,7 +262,7 @@ UndoResult UndoFile(const JournalRecord& record, bool finished, const std::strin
             // The content is back (or never went); give its identity back too,
             // unless other names share it.
             if (SharesItsInode(info)) return UndoResult::NothingToDo;
-            if ((info.st_mode & 07777) != (record.mode & 07777)) chmod(record.hostPath.c_str(), record.mode & 07777);
+            SetModeOf(record.hostPath, record.mode);
             RestoreDosAttribute(record);
             return UndoResult::NothingToDo;
         }
@@ -501,12 +566,16 @@ UndoResult UndoRecord(const JournalRecord& record, bool finished, host::Machine&
     case host::ChangeKind::SetValue:
     case host::ChangeKind::DeleteValue:
         return UndoRegistry(record, finished, machine, why);
-    default:
-        if (!InsideDrives(record.hostPath, machine)) {
-            *why = "it lies outside the image's drives";
-            return UndoResult::Skipped;
-        }
-        return UndoFile(record, finished, journal, why);
+    default: {
+        // Through a handle on its directory, opened without following a link.
+        UndoPlace place;
+        const bool makeMissing = record.kind == host::ChangeKind::DeleteFile && !record.stored.empty();
+        if (!place.Open(record.hostPath, machine, makeMissing, why)) return UndoResult::Skipped;
+        JournalRecord there = record;
+        there.hostPath = place.path();
+        RemoveLeftoverRestores(there.hostPath);
+        return UndoFile(there, finished, journal, why);
+    }
     }
 }
 

@@ -23,6 +23,7 @@
 #include "cli/options.h"
 #include "cli/report_target.h"
 #include "cli/rounds.h"
+#include "cli/undo_report.h"
 #include "cli/run_listeners.h"
 #include "cli/run_record.h"
 #include "cli/terminal_guard.h"
@@ -201,16 +202,31 @@ int ListHistory(const std::string& prefix) {
 }
 
 // --undo: takes a run back; 6 when some change could not be.
-int TakeBack(const std::string& directory, host::Machine& machine) {
+int TakeBack(const std::string& directory, host::Machine& machine, const cli::LaunchOptions& options,
+             const cli::ReportTarget& report) {
     cli::JournalSummary run;
     // Taken back once, every file would read as made again since.
     if (cli::ReadJournalSummary(directory, &run) && run.undone)
         return Fail(kExitUsage, "the run of " + directory + " was taken back already");
     std::string error;
-    const int skipped = cli::UndoJournal(directory, machine, stderr, &error);
+    std::vector<cli::UndoOutcome> outcomes;
+    cli::UndoSettings settings;
+    settings.dryRun = options.dryRun;
+    settings.outcomes = &outcomes;
+    // A dry run's registry changes stay in memory.
+    host::SetDryRun(options.dryRun);
+    const int skipped = cli::UndoJournal(directory, machine, options.dryRun ? stdout : stderr, &error, settings);
     if (skipped < 0) return Fail(kExitUsage, error);
-    std::fprintf(stderr, "took back the run of %s%s\n", directory.c_str(),
-                 skipped > 0 ? ("; " + std::to_string(skipped) + " changes not taken back").c_str() : "");
+    std::string summary = cli::UndoSummary(outcomes, options.dryRun);
+    if (!options.reportFile.empty()) {
+        if (!cli::WriteReportText(report, options.reportFile, cli::UndoReportText(outcomes), &error))
+            return Fail(kExitUsage, error);
+        summary += " \u2014 report: " + (report.standardOutput ? std::string("standard output") : options.reportFile);
+    } else if (options.dryRun) {
+        cli::PrintUndoOutcomes(outcomes, stdout);
+    }
+    std::fprintf(stderr, "%s the run of %s: %s\n", options.dryRun ? "would take back" : "took back",
+                 directory.c_str(), summary.c_str());
     return skipped > 0 ? kExitNotAllUndone : 0;
 }
 
@@ -450,7 +466,7 @@ int main(int argc, char** argv) {
     if (!options.list && !options.find && !options.reportFile.empty() &&
         !cli::OpenReportTarget(options.reportFile, prefix, *machine, &report, &error))
         return Fail(kExitUsage, error);
-    if (!options.undoDir.empty()) return TakeBack(options.undoDir, *machine);
+    if (!options.undoDir.empty()) return TakeBack(options.undoDir, *machine, options, report);
     std::vector<std::string> words = options.windowsWords;
     if (!cli::ConvertLogPath(*machine, &words, &error)) return Fail(kExitUsage, error);
     std::string commandLine = cli::JoinWords(words);

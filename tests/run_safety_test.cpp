@@ -305,4 +305,74 @@ const std::vector<SafetyCase> kTamperedJournals = {
 };
 SAFETY_TABLE(TamperedJournals, kTamperedJournals);
 
+// How an undo goes: through handles on the directories it writes in, as a
+// dry run when asked, with a report when asked, and again after it was cut
+// short or refused a change.
+const std::vector<SafetyCase> kTakingBack = {
+    {"undo through a directory that became a link",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         // The program's folder, gone with the run, is now a link to the Windows directory.
+         fs::create_directory_symlink("windows", s.image.HostPath("drive_c/STARNOTE"));
+         return "--undo " + s.Aside("run");
+     },
+     6, "a directory on its way is a link now",
+     [](const Scene& s, const Result&) {
+         EXPECT_FALSE(s.image.Exists("drive_c/windows/STARNOTE.EXE"));
+         EXPECT_TRUE(fs::is_symlink(s.image.HostPath("drive_c/STARNOTE")));
+     }},
+    {"a dry run of an undo changes nothing",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         return "--dry-run --undo " + s.Aside("run");
+     },
+     0, "delete-file C:\\STARNOTE\\STARNOTE.EXE: put back",
+     [](const Scene& s, const Result& r) {
+         EXPECT_NE(r.out.find("would take back the run of"), std::string::npos) << r.out;
+         EXPECT_FALSE(s.image.Exists("drive_c/STARNOTE"));
+         // Nothing was taken back, so all of it still can be.
+         const Result undo = Launch("--undo " + s.Aside("run"));
+         EXPECT_EQ(undo.status, 0) << undo.out;
+         EXPECT_TRUE(s.image.Exists("drive_c/STARNOTE/STARNOTE.EXE"));
+     }},
+    {"an undo writes the report it is asked for",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         return "--undo " + s.Aside("run") + " --report " + s.Aside("undo.jsonl");
+     },
+     0, "report: ",
+     [](const Scene& s, const Result&) {
+         const std::string report = s.aside.Read("undo.jsonl");
+         EXPECT_NE(report.find("{\"phase\": \"undo\", \"change\": \"delete-file\", \"item\": "
+                               "\"C:\\\\STARNOTE\\\\STARNOTE.EXE\", \"result\": \"done\""),
+                   std::string::npos)
+             << report;
+         EXPECT_NE(report.find("\"skipped\": 0}}"), std::string::npos) << report;
+     }},
+    {"an undo refused a change can be tried again",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         s.image.Write("drive_c/STARNOTE/STARNOTE.EXE", "a newer program");
+         const Result first = Launch("--undo " + s.Aside("run"));
+         EXPECT_EQ(first.status, 6) << first.out;
+         fs::remove(s.image.HostPath("drive_c/STARNOTE/STARNOTE.EXE"));
+         return "--undo " + s.Aside("run");
+     },
+     0, "1 change taken back, ",
+     [](const Scene& s, const Result& r) {
+         EXPECT_EQ(r.out.find("made again since"), std::string::npos) << r.out;
+         EXPECT_TRUE(s.image.Exists("drive_c/STARNOTE/STARNOTE.EXE"));
+         EXPECT_TRUE(s.aside.Exists("run/undone"));
+     }},
+    {"a killed undo leaves no temporary file for good",
+     [](Scene& s) {
+         RunToTheEnd(s, "", "run");
+         s.image.Write("drive_c/windows/.quarn-undo-Ab12Cd", "[Fonts]\r\n");
+         return "--undo " + s.Aside("run");
+     },
+     0, "took back the run",
+     [](const Scene& s, const Result&) { EXPECT_FALSE(s.image.Exists("drive_c/windows/.quarn-undo-Ab12Cd")); }},
+};
+SAFETY_TABLE(TakingBack, kTakingBack);
+
 }  // namespace
