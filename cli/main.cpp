@@ -26,6 +26,7 @@
 #include "cli/undo_report.h"
 #include "cli/run_listeners.h"
 #include "cli/run_record.h"
+#include "cli/stop_note.h"
 #include "cli/terminal_guard.h"
 #include "cli/ui_choice.h"
 #include "cli/wineserver.h"
@@ -37,6 +38,7 @@
 #include "host/machine/write_back.h"
 #include "host/screen/desktop_window.h"
 #include "host/screen/framebuffer.h"
+#include "host/screen/interrupt_note.h"
 #include "host/screen/person.h"
 #include "host/screen/snapshot.h"
 #include "host/screen/terminal.h"
@@ -324,6 +326,12 @@ void SettleSharedAnswer(HINSTANCE instance, cli::SharedAnswer shared) {
 // Says what the run did: the report, or a dry run's changes, and the summary.
 int Conclude(const cli::LaunchOptions& options, const cli::ReportTarget& report) {
     std::string summary = cli::SummaryLine();
+    if (cli::Ending().personCancelled) {
+        bool changed = false;
+        for (const cli::ItemOutcome& outcome : cli::Outcomes())
+            for (const cli::RecordedChange& recorded : outcome.changes) changed = changed || recorded.error == 0;
+        summary = cli::CancelledSummary(summary, changed);
+    }
     if (!options.reportFile.empty()) {
         std::string error;
         if (!cli::WriteReportText(report, options.reportFile, cli::ReportText(), &error)) return Fail(kExitUsage, error);
@@ -473,6 +481,9 @@ int main(int argc, char** argv) {
     host::SetCurrentMachine(std::move(machine));
 
     host::ResetPlatform();
+    // A run stopped by a signal says how to go on (the note is set once the
+    // uninstall starts); a full-screen terminal's handlers say it as well.
+    host::SayInterruptNoteOnStopSignals();
     // The pacing of the progress steps is for a person watching.
     if (options.noWait) host::UseClock(host::ClockKind::Unpaced);
     if (options.screenWidth > 0) host::TheFramebuffer().Resize(options.screenWidth, options.screenHeight);
@@ -519,7 +530,9 @@ int main(int argc, char** argv) {
         }
         if (!options.resumeDir.empty() && !PutLogBack(options.resumeDir, earlier.log, &error))
             return Fail(kExitUsage, error);
+        host::SetInterruptNote(cli::StopNote(journal, options.dryRun));
         status = RunUninstall(instance, commandText.data(), options);
+        host::SetInterruptNote("");
         if (!journal.empty()) {
             cli::FinishJournal();
             // A run that changed nothing needs no journal of its own.

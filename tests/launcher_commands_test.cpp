@@ -148,3 +148,63 @@ TEST(LauncherCommands, RelativeLogPathsReadTheSameWithOrWithoutDot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LauncherCommands, ASilentRunTakesNoPictures) {
+    testing_support::ScratchImage image, pictures;
+    testing_support::CopyExample(image);
+    const std::string run = "--prefix " + image.prefix() + " --no-wait --no-journal --ui none -n --screenshots ";
+    Result silent = Launch(run + pictures.HostPath("silent") + " /A/S 'C:\\STARNOTE\\INSTALL.LOG'");
+    EXPECT_EQ(silent.status, 0) << silent.out;
+    EXPECT_TRUE(std::filesystem::is_empty(pictures.HostPath("silent")));
+    // The same uninstall with its progress dialog showing takes one of each step.
+    Result shown = Launch(run + pictures.HostPath("shown") + " -y /A 'C:\\STARNOTE\\INSTALL.LOG'");
+    EXPECT_EQ(shown.status, 0) << shown.out;
+    EXPECT_TRUE(std::filesystem::exists(pictures.HostPath("shown/0002-step.png")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LauncherCommands, ACancelledRunSaysSoAndWhatItChanged) {
+    testing_support::ScratchImage image, answers;
+    testing_support::CopyExample(image);
+    answers.Write("at-once", "dialog: Cancel\n");
+    answers.Write("later", "message-box: yes\nstep: 3 cancel\n");
+    const std::string run = "--prefix " + image.prefix() + " --no-wait --no-journal --answers ";
+    Result atOnce = Launch(run + answers.HostPath("at-once") + " 'C:\\STARNOTE\\INSTALL.LOG'");
+    EXPECT_EQ(atOnce.status, 5) << atOnce.out;
+    EXPECT_NE(atOnce.out.find("cancelled; nothing changed\n"), std::string::npos) << atOnce.out;
+    EXPECT_EQ(atOnce.out.find("removed 0 files"), std::string::npos) << atOnce.out;
+    Result later = Launch(run + answers.HostPath("later") + " /A 'C:\\STARNOTE\\INSTALL.LOG'");
+    EXPECT_EQ(later.status, 5) << later.out;
+    EXPECT_NE(later.out.find("cancelled; removed 4 files"), std::string::npos) << later.out;
+}
+
+// A run stopped by a signal says, once the terminal is given back, how to
+// finish it or take it back; the journal it names does either.
+TEST(LauncherCommands, ARunStoppedByASignalSaysHowToGoOn) {
+    testing_support::ScratchImage image, state;
+    testing_support::CopyExample(image);
+    const std::string journal = state.HostPath("journal");
+    // The paced run takes 250 ms a step; the signal comes during its steps.
+    Result stopped = testing_support::LaunchWith(
+        "XDG_STATE_HOME=" + state.prefix() + " sh -c '\"$0\" \"$@\" & pid=$!; sleep 1; kill -TERM $pid; wait $pid' ",
+        "--prefix " + image.prefix() + " --ui none -y --journal " + journal + " /A 'C:\\STARNOTE\\INSTALL.LOG'");
+    EXPECT_EQ(stopped.status, 128 + 15) << stopped.out;
+    EXPECT_NE(stopped.out.find("quarn-uninstall: stopped before the uninstall was done; what it changed so far is "
+                               "in the journal " + journal + ".\n"),
+              std::string::npos)
+        << stopped.out;
+    EXPECT_NE(stopped.out.find("to finish it: quarn-uninstall --resume " + journal + "\n"), std::string::npos)
+        << stopped.out;
+    EXPECT_NE(stopped.out.find("to take it back: quarn-uninstall --undo " + journal + "\n"), std::string::npos)
+        << stopped.out;
+    Result undone = Launch("--undo " + journal);
+    EXPECT_EQ(undone.status, 0) << undone.out;
+    EXPECT_TRUE(image.Exists("drive_c/STARNOTE/STARNOTE.EXE"));
+}
+
+}  // namespace

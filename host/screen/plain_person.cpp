@@ -8,6 +8,7 @@
 
 #include "host/screen/answer_text.h"
 #include "host/screen/line_selection.h"
+#include "host/screen/interrupt_note.h"
 #include "host/screen/person.h"
 #include "win16.h"
 
@@ -21,7 +22,7 @@ volatile sig_atomic_t interrupted = 0;
 
 void OnInterrupt(int) {
     interrupted = 1;
-    ::signal(SIGINT, SIG_DFL);
+    SayInterruptNoteOnStopSignals();
 }
 
 // "1, 3-5" for the lines (from 0) that are selected; "none" for none.
@@ -56,7 +57,7 @@ public:
     PlainPerson(std::FILE* in, std::FILE* out) : in_(in), out_(out) { std::setvbuf(in_, nullptr, _IONBF, 0); }
 
     ~PlainPerson() override {
-        if (catchingInterrupt_) ::signal(SIGINT, SIG_DFL);
+        if (catchingInterrupt_) SayInterruptNoteOnStopSignals();
     }
 
     int AnswerMessageBox(const MessageBoxQuestion& question) override {

@@ -1,6 +1,8 @@
 // The framebuffer's text layer, the terminal's input and the PNG pictures.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -393,9 +395,15 @@ TEST(PlainPerson, ProgressLinesAndCancel) {
     EXPECT_EQ(interrupted->DuringStep(1, "Removing Icon: Pebble   90%"), host::StepAction::None);
     raise(SIGINT);
     EXPECT_EQ(interrupted->DuringStep(2, "Removing Icon: Pebble   95%"), host::StepAction::Cancel);
-    struct sigaction now;
-    sigaction(SIGINT, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL) << "the next Ctrl+C stops the program";
+    // The next Ctrl+C stops the program (after saying how to go on).
+    const pid_t child = fork();
+    if (child == 0) {
+        raise(SIGINT);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "the next Ctrl+C stops the program";
     second.Close();
 }
 

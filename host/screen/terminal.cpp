@@ -15,6 +15,7 @@
 
 #include "host/screen/ansi_text.h"
 #include "host/screen/framebuffer.h"
+#include "host/screen/interrupt_note.h"
 #include "host/screen/snapshot.h"
 #include "host/screen/trace.h"
 #include "host/screen/viewport.h"
@@ -48,6 +49,7 @@ void RestoreTerminal() {
 
 void OnFatalSignal(int signal) {
     RestoreTerminal();
+    if (IsStopSignal(signal)) SayInterruptNote();
     ::signal(signal, SIG_DFL);
     raise(signal);
 }
@@ -78,6 +80,7 @@ void InstallHandlers() {
 void RemoveHandlers() {
     for (int signal : kFatalSignals) ::signal(signal, SIG_DFL);
     ::signal(SIGWINCH, SIG_DFL);
+    SayInterruptNoteOnStopSignals();
 }
 
 // The colour most pixels of a block have.

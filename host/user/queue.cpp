@@ -98,6 +98,14 @@ Timer* NextTimer(HWND window) {
 // The window the person works in (the active one, else the topmost that is
 // not the full-screen backdrop) and its focused control, for a screen that
 // shows only part of the framebuffer.
+bool AnyWindowShows() {
+    for (HWND handle : TopLevelWindows()) {
+        const WindowRecord* record = FindWindowRecord(handle);
+        if (record != nullptr && record->visible) return true;
+    }
+    return false;
+}
+
 void TellScreenWhatMatters(InteractiveScreen& screen) {
     WindowRecord* window = FindWindowRecord(GetActiveWindow());
     if (window == nullptr || !window->visible || window->maximised) {
@@ -129,7 +137,8 @@ void Tick() {
     std::string line = "progress step " + std::to_string(step) + " at " + std::to_string(Now()) + " ms" +
                        DescribeProgress();
     TraceEvent(line);
-    RequestSnapshot("step");
+    // A silent run shows nothing: its steps make no pictures.
+    if (AnyWindowShows()) RequestSnapshot("step");
     ScreenSettled();
     switch (CurrentPerson().DuringStep(step, ProgressShown())) {
     case StepAction::None:
