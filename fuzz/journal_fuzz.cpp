@@ -1,7 +1,9 @@
 // The journal reader on any journal: the input is a journal's description
 // (`run`), its records (`changes`) and its copy of the log, split at the
-// first two NUL bytes, read as --undo, --resume and --history read them.
+// first two NUL bytes, read as --undo, --resume and --history read them,
+// and taken back as a dry run.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +15,8 @@
 #include "cli/journal_read.h"
 #include "cli/journal_record.h"
 #include "fuzz/fuzz_image.h"
+#include "host/machine/changes.h"
+#include "host/machine/registry.h"
 
 namespace {
 
@@ -50,6 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string log;
     cli::ReadJournalFile(cli::JournalLogCopy(journal), cli::kLargestLogCopy, &log, &error);
+    // --dry-run --undo: every record judged against the example image, whose
+    // registry changes stay in memory; nothing is written.
+    host::SetDryRun(true);
+    static std::FILE* quiet = std::fopen("/dev/null", "w");
+    const std::unique_ptr<host::Machine> machine = fuzzing::OpenImage(host::Profile::Win95);
+    std::vector<cli::UndoOutcome> outcomes;
+    cli::UndoSettings settings;
+    settings.dryRun = true;
+    settings.outcomes = &outcomes;
+    std::string ignored;
+    if (machine != nullptr && machine->registry().LoadAll(&ignored))
+        cli::UndoJournal(journal, *machine, quiet, &error, settings);
     // --history.
     cli::ListJournals(root, fuzzing::ImagePrefix());
     return 0;

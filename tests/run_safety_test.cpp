@@ -4,11 +4,16 @@
 // hangs a run, overwrites a file that is not the run's own, or reaches
 // another image. One table of cases for each kind of mistake.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -221,6 +226,42 @@ const std::vector<SafetyCase> kEarlierRuns = {
          waitpid(s.background, nullptr, 0);
          EXPECT_FALSE(s.image.Exists("drive_c/STARNOTE"));
          EXPECT_FALSE(s.aside.Exists("run/undone"));
+     }},
+    {"a Wine server that starts during the run",
+     [](Scene& s) {
+         s.kept["system.reg"] = s.image.Read("system.reg");
+         s.kept["user.reg"] = s.image.Read("user.reg");
+         struct stat prefix {};
+         stat(s.Prefix().c_str(), &prefix);
+         char server[64];
+         std::snprintf(server, sizeof server, "server-%llx-%llx", static_cast<unsigned long long>(prefix.st_dev),
+                       static_cast<unsigned long long>(prefix.st_ino));
+         s.kept["server"] = "/tmp/.wine-" + std::to_string(getuid()) + "/" + server;
+         // Once the run has begun (its journal is there), a server comes up for the image.
+         const std::string journal = s.Aside("run/run"), socketPath = s.kept["server"] + "/socket";
+         s.background = fork();
+         if (s.background == 0) {
+             for (int i = 0; i < 3000 && access(journal.c_str(), F_OK) != 0; i++) usleep(1000);
+             fs::create_directories(fs::path(socketPath).parent_path());
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address = {};
+             address.sun_family = AF_UNIX;
+             std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+             if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 8) != 0) _exit(1);
+             sleep(60);
+             _exit(0);
+         }
+         // Paced, so that the hives are written well after the server came.
+         return "--prefix " + s.Prefix() + " --journal " + s.Aside("run") + " " + kSilentRun;
+     },
+     6, "a Wine server has started for",
+     [](const Scene& s, const Result&) {
+         kill(s.background, SIGKILL);
+         waitpid(s.background, nullptr, 0);
+         std::error_code ignored;
+         fs::remove_all(s.kept.at("server"), ignored);
+         EXPECT_EQ(s.image.Read("system.reg"), s.kept.at("system.reg"));
+         EXPECT_EQ(s.image.Read("user.reg"), s.kept.at("user.reg"));
      }},
     {"an option that does nothing with undo",
      [](Scene& s) {
