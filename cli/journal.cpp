@@ -74,8 +74,9 @@ void ReadFileState(const std::string& hostPath, JournalRecord* record) {
 }
 
 // When the journal's records and copies are put on the disk: a flush
-// covers many records, and comes at least this often.
-constexpr int kRecordsPerFlush = 256;
+// covers many records, and comes at least once a second and once for each
+// 64 MiB of copies (and before a hive or whole file of the image is
+// written, and at the end).
 constexpr uint64_t kCopiedBytesPerFlush = 64u << 20;
 constexpr long kMillisecondsPerFlush = 1000;
 
@@ -92,11 +93,12 @@ struct Journal final : host::ChangeObserver {
     bool healthy = true;
     bool logCopied = false;
     int lastFinished = 0;
+    std::string pendingResults;  // results and moved files' records not yet written
     FileStore store;
     int unflushed = 0;
     long lastFlush = 0;
-    uint64_t keptBytes = 0;  // of the files it keeps
-    int keptFiles = 0;
+    std::string lastDirectory;  // of the last deleted file, and its device
+    dev_t lastDevice = 0;
     std::string logPath, title;  // as the program read them
 
     void Reset(const std::string& journalDirectory) {
@@ -110,15 +112,20 @@ struct Journal final : host::ChangeObserver {
         logPath.clear();
         title.clear();
         lastFinished = 0;
+        pendingResults.clear();
         unflushed = 0;
         lastFlush = MillisecondsNow();
-        keptBytes = 0;
-        keptFiles = 0;
+        lastDirectory.clear();
+        lastDevice = 0;
     }
 
     // Records and copies written so far reach the disk.
     bool Flush() {
         if (changesFd < 0) return false;
+        if (!pendingResults.empty()) {
+            WriteAll(changesFd, pendingResults);
+            pendingResults.clear();
+        }
         const bool copies = store.FlushCopies();
         const bool records = fdatasync(changesFd) == 0;
         unflushed = 0;
@@ -127,17 +134,25 @@ struct Journal final : host::ChangeObserver {
     }
 
     bool FlushWhenDue() {
-        if (++unflushed < kRecordsPerFlush && store.CopiedSinceFlush() < kCopiedBytesPerFlush &&
-            MillisecondsNow() - lastFlush < kMillisecondsPerFlush)
+        ++unflushed;
+        if (store.CopiedSinceFlush() < kCopiedBytesPerFlush && MillisecondsNow() - lastFlush < kMillisecondsPerFlush)
             return true;
         return Flush();
     }
 
-    // Written before the change is made; on the disk by the next flush.
+    // Written before the change is made (with the results waiting), so that
+    // a killed run has it; on the disk by the next flush.
     bool Append(const std::string& text) {
         if (changesFd < 0) return false;
-        return WriteAll(changesFd, text) && FlushWhenDue();
+        pendingResults += text;
+        const bool written = WriteAll(changesFd, pendingResults);
+        pendingResults.clear();
+        return written && FlushWhenDue();
     }
+
+    // A change's result waits for the next record or flush: undo compares
+    // the image with each change, so it need not be written at once.
+    void AppendResult(const std::string& text) { Hold(text); }
 
     bool AppendDescription(const std::string& key, const std::string& value) {
         std::ofstream out(directory + "/run", std::ios::app | std::ios::binary);
@@ -232,6 +247,13 @@ struct Journal final : host::ChangeObserver {
     // written first; one that cannot be kept refuses its deletion alone.
     int TakeFile(const host::Change& change, int directoryHandle, const std::string& name) override {
         if (!healthy) return EIO;
+        host::Machine* machine = host::CurrentMachine();
+        std::string stored;
+        if (!change.path.empty() && machine != nullptr && DeviceOfDirectory(change.hostPath, directoryHandle) == store.Device()) {
+            stored = store.NameFor(change.path[0], machine->DriveRoot(change.path[0]), change.hostPath, sequence + 1);
+            const int moved = IsMirrorName(stored) ? MoveIn(change, directoryHandle, name, stored) : EXDEV;
+            if (moved != EXDEV) return moved;
+        }
         struct stat found {};
         if (fstatat(directoryHandle, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) return errno;
         JournalRecord record = RecordOf(change);
@@ -247,8 +269,8 @@ struct Journal final : host::ChangeObserver {
             record.linkTarget.assign(target.data(), static_cast<size_t>(length));
         }
         const bool kept = S_ISREG(found.st_mode) || S_ISLNK(found.st_mode);
-        host::Machine* machine = host::CurrentMachine();
-        if (kept && !change.path.empty() && machine != nullptr)
+        if (kept && !stored.empty()) record.stored = stored;
+        else if (kept && !change.path.empty() && machine != nullptr)
             record.stored = store.NameFor(change.path[0], machine->DriveRoot(change.path[0]), change.hostPath,
                                           record.sequence);
         if (!Append(FormatRecord(record))) {
@@ -257,18 +279,12 @@ struct Journal final : host::ChangeObserver {
         }
         if (!kept) return kLeaveToDelete;
         int failure = found.st_dev == store.Device() ? store.Move(directoryHandle, name, record.stored) : EXDEV;
-        if (failure == 0) {
-            keptFiles++;
-            keptBytes += static_cast<uint64_t>(found.st_size);
-            return 0;
-        }
+        if (failure == 0) return 0;
         if (failure != EXDEV) return failure;
         // A link's target is in its record.
         if (S_ISLNK(found.st_mode)) return kLeaveToDelete;
         failure = store.Copy(directoryHandle, name, found, record.stored);
         if (failure != 0) return failure;
-        keptFiles++;
-        keptBytes += static_cast<uint64_t>(found.st_size);
         // The bytes of a full group are on the disk before its last file goes.
         if (store.CopiedSinceFlush() >= kCopiedBytesPerFlush && !Flush()) {
             healthy = false;
@@ -277,17 +293,50 @@ struct Journal final : host::ChangeObserver {
         return kLeaveToDelete;
     }
 
+    // On the image's file system a file is moved before its record is
+    // written: its name in the journal says where it came from, so a run
+    // killed in between loses nothing, and the record (with its result)
+    // waits to be written with others.
+    int MoveIn(const host::Change& change, int directoryHandle, const std::string& name, const std::string& stored) {
+        const int failure = store.Move(directoryHandle, name, stored);
+        if (failure != 0) return failure;
+        JournalRecord record = RecordOf(change);
+        record.sequence = ++sequence;
+        record.existed = true;
+        record.stored = stored;
+        Hold(FormatRecord(record));
+        return 0;
+    }
+
+    void Hold(const std::string& text) {
+        pendingResults += text;
+        ++unflushed;
+        if (pendingResults.size() >= 4096) Append("");
+        else if (MillisecondsNow() - lastFlush >= kMillisecondsPerFlush && !Flush()) healthy = false;
+    }
+
+    // The device of the directory a deleted file is in (looked at once for
+    // each directory).
+    dev_t DeviceOfDirectory(const std::string& hostPath, int directoryHandle) {
+        const std::string folder = hostPath.substr(0, hostPath.rfind('/'));
+        if (folder != lastDirectory) {
+            struct stat info {};
+            lastDirectory = folder;
+            lastDevice = fstat(directoryHandle, &info) == 0 ? info.st_dev : 0;
+        }
+        return lastDevice;
+    }
+
     void BeforeImageWrite() override {
-        if (changesFd >= 0 && (unflushed > 0 || store.CopiedSinceFlush() > 0) && !Flush()) healthy = false;
+        if (changesFd >= 0 && (unflushed > 0 || !pendingResults.empty() || store.CopiedSinceFlush() > 0) && !Flush())
+            healthy = false;
     }
 
     void After(const host::Change&, int error) override {
         // Only for a change that was begun: one refused up front has no record.
         if (sequence == 0 || lastFinished == sequence) return;
         lastFinished = sequence;
-        // Undo compares the image with each change, so the result need not
-        // be on the disk before the next change.
-        Append("done\t" + std::to_string(sequence) + "\t" + std::to_string(error) + "\n");
+        AppendResult("done\t" + std::to_string(sequence) + "\t" + std::to_string(error) + "\n");
     }
 };
 
@@ -442,6 +491,20 @@ bool NeverWritten(std::vector<JournalRecord>::reverse_iterator record,
     return false;
 }
 
+// Puts what undo wrote in these directories on the disk: one flush of each
+// file system they lie on, rather than one for each file.
+void FlushFileSystemsOf(const std::set<std::string>& directories) {
+    std::set<dev_t> flushed;
+    for (const std::string& directory : directories) {
+        struct stat info {};
+        if (stat(directory.c_str(), &info) != 0 || !flushed.insert(info.st_dev).second) continue;
+        const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        syncfs(fd);
+        close(fd);
+    }
+}
+
 // A file the journal holds without a record (a power loss took the record
 // but kept its move) goes back where its name in the journal says it came
 // from, when nothing stands there.
@@ -549,7 +612,7 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
     }
     if (keepsProgress) {
         // What was put back is on the disk before the journal says so.
-        for (const std::string& folder : touched) FlushDirectoryOf(folder + "/.");
+        FlushFileSystemsOf(touched);
         progress.Flush();
         // Undone only when nothing is left to take back: a partial undo can
         // be tried again.

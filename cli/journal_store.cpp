@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -31,7 +32,10 @@ int OpenFolderAt(int base, const std::string& name) {
 int CopyExtent(int in, int out, off_t start, off_t end) {
     off_t readAt = start;
     off_t writeAt = start;
-    bool kernel = true;
+    // Once the kernel has said it cannot copy between these file systems,
+    // it is not asked again.
+    static bool kernelRefused = false;
+    bool kernel = !kernelRefused;
     static std::vector<char> buffer;
     while (readAt < end) {
         const size_t want = static_cast<size_t>(std::min<off_t>(end - readAt, static_cast<off_t>(kCopyPiece)));
@@ -42,6 +46,7 @@ int CopyExtent(int in, int out, off_t start, off_t end) {
             if (errno == EINTR) continue;
             if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
             kernel = false;
+            kernelRefused = errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP;
         }
         if (buffer.size() < kCopyPiece) buffer.resize(kCopyPiece);
         const ssize_t got = pread(in, buffer.data(), want, readAt);
@@ -87,8 +92,15 @@ int CopyStoredFileBack(int folder, const std::string& leaf, const struct stat& i
     if (!S_ISREG(info.st_mode)) return EINVAL;
     const int in = openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return errno;
-    std::string temporary = fs::path(hostPath).parent_path().string() + "/.quarn-undo-XXXXXX";
-    const int out = mkostemp(temporary.data(), O_CLOEXEC);
+    // A file without a name until it is whole (nothing is left of an undo
+    // killed halfway), else one of a name of its own beside the target.
+    const std::string folderPath = fs::path(hostPath).parent_path().string();
+    std::string temporary;
+    int out = open(folderPath.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (out < 0) {
+        temporary = folderPath + "/.quarn-undo-XXXXXX";
+        out = mkostemp(temporary.data(), O_CLOEXEC);
+    }
     if (out < 0) {
         const int failure = errno;
         close(in);
@@ -96,15 +108,26 @@ int CopyStoredFileBack(int folder, const std::string& leaf, const struct stat& i
     }
     int failure = CopyFileBytes(in, out, info.st_size);
     if (failure == 0) CopyFileIdentity(in, info, out);
-    if (failure == 0 && fsync(out) != 0) failure = errno;
-    if (close(out) != 0 && failure == 0) failure = errno;
     close(in);
-    if (failure == 0 && link(temporary.c_str(), hostPath.c_str()) != 0) failure = errno;
-    unlink(temporary.c_str());
+    // Linked in only where nothing stands; flushed with the others at the
+    // end of the undo.
+    if (failure == 0 && temporary.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(out);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hostPath.c_str(), AT_SYMLINK_FOLLOW) != 0) failure = errno;
+    } else if (failure == 0 && link(temporary.c_str(), hostPath.c_str()) != 0) {
+        failure = errno;
+    }
+    if (close(out) != 0 && failure == 0) failure = errno;
+    if (!temporary.empty()) unlink(temporary.c_str());
     return failure;
 }
 
 }  // namespace
+
+bool IsMirrorName(const std::string& stored) {
+    return IsStoredName(stored) && stored.compare(0, std::strlen(kStoredFilesFolder) + 7,
+                                                  std::string(kStoredFilesFolder) + "/again/") != 0;
+}
 
 bool IsStoredName(const std::string& stored) {
     const std::string top = std::string(kStoredFilesFolder) + "/";
@@ -121,6 +144,7 @@ bool IsStoredName(const std::string& stored) {
 
 int CopyFileBytes(int from, int to, off_t size) {
     off_t at = 0;
+    off_t written = 0;
     while (at < size) {
         off_t data = lseek(from, at, SEEK_DATA);
         if (data < 0 && errno == ENXIO) break;  // only a hole is left
@@ -130,7 +154,10 @@ int CopyFileBytes(int from, int to, off_t size) {
         if (data >= hole) break;
         if (const int failure = CopyExtent(from, to, data, hole); failure != 0) return failure;
         at = hole;
+        written = hole;
     }
+    // A hole at the end (or a file shorter than it said) is given its size.
+    if (written == size) return 0;
     return ftruncate(to, size) == 0 ? 0 : errno;
 }
 
@@ -161,6 +188,7 @@ void FileStore::Close() {
     if (lastHandle_ >= 0) close(lastHandle_);
     lastHandle_ = -1;
     lastFolder_.clear();
+    given_.clear();
     if (root_ >= 0) close(root_);
     root_ = -1;
 }
@@ -193,10 +221,8 @@ std::string FileStore::NameFor(char drive, const std::string& driveRoot, const s
     const std::string name = std::string(kStoredFilesFolder) + "/" +
                              static_cast<char>(std::tolower(static_cast<unsigned char>(drive))) +
                              hostPath.substr(driveRoot.size());
-    const size_t slash = name.rfind('/');
-    const int folder = FolderHandle(name.substr(0, slash));
-    struct stat taken {};
-    if (folder < 0 || fstatat(folder, name.c_str() + slash + 1, &taken, AT_SYMLINK_NOFOLLOW) == 0) return again;
+    // The journal started empty: a name is taken only by this run.
+    if (!given_.insert(name).second) return again;
     return name;
 }
 

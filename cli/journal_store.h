@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace cli {
@@ -66,10 +67,14 @@ private:
     dev_t device_ = 0;
     std::string lastFolder_; // the folder last used, kept open
     int lastHandle_ = -1;
+    std::unordered_set<std::string> given_;  // the names handed out
     uint64_t copiedSinceFlush_ = 0;
     bool copiedAny_ = false;
 };
 
+// Whether `stored` is a name that says where its file came from (not one
+// under "files/again").
+bool IsMirrorName(const std::string& stored);
 // Whether `stored` can be a name a journal gave a kept file: below its files
 // folder, without an empty, "." or ".." component.
 bool IsStoredName(const std::string& stored);
