@@ -103,6 +103,7 @@ struct RunEvent {
     RunList list;    // phase and item events
     int index;       // item events: the item's place in its list
     LPCSTR text;     // the item as --list shows it; the log's path; the question's file
+    LPCSTR path;     // RunItemBegun: the file the item names, as the log names it ("" for none)
     LPCSTR title;    // RunLogRead
     int logResult;   // RunLogRead: a RunLogResult
     int type;        // RunTypeChosen: a RunUninstallType

@@ -61,9 +61,24 @@ constexpr int kExitNotAllUndone = 6;
 // errors are shown in a message box as well.
 bool failuresOnTheDesktop = false;
 
+// Once the report's file is open, a run refused before the program ran
+// still leaves its report: what was asked, and why it was refused.
+struct OpenReport {
+    const cli::ReportTarget* target = nullptr;
+    const cli::LaunchOptions* options = nullptr;
+    std::string prefix;
+};
+OpenReport openReport;
+void WriteRefusal(const OpenReport& report, int status, const std::string& message);
+
 int Fail(int status, const std::string& message) {
     std::fprintf(stderr, "quarn-uninstall: %s\n", message.c_str());
     if (failuresOnTheDesktop) host::ShowDesktopMessage(message);
+    if (openReport.target != nullptr) {
+        const OpenReport report = openReport;
+        openReport = OpenReport();
+        WriteRefusal(report, status, message);
+    }
     return status;
 }
 
@@ -324,7 +339,45 @@ void SettleSharedAnswer(HINSTANCE instance, cli::SharedAnswer shared) {
 }
 
 // Says what the run did: the report, or a dry run's changes, and the summary.
-int Conclude(const cli::LaunchOptions& options, const cli::ReportTarget& report) {
+// The report's first row, as far as the launcher knows it.
+cli::ReportHeader HeaderOf(const cli::LaunchOptions& options, const std::string& prefix) {
+    cli::ReportHeader header;
+    header.programVersion = QUARN_VERSION;
+    header.image = prefix;
+    header.host = host::ProfileName(options.profile);
+    header.dryRun = options.dryRun;
+    if (!options.dryRun && !options.noJournal) header.journal = options.journalDir;
+    header.shared = options.shared == cli::SharedAnswer::Remove ? "remove"
+                    : options.shared == cli::SharedAnswer::Keep ? "keep"
+                                                                : "ask";
+    header.answers = options.answersFile;
+    return header;
+}
+
+void WriteRefusal(const OpenReport& report, int status, const std::string& message) {
+    cli::ReportClosing closing;
+    closing.exitStatus = status;
+    closing.refused = message;
+    std::string error;
+    if (!cli::WriteReportText(*report.target, report.options->reportFile,
+                              cli::ReportText(HeaderOf(*report.options, report.prefix), closing), &error))
+        std::fprintf(stderr, "quarn-uninstall: %s\n", error.c_str());
+}
+
+// The exit status of a run, from what the person layer and the run's events say.
+int ExitStatusOf(const cli::LaunchOptions& options, int status) {
+    if (host::AnswerFaults() > 0) return kExitAnswerFault;
+    if (host::DeclinedDecisions() > 0) return kExitDeclined;
+    if (options.list) return status;
+    const cli::RunEnding ending = cli::Ending();
+    if (ending.logFailed) return kExitListFailed;
+    if (ending.personCancelled) return kExitCancelled;
+    if (ending.anyFailed) return kExitNotAllUndone;
+    return status;
+}
+
+int Conclude(const cli::LaunchOptions& options, const std::string& prefix, const cli::ReportTarget& report,
+             int exitStatus) {
     std::string summary = cli::SummaryLine();
     if (cli::Ending().personCancelled) {
         bool changed = false;
@@ -334,7 +387,13 @@ int Conclude(const cli::LaunchOptions& options, const cli::ReportTarget& report)
     }
     if (!options.reportFile.empty()) {
         std::string error;
-        if (!cli::WriteReportText(report, options.reportFile, cli::ReportText(), &error)) return Fail(kExitUsage, error);
+        cli::ReportClosing closing;
+        closing.exitStatus = exitStatus;
+        closing.cancelled = cli::Ending().personCancelled;
+        if (host::InterruptsTakenAsCancel() > 0) closing.signal = "SIGINT";
+        if (!cli::WriteReportText(report, options.reportFile, cli::ReportText(HeaderOf(options, prefix), closing),
+                                  &error))
+            return Fail(kExitUsage, error);
         summary += " \u2014 report: " + (report.standardOutput ? std::string("standard output") : options.reportFile);
     } else if (options.dryRun) {
         cli::PrintChanges(stdout);
@@ -474,7 +533,11 @@ int main(int argc, char** argv) {
     if (!options.list && !options.find && !options.reportFile.empty() &&
         !cli::OpenReportTarget(options.reportFile, prefix, *machine, &report, &error))
         return Fail(kExitUsage, error);
-    if (!options.undoDir.empty()) return TakeBack(options.undoDir, *machine, options, report);
+    if (report.fd >= 0 || report.standardOutput) openReport = OpenReport{&report, &options, prefix};
+    if (!options.undoDir.empty()) {
+        openReport = OpenReport();  // an undo writes a report of its own
+        return TakeBack(options.undoDir, *machine, options, report);
+    }
     std::vector<std::string> words = options.windowsWords;
     if (!cli::ConvertLogPath(*machine, &words, &error)) return Fail(kExitUsage, error);
     std::string commandLine = cli::JoinWords(words);
@@ -502,7 +565,10 @@ int main(int argc, char** argv) {
             return Fail(kExitUsage, "cannot make the pictures' directory " + options.screenshotsDir);
         host::SetSnapshotDirectory(options.screenshotsDir);
     }
-    if (!options.leftoversDir.empty()) return CleanUpLeftovers(options, prefix, report);
+    if (!options.leftoversDir.empty()) {
+        openReport = OpenReport();  // the clean-up writes a report of its own
+        return CleanUpLeftovers(options, prefix, report);
+    }
     HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
     if (options.find) return ListLogs(instance, options.json);
     cli::AddRunEventListener(TakeLogRead, nullptr);
@@ -546,16 +612,11 @@ int main(int argc, char** argv) {
     host::SetPerson(nullptr);
     std::fflush(stdout);
     ExplainLogFailure();
-    if (!options.list && Conclude(options, report) != 0) return kExitUsage;
+    openReport = OpenReport();
+    const int exitStatus = ExitStatusOf(options, status);
+    if (!options.list && Conclude(options, prefix, report, exitStatus) != 0) return kExitUsage;
     if (!options.list && !options.dryRun && !options.noJournal && !options.journalDir.empty() &&
         !IsSilent(commandLine))
         MentionLeftovers(options.journalDir);
-    if (host::AnswerFaults() > 0) return kExitAnswerFault;
-    if (host::DeclinedDecisions() > 0) return kExitDeclined;
-    if (options.list) return status;
-    const cli::RunEnding ending = cli::Ending();
-    if (ending.logFailed) return kExitListFailed;
-    if (ending.personCancelled) return kExitCancelled;
-    if (ending.anyFailed) return kExitNotAllUndone;
-    return status;
+    return exitStatus;
 }

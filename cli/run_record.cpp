@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "cli/run_listeners.h"
+#include "host/machine/machine.h"
+#include "host/machine/registry.h"
 
 namespace cli {
 namespace {
@@ -18,6 +20,7 @@ constexpr int kPathNotFound = 3;
 struct Row {
     RunList list = RunTheLog;
     std::string text;
+    std::string path;  // the file it names, spelled as the image spells it
     bool ended = false;
     int result = RunHandled;
     int reason = RunNoReason;
@@ -29,11 +32,31 @@ struct Row {
     std::vector<RecordedChange> changes;
 };
 
+// A path as the platform names it in its changes: the image's spelling of
+// each name, where the image has the file.
+std::string ImageSpelling(const std::string& path) {
+    host::Machine* machine = host::CurrentMachine();
+    host::Resolved where;
+    if (path.empty() || machine == nullptr || machine->Resolve(path, host::NameMatch::Win32, &where) != host::kOk)
+        return path;
+    return where.windowsPath.empty() ? where.fullPath : where.windowsPath;
+}
+
+std::string LinuxPathOf(const std::string& windowsPath) {
+    host::Machine* machine = host::CurrentMachine();
+    host::Resolved where;
+    if (windowsPath.empty() || machine == nullptr ||
+        machine->Resolve(windowsPath, host::NameMatch::Win32, &where) != host::kOk)
+        return "";
+    return where.hostPath;
+}
+
 struct Recorder final : host::ChangeObserver {
     RecordingSetup setup;
-    std::string logPath, title;
+    std::string logPath, logLinuxPath, title;
     bool logFailed = false;
     bool cancelled = false;
+    int type = -1;  // a RunUninstallType, once chosen
     std::vector<Row> rows;
     std::vector<RecordedChange> beforeAnyItem;
     std::vector<ItemOutcome> outcomes;
@@ -50,12 +73,14 @@ struct Recorder final : host::ChangeObserver {
         switch (event.kind) {
         case RunLogRead:
             logPath = event.text != nullptr ? event.text : "";
+            logLinuxPath = LinuxPathOf(logPath);
             title = event.title != nullptr ? event.title : "";
             logFailed = event.logResult == RunLogCannotOpen || event.logResult == RunLogInvalid;
             // No log: the file-open dialog was cancelled.
             if (event.logResult == RunLogNotChosen) cancelled = true;
             break;
         case RunTypeChosen:
+            type = event.type;
             if (event.type == RunTypeCancelled) cancelled = true;
             break;
         case RunSelectionEnded:
@@ -65,6 +90,7 @@ struct Recorder final : host::ChangeObserver {
             Row row;
             row.list = event.list;
             row.text = event.text != nullptr ? event.text : "";
+            row.path = ImageSpelling(event.path != nullptr ? event.path : "");
             rows.push_back(std::move(row));
             break;
         }
@@ -114,12 +140,18 @@ std::string ErrorText(int error) {
     }
 }
 
+std::string AnsweredBy(const Row& row, const RecordingSetup& setup) {
+    if (row.answeredBy == RunAnsweredSilently) return "silent";
+    if (row.answeredBy == RunAnsweredByOption || setup.sharedByOption) return "option";
+    return setup.scripted ? "script" : "person";
+}
+
 // Who answered the shared-file question of a message box the program showed:
 // the launcher knows whom it put at the screen.
 std::string AnsweredNoText(const Row& row, const RecordingSetup& setup) {
-    if (row.answeredBy == RunAnsweredByOption || (row.answeredBy == RunAnsweredInBox && setup.sharedByOption))
-        return "shared, kept as --shared keep says";
-    if (setup.scripted) return "shared, the scripted answers said No";
+    const std::string by = AnsweredBy(row, setup);
+    if (by == "option") return "shared, kept as --shared keep says";
+    if (by == "script") return "shared, the scripted answers said No";
     return "the person answered No";
 }
 
@@ -156,7 +188,12 @@ ItemOutcome Judge(const Row& row, const RecordingSetup& setup) {
     ItemOutcome outcome;
     outcome.phase = kPhaseNames[row.list];
     outcome.item = row.text;
+    outcome.path = row.path;
     outcome.changes = row.changes;
+    outcome.countBefore = row.countBefore;
+    outcome.countAfter = row.countAfter;
+    outcome.filesLeft = row.filesLeft;
+    if (row.asked) outcome.answeredBy = AnsweredBy(row, setup);
     const RecordedChange* refused = nullptr;
     bool anyMade = false;
     for (const RecordedChange& recorded : row.changes) {
@@ -275,18 +312,160 @@ std::string JsonList(const std::vector<std::string>& items) {
     return out + "]";
 }
 
+// The report's format; a script can rely on what a version says.
+constexpr int kReportVersion = 2;
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+uint64_t LittleEndian(const std::string& data) {
+    uint64_t number = 0;
+    for (size_t i = data.size(); i > 0; i--) number = number << 8 | static_cast<unsigned char>(data[i - 1]);
+    return number;
+}
+
+std::string WithoutTerminators(std::string text) {
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return text;
+}
+
+// A registry value as data: {"type": "dword", "data": 2}.
+std::string ValueJson(uint32_t type, const std::string& data) {
+    switch (type) {
+    case host::kRegTypeSz: return "{\"type\": \"sz\", \"data\": " + Json(WithoutTerminators(data)) + "}";
+    case 2: return "{\"type\": \"expand-sz\", \"data\": " + Json(WithoutTerminators(data)) + "}";
+    case 7: {
+        std::vector<std::string> strings;
+        const std::string all = WithoutTerminators(data);
+        for (size_t start = 0; start <= all.size() && !all.empty();) {
+            size_t end = all.find('\0', start);
+            if (end == std::string::npos) end = all.size();
+            strings.push_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+        return "{\"type\": \"multi-sz\", \"data\": " + JsonList(strings) + "}";
+    }
+    case host::kRegTypeDword:
+        if (data.size() == 4) return "{\"type\": \"dword\", \"data\": " + std::to_string(LittleEndian(data)) + "}";
+        break;
+    case 11:
+        if (data.size() == 8) return "{\"type\": \"qword\", \"data\": " + std::to_string(LittleEndian(data)) + "}";
+        break;
+    default: break;
+    }
+    return "{\"type\": " + std::to_string(type) + ", \"hex\": " + Json(Hex(data)) + "}";
+}
+
+// A file's or key's state as data: {"bytes": 1423, "attributes": 32}.
+std::string FiguresJson(int64_t bytes, int attributes, bool link, int values, int subkeys) {
+    std::vector<std::string> parts;
+    if (link) parts.push_back("\"link\": true");
+    if (bytes >= 0) parts.push_back("\"bytes\": " + std::to_string(bytes));
+    if (attributes >= 0) parts.push_back("\"attributes\": " + std::to_string(attributes));
+    if (values >= 0) parts.push_back("\"values\": " + std::to_string(values));
+    if (subkeys >= 0) parts.push_back("\"subkeys\": " + std::to_string(subkeys));
+    if (parts.empty()) return "";
+    std::string out = "{";
+    for (size_t i = 0; i < parts.size(); i++) out += (i > 0 ? ", " : "") + parts[i];
+    return out + "}";
+}
+
 std::string ChangeJson(const RecordedChange& recorded) {
     const host::Change& change = recorded.change;
     std::string out = "{\"change\": " + Json(host::ChangeKindName(change.kind)) + ", \"path\": " + Json(change.path);
-    if (change.kind == host::ChangeKind::SetValue || change.kind == host::ChangeKind::DeleteValue)
+    const bool value = change.kind == host::ChangeKind::SetValue || change.kind == host::ChangeKind::DeleteValue;
+    std::string before, after;
+    if (value) {
         out += ", \"value\": " + Json(change.valueName);
-    if (!change.oldState.empty()) out += ", \"old\": " + Json(change.oldState);
-    if (!change.newState.empty()) out += ", \"new\": " + Json(change.newState);
-    std::vector<std::string> before, after;
-    if (ChangedLines(change, &before, &after))
-        out += ", \"old-lines\": " + JsonList(before) + ", \"new-lines\": " + JsonList(after);
+        if (change.hadOld) before = ValueJson(change.oldType, change.oldData);
+        if (change.kind == host::ChangeKind::SetValue) after = ValueJson(change.newType, change.newData);
+    } else {
+        before = FiguresJson(change.oldBytes, change.oldAttributeBits, change.oldLink, change.oldValueCount,
+                             change.oldSubkeyCount);
+        after = FiguresJson(change.newBytes, change.newAttributeBits, false, -1, -1);
+    }
+    if (!before.empty()) out += ", \"old\": " + before;
+    if (!after.empty()) out += ", \"new\": " + after;
+    std::vector<std::string> oldLines, newLines;
+    if (ChangedLines(change, &oldLines, &newLines))
+        out += ", \"old-lines\": " + JsonList(oldLines) + ", \"new-lines\": " + JsonList(newLines);
     if (recorded.error != 0) out += ", \"error\": " + std::to_string(recorded.error);
     return out + "}";
+}
+
+// The pass's reason as a word a script can test, with its figures.
+const char* WhyName(RunReason why) {
+    switch (why) {
+    case RunNotSelected: return "not-selected";
+    case RunNotFound: return "not-found";
+    case RunNotReached: return "not-reached";
+    case RunNotInDatabase: return "not-in-database";
+    case RunSharedCountLowered: return "shared-count-lowered";
+    case RunSharedAnsweredNo: return "shared-answered-no";
+    case RunSystemFileNotChosen: return "system-file-not-chosen";
+    case RunNoSharedCount: return "no-shared-count";
+    case RunNotEmpty: return "not-empty";
+    case RunKeyHoldsValues: return "key-holds-values";
+    case RunKeyHoldsSubkeys: return "key-holds-subkeys";
+    default: return "";
+    }
+}
+
+std::string OutcomeJson(const ItemOutcome& outcome) {
+    std::string out = "{\"phase\": " + Json(outcome.phase) + ", \"item\": " + Json(outcome.item);
+    out += ", \"result\": " + Json(outcome.result) + ", \"reason\": " + Json(outcome.reason);
+    const std::string why = outcome.result == "failed" ? "refused"
+                            : outcome.result == "skipped" && outcome.reason == "already as before"
+                                ? "already-as-before"
+                                : WhyName(outcome.why);
+    if (!why.empty()) out += ", \"why\": " + Json(why);
+    if (outcome.why == RunSharedCountLowered && outcome.result == "kept")
+        out += ", \"shared-count\": {\"before\": " + std::to_string(outcome.countBefore) +
+               ", \"after\": " + std::to_string(outcome.countAfter) + "}";
+    if (outcome.why == RunNotEmpty && outcome.result == "kept")
+        out += ", \"files-left\": " + std::to_string(outcome.filesLeft);
+    if (!outcome.answeredBy.empty()) out += ", \"answered-by\": " + Json(outcome.answeredBy);
+    if (!outcome.path.empty()) out += ", \"path\": " + Json(outcome.path);
+    out += ", \"changes\": [";
+    for (size_t i = 0; i < outcome.changes.size(); i++) out += (i > 0 ? ", " : "") + ChangeJson(outcome.changes[i]);
+    return out + "]}";
+}
+
+std::string JsonOrNull(const std::string& text) { return text.empty() ? "null" : Json(text); }
+
+const char* TypeName(int type) {
+    switch (type) {
+    case RunTypeAutomatic: return "automatic";
+    case RunTypeCustom: return "custom";
+    case RunTypeCancelled: return "cancelled";
+    case RunTypeNotShown: return "not-shown";
+    default: return nullptr;
+    }
+}
+
+std::string HeaderJson(const ReportHeader& header) {
+    const Recorder& recorder = TheRecorder();
+    const char* type = TypeName(recorder.type);
+    return "{\"run\": {\"report-version\": " + std::to_string(kReportVersion) +
+           ", \"program-version\": " + Json(header.programVersion) + ", \"image\": " + Json(header.image) +
+           ", \"log\": " + JsonOrNull(recorder.logPath) + ", \"log-linux\": " + JsonOrNull(recorder.logLinuxPath) +
+           ", \"title\": " + JsonOrNull(recorder.title) + ", \"host\": " + Json(header.host) +
+           ", \"type\": " + (type != nullptr ? Json(type) : "null") + ", \"dry-run\": " +
+           (header.dryRun ? "true" : "false") + ", \"journal\": " + JsonOrNull(header.journal) +
+           ", \"shared\": " + Json(header.shared) + ", \"answers\": " + JsonOrNull(header.answers) + "}}";
+}
+
+std::string ClosingJson(const ReportClosing& closing) {
+    return "{\"end\": {\"exit-status\": " + std::to_string(closing.exitStatus) +
+           ", \"cancelled\": " + (closing.cancelled ? "true" : "false") + ", \"signal\": " + JsonOrNull(closing.signal) +
+           ", \"refused\": " + JsonOrNull(closing.refused) + "}}";
 }
 
 struct Totals {
@@ -413,15 +592,10 @@ RunEnding Ending() {
     return ending;
 }
 
-std::string ReportText() {
+std::string ReportText(const ReportHeader& header, const ReportClosing& closing) {
     std::ostringstream out;
-    for (const ItemOutcome& outcome : TheRecorder().outcomes) {
-        out << "{\"phase\": " << Json(outcome.phase) << ", \"item\": " << Json(outcome.item)
-            << ", \"result\": " << Json(outcome.result) << ", \"reason\": " << Json(outcome.reason)
-            << ", \"changes\": [";
-        for (size_t i = 0; i < outcome.changes.size(); i++) out << (i > 0 ? ", " : "") << ChangeJson(outcome.changes[i]);
-        out << "]}\n";
-    }
+    out << HeaderJson(header) << "\n";
+    for (const ItemOutcome& outcome : TheRecorder().outcomes) out << OutcomeJson(outcome) << "\n";
     const Totals totals = Count();
     out << "{\"totals\": {";
     bool first = true;
@@ -433,7 +607,8 @@ std::string ReportText() {
     out << ", \"files\": " << totals.files << ", \"directories\": " << totals.directories
         << ", \"registry-values\": " << totals.values << ", \"registry-keys\": " << totals.keys
         << ", \"ini-entries\": " << totals.iniEntries << ", \"restored-registry-values\": " << totals.restoredValues
-        << "}}\n";
+        << ", \"kept-shared\": " << totals.keptShared << ", \"kept-not-empty\": " << totals.notEmpty << "}}\n";
+    out << ClosingJson(closing) << "\n";
     return out.str();
 }
 

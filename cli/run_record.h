@@ -26,6 +26,10 @@ struct ItemOutcome {
     std::string result;  // done, would, kept, failed, skipped
     std::string reason;
     RunReason why = RunNoReason;  // what `reason` says, as the pass told it
+    std::string path;             // the file it names, spelled as its changes spell it
+    DWORDLONG countBefore = 0, countAfter = 0;  // a shared count lowered
+    long filesLeft = 0;                         // a directory not empty
+    std::string answeredBy;  // the shared-file question: person, script, silent or option; "" when not asked
     std::vector<RecordedChange> changes;
 };
 
@@ -62,7 +66,28 @@ const std::vector<ItemOutcome>& Outcomes();
 RunEnding Ending();
 
 // The report as JSON Lines: one object per item, then the totals.
-std::string ReportText();
+// What the launcher says of the run in the report's first row; the log, its
+// title and the uninstall type come from the program's events.
+struct ReportHeader {
+    std::string programVersion;
+    std::string image;    // the prefix
+    std::string host;     // win31, winnt, win95
+    bool dryRun = false;
+    std::string journal;  // "" when none is kept
+    std::string shared;   // ask, remove, keep
+    std::string answers;  // the --answers file; "" for none
+};
+
+// How the run ended, in the report's last row.
+struct ReportClosing {
+    int exitStatus = 0;
+    bool cancelled = false;
+    std::string signal;   // "SIGINT" when a Ctrl+C stopped it
+    std::string refused;  // why the run was refused before the program ran
+};
+
+// JSON Lines: the run, one object per item, the totals, the ending.
+std::string ReportText(const ReportHeader& header, const ReportClosing& closing);
 // "removed 3 files, ...; kept 1 (shared)" (or "would remove ..." in a dry run).
 std::string SummaryLine();
 // A dry run's changes, one a line, grouped by phase.

@@ -44,7 +44,7 @@ protected:
         RunWinMain(commandLine);
         cli::FinishRecording();
         *ending = cli::Ending();
-        return cli::ReportText();
+        return cli::ReportText(cli::ReportHeader(), cli::ReportClosing());
     }
 
     std::vector<std::string> texts;

@@ -21,18 +21,46 @@ void PublishPhaseBegun(RunList list)
     PublishRunEvent(&event);
 }
 
+// The file an item names: its path for the lists of files and directories
+// (a directory without its record's backslash), the INI file of an INI
+// edit; empty for the others.
+static void ItemPath(RunList list, int index, LPSTR path, int size)
+{
+    path[0] = '\0';
+    if (list == RunIniEdits) {
+        IniEditEntry* entry = IniEditAt(index);
+        if (entry != NULL)
+            lstrcpyn(path, entry->file, size);
+        return;
+    }
+    if (list != RunPrivateFiles && list != RunSystemFiles && list != RunDirectories && list != RunIniFiles)
+        return;
+    PathEntry* entry = PathAt((ListKind)list, index);
+    if (entry == NULL)
+        return;
+    lstrcpyn(path, entry->path, size);
+    int length = lstrlen(path);
+    if (list == RunDirectories && length > 0 && path[length - 1] == '\\')
+        path[length - 1] = '\0';
+}
+
 void PublishItemBegun(RunList list, int index, LPCSTR text)
 {
     char line[ITEM_LINE_SIZE];
+    char path[PATH_SIZE];
     if (text == NULL) {
         InventoryLineText((ListKind)list, index, line, sizeof(line));
         text = line;
+        ItemPath(list, index, path, sizeof(path));
+    } else {
+        lstrcpyn(path, text, sizeof(path));
     }
     RunEvent event = {};
     event.kind = RunItemBegun;
     event.list = list;
     event.index = index;
     event.text = text;
+    event.path = path;
     PublishRunEvent(&event);
 }
 

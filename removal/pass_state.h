@@ -32,7 +32,8 @@ void ShowStepWithText(const RemovalPass* pass, UINT prefixId, LPCSTR item);
 void ShowStepWithPath(const RemovalPass* pass, UINT prefixId, LPCSTR path);
 
 // The events of the pass (pass_events.cpp). An item's text is the line
-// --list shows for it, unless `text` names another.
+// --list shows for it, unless `text` names another (the log's path, which
+// is then its path too).
 void PublishPhaseBegun(RunList list);
 void PublishItemBegun(RunList list, int index, LPCSTR text);
 void PublishItemEnded(RunList list, int index, const PassOutcome* outcome);

@@ -26,9 +26,12 @@ const char kCustomWithoutSystemFiles[] =
     "select: all\ndialog: continue\nselect: 1\ndialog: continue\nselect: 1 3\ndialog: continue\n"
     "select: 2\ndialog: continue\nselect: 1\ndialog: continue\n";
 
-// The report with the dry run's words put back: "would" is "done", and the
-// totals count them under "done".
+// The report's rows of the items and the totals (its first row says what
+// was run, the last how it ended), with the dry run's words put back:
+// "would" is "done", and the totals count them under "done".
 std::string AsDone(std::string report) {
+    report = report.substr(report.find('\n') + 1);
+    report = report.substr(0, report.rfind("{\"end\": "));
     for (size_t at; (at = report.find("\"result\": \"would\"")) != std::string::npos;)
         report.replace(at, 17, "\"result\": \"done\"");
     const size_t totals = report.find("{\"totals\": {\"done\": 0, \"would\": ");
@@ -65,7 +68,9 @@ TEST_P(DryRun, ChangesNothingAndPredictsTheRealRun) {
     EXPECT_NE(testing_support::DiskState(image.prefix()), before);
     const std::string predicted = testing_support::ReadWhole(dryReport);
     EXPECT_NE(predicted.find("\"result\": \"would\""), std::string::npos) << predicted;
-    EXPECT_EQ(AsDone(predicted), testing_support::ReadWhole(realReport));
+    EXPECT_EQ(AsDone(predicted), AsDone(testing_support::ReadWhole(realReport)));
+    EXPECT_EQ(predicted.rfind("{\"run\": {", 0), 0u) << predicted;
+    EXPECT_NE(predicted.find("\"dry-run\": true"), std::string::npos) << predicted;
     // The summary lines say the same, in the dry run's words.
     const std::string realSummary = real.out.substr(real.out.rfind("removed "));
     EXPECT_NE(dry.out.find("would remove " + realSummary.substr(8, realSummary.find(';') - 8)), std::string::npos)

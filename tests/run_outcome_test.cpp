@@ -140,9 +140,9 @@ TEST(RunOutcome, TheReportFollowsThePassAndTheSummarySaysItInOneLine) {
          {"\"item\": \"C:\\\\WINDOWS\\\\SYSTEM\\\\STARCTL.DLL\", \"result\": \"kept\", \"reason\": \"shared count 2 -> 1\"",
           "\"item\": \"C:\\\\STARNOTE\", \"result\": \"kept\", \"reason\": \"directory not empty: 1 file\"",
           "{\"change\": \"set-value\", \"path\": \"HKEY_CURRENT_USER\\\\Software\\\\Starling\\\\Shared\", \"value\": "
-          "\"Theme\", \"old\": \"\\\"Modern\\\"\", \"new\": \"\\\"Classic\\\"\"}",
-          "{\"change\": \"write-file\", \"path\": \"C:\\\\windows\\\\win.ini\", \"old\": \"129 bytes\", \"new\": \"117 "
-          "bytes\", \"old-lines\": [\"[Fonts] Starling Sans (TrueType)=STARSANS.FOT\"], \"new-lines\": [\"[Fonts] "
+          "\"Theme\", \"old\": {\"type\": \"sz\", \"data\": \"Modern\"}, \"new\": {\"type\": \"sz\", \"data\": \"Classic\"}}",
+          "{\"change\": \"write-file\", \"path\": \"C:\\\\windows\\\\win.ini\", \"old\": {\"bytes\": 129}, \"new\": "
+          "{\"bytes\": 117}, \"old-lines\": [\"[Fonts] Starling Sans (TrueType)=STARSANS.FOT\"], \"new-lines\": [\"[Fonts] "
           "Starling Sans (TrueType)=\"]}",
           "{\"totals\": {\"done\": 15, \"would\": 0, \"kept\": 2, \"failed\": 0, \"skipped\": 0, \"files\": 8"})
         EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;

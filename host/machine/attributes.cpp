@@ -74,8 +74,10 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
     std::snprintf(text, sizeof text, "attributes 0x%02x", current.attributes);
     change.oldState = text;
     change.oldAttributes = current.attributes;
+    change.oldAttributeBits = static_cast<int>(current.attributes);
     std::snprintf(text, sizeof text, "attributes 0x%02x", (attributes & kept) | fixed);
     change.newState = text;
+    change.newAttributeBits = static_cast<int>((attributes & kept) | fixed);
     if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
     if (DryRun()) {
         overlay::SetAttributes(path.hostPath, attributes);

@@ -48,6 +48,12 @@ struct Change {
     // key: its values and subkeys, as DescribeKeyTree writes them.
     uint32_t newType = 0;
     std::string newData;
+    // The states above as figures, for a report to give as data; -1 where
+    // a figure does not apply. Values are given by their types and data.
+    int64_t oldBytes = -1, newBytes = -1;          // a file's size
+    int oldAttributeBits = -1, newAttributeBits = -1;
+    bool oldLink = false;                          // a deleted link
+    int oldValueCount = -1, oldSubkeyCount = -1;   // a deleted key
 };
 
 class ChangeObserver {

@@ -133,6 +133,7 @@ int Machine::WriteFileLater(const Resolved& path, const std::string& content) {
 int Machine::Write(const Resolved& path, const std::string& content, bool later) {
     Change change = FileChange(ChangeKind::WriteFile, path);
     change.newState = std::to_string(content.size()) + " bytes";
+    change.newBytes = static_cast<int64_t>(content.size());
     if (path.isRoot || path.hostPath.empty()) return FinishChange(change, kErrAccessDenied);
     if (state_->OnMountInDrive(path)) return FinishChange(change, kErrNotSameDevice);
     const std::string directory = disk::ParentOf(path.hostPath);
@@ -145,6 +146,7 @@ int Machine::Write(const Resolved& path, const std::string& content, bool later)
             existed = true;
             change.oldAttributes = entry.attributes;
             change.oldState = std::to_string(entry.size) + " bytes";
+            change.oldBytes = static_cast<int64_t>(entry.size);
         }
     } else {
         const std::string name = path.hostPath.substr(path.hostPath.rfind('/') + 1);

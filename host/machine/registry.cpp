@@ -389,6 +389,8 @@ int Registry::Delete(const RegistryKey& base, std::string_view path, bool tree) 
     change.path = KeyPath(target.hive, target.node.get());
     change.oldState = std::to_string(target.node->values.size()) + " values, " +
                       std::to_string(target.node->children.size()) + " subkeys";
+    change.oldValueCount = static_cast<int>(target.node->values.size());
+    change.oldSubkeyCount = static_cast<int>(target.node->children.size());
     change.oldData = DescribeTree(*target.node);
     if (tree) {
         // Every key below, the deepest first, without recursing.

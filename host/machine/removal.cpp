@@ -65,9 +65,15 @@ int Machine::DeleteFile(const Resolved& path) {
     if (state_->Held(path.hostPath, entry.attributes) & (kAttrDirectory | kAttrReadOnly))
         return FinishChange(change, kErrAccessDenied);
     change.oldAttributes = entry.attributes;
-    if (ChangesObserved())
+    if (ChangesObserved()) {
         change.oldState =
             entry.isLink ? "link" : std::to_string(entry.size) + " bytes, " + AttributesText(entry.attributes);
+        change.oldLink = entry.isLink;
+        if (!entry.isLink) {
+            change.oldBytes = static_cast<int64_t>(entry.size);
+            change.oldAttributeBits = static_cast<int>(entry.attributes);
+        }
+    }
     if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
     if (DryRun()) {
         if (!MayChangeIn(path.hostPath)) return FinishChange(change, kErrAccessDenied);
@@ -103,7 +109,10 @@ int Machine::RemoveDirectory(const Resolved& path) {
         return FinishChange(change, kErrCurrentDirectory);
 
     change.oldAttributes = entry.attributes;
-    if (ChangesObserved()) change.oldState = AttributesText(entry.attributes);
+    if (ChangesObserved()) {
+        change.oldState = AttributesText(entry.attributes);
+        change.oldAttributeBits = static_cast<int>(entry.attributes);
+    }
     if (DryRun()) {
         // rmdir refuses a directory that still holds anything.
         std::vector<std::string> left;

@@ -10,6 +10,7 @@ namespace {
 struct Counters {
     int declined = 0;
     int faults = 0;
+    int interrupts = 0;
 };
 Counters& TheCounters() {
     static Counters counters;
@@ -42,6 +43,8 @@ int DeclinedDecisions() { return TheCounters().declined; }
 int AnswerFaults() { return TheCounters().faults; }
 void NoteDeclinedDecision() { TheCounters().declined++; }
 void NoteAnswerFault() { TheCounters().faults++; }
+int InterruptsTakenAsCancel() { return TheCounters().interrupts; }
+void NoteInterruptTakenAsCancel() { TheCounters().interrupts++; }
 void ResetPersonCounters() { TheCounters() = Counters(); }
 
 namespace {

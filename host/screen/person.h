@@ -133,6 +133,9 @@ int AnswerFaults();
 void NoteDeclinedDecision();
 void NoteAnswerFault();
 void ResetPersonCounters();
+// Ctrl+C pressed during the progress and taken as its Cancel (SIGINT).
+int InterruptsTakenAsCancel();
+void NoteInterruptTakenAsCancel();
 
 // Questions decided without asking: a message box with this caption is not
 // shown, and `answer` (IDYES, IDNO, ...) is taken; answer 0 forgets it.

@@ -216,6 +216,7 @@ public:
         if (interrupted) {
             interrupted = 0;
             cancel = true;
+            NoteInterruptTakenAsCancel();
         }
         // A line typed meanwhile: "c" cancels, anything else is dropped.
         while (LineWaiting()) {
