@@ -31,7 +31,8 @@ std::string Absolute(const std::string& path) {
 
 // The options that mean something to an undo, and to a resume; every other
 // one is refused there.
-const std::vector<std::string> kWithUndo = {"--prefix", "--allow-drive", "--host", "--dry-run", "--report", "--undo"};
+const std::vector<std::string> kWithUndo = {"--prefix", "--allow-drive", "--host",  "--dry-run",
+                                            "--report", "--quiet",       "--undo"};
 const std::vector<std::string> kNotWithResume = {"--list", "--find", "--history", "--undo"};
 
 bool Allowed(const std::string& name, bool undo) {
@@ -129,10 +130,12 @@ bool TakeEarlierRun(const EarlierRun& run, LaunchOptions* options, std::string* 
                  " keeps; leave --host out";
         return false;
     }
-    if (Given(*options, "--shared") && given.shared != run.decisions.shared) {
-        *error = "the run of " + directory + " had --shared " + run.decisions.shared + ", which " + what +
-                 " keeps; leave --shared out";
-        return false;
+    for (const char* answer : {"--shared", "--assume-yes", "--assume-no"}) {
+        if (Given(*options, answer) && given.shared != run.decisions.shared) {
+            *error = "the run of " + directory + " had --shared " + run.decisions.shared + ", which " + what +
+                     " keeps; leave " + answer + " out";
+            return false;
+        }
     }
     if (Given(*options, "--allow-drive") && given.allowedDrives != run.decisions.allowedDrives) {
         *error = "the run of " + directory + " was allowed other drives (--allow-drive), which " + what +

@@ -242,8 +242,9 @@ int TakeBack(const std::string& directory, host::Machine& machine, const cli::La
     } else if (options.dryRun) {
         cli::PrintUndoOutcomes(outcomes, stdout);
     }
-    std::fprintf(stderr, "%s the run of %s: %s\n", options.dryRun ? "would take back" : "took back",
-                 directory.c_str(), summary.c_str());
+    if (!options.quiet)
+        std::fprintf(stderr, "%s the run of %s: %s\n", options.dryRun ? "would take back" : "took back",
+                     directory.c_str(), summary.c_str());
     return skipped > 0 ? kExitNotAllUndone : 0;
 }
 

@@ -269,6 +269,12 @@ const std::vector<SafetyCase> kEarlierRuns = {
          return "--undo " + s.Aside("run") + " --shared remove";
      },
      2, "--shared does nothing with --undo", nullptr},
+    {"resume answering Yes after a run that kept shared files",
+     [](Scene& s) {
+         RunToTheEnd(s, "--shared keep", "run");
+         return "--resume " + s.Aside("run") + " -y";
+     },
+     2, "had --shared keep", nullptr},
     {"resume on another host than its run",
      [](Scene& s) {
          RunToTheEnd(s, "", "run");
