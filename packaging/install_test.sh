@@ -8,7 +8,8 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build_dir" --prefix "$scratch/usr" >/dev/null
-for file in bin/quarn-uninstall bin/quarn-write-shortcut share/man/man1/quarn-uninstall.1 \
+for file in bin/quarn-uninstall bin/quarn-write-shortcut share/man/man1/quarn-uninstall.1.gz \
+            share/man/man1/quarn-write-shortcut.1.gz share/doc/quarn-uninstall/copyright \
             share/bash-completion/completions/quarn-uninstall share/doc/quarn-uninstall/README.md \
             share/quarn-uninstall/examples/machine/system.reg \
             share/quarn-uninstall/examples/machine/drive_c/STARNOTE/INSTALL.LOG \
@@ -17,9 +18,9 @@ for file in bin/quarn-uninstall bin/quarn-write-shortcut share/man/man1/quarn-un
 done
 [ -L "$scratch/usr/share/quarn-uninstall/examples/machine/dosdevices/c:" ] || fail "the example's drive link is gone"
 
-man_page="$scratch/usr/share/man/man1/quarn-uninstall.1"
-! grep -q "@[A-Z_]*@" "$man_page" || fail "the man page keeps a placeholder: $(grep "@[A-Z_]*@" "$man_page")"
-grep -qF "$scratch/usr/share/quarn-uninstall/examples/machine" "$man_page" || fail "the man page names another example path"
+man_page="$(zcat "$scratch/usr/share/man/man1/quarn-uninstall.1.gz")"
+! grep -q "@[A-Z_]*@" <<<"$man_page" || fail "the man page keeps a placeholder: $(grep "@[A-Z_]*@" <<<"$man_page")"
+grep -qF "$scratch/usr/share/quarn-uninstall/examples/machine" <<<"$man_page" || fail "the man page names another example path"
 
 cp -a "$scratch/usr/share/quarn-uninstall/examples/machine" "$scratch/machine"
 listing="$("$scratch/usr/bin/quarn-uninstall" --prefix "$scratch/machine" --list 'C:\STARNOTE\INSTALL.LOG')" \
