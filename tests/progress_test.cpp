@@ -137,7 +137,7 @@ TEST_F(Progress, StepShowsItsTextAndLastsOneTimerPeriod) {
     EXPECT_STREQ(text, "Removing File:\nC:\\APP\\A.TXT");
     EXPECT_EQ(host::TheFramebuffer().TextIn(BarOnScreen(dialog)), " 50%");
     // What a person is told of the step, as one line of text.
-    EXPECT_EQ(host::ProgressShown(), "Removing File: C:\\APP\\A.TXT   50%");
+    EXPECT_EQ(host::TopModelessShown(), "Removing File: C:\\APP\\A.TXT   50%");
     auto steps = TraceWith("progress step");
     ASSERT_EQ(steps.size(), 2u) << Trace();
     EXPECT_EQ(steps[0],

@@ -9,6 +9,7 @@
 #include "host/win32/bridge32.h"
 #include "host/win32/files32.h"
 #include "host/screen/framebuffer.h"
+#include "host/session/pacing.h"
 #include "host/screen/person.h"
 #include "host/screen/snapshot.h"
 #include "host/screen/trace.h"
@@ -21,6 +22,7 @@ namespace host {
 void ResetPlatform() {
     ResetWindows();
     ResetMessageQueue();
+    SetTickObserver(SeeProgressStep);
     ResetGdi();
     ResetFramebuffer();
     SetSnapshotDirectory("");

@@ -174,7 +174,7 @@ std::string DescribeDialog(HWND dialog) {
     return record != nullptr ? Describe(Question(*record)) : std::string();
 }
 
-std::string DescribeProgress() {
+std::string DescribeTopModeless() {
     WindowRecord* dialog = TopModeless();
     if (dialog == nullptr) return "";
     std::string line = ": dialog " + Describe(Question(*dialog));
@@ -190,7 +190,7 @@ std::string DescribeProgress() {
     return line;
 }
 
-std::string ProgressShown() {
+std::string TopModelessShown() {
     WindowRecord* dialog = TopModeless();
     if (dialog == nullptr) return "";
     std::string line;
@@ -204,7 +204,7 @@ std::string ProgressShown() {
         if (!line.empty() && line.back() != ' ') line += ' ';
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    // The bar's percentage, the last text its paint drew.
+    // The last text its paint drew.
     if (!dialog->paintedTexts.empty()) {
         std::string percent = dialog->paintedTexts.back();
         percent.erase(0, percent.find_first_not_of(' '));
@@ -224,7 +224,7 @@ bool PressDialogButton(HWND dialog, int id) {
     return true;
 }
 
-void PressProgressCancel() {
+void PressTopModelessCancel() {
     WindowRecord* dialog = TopModeless();
     if (dialog != nullptr && !PressDialogButton(dialog->handle, IDCANCEL))
         PostMessage(dialog->handle, WM_COMMAND, IDCANCEL, 0);

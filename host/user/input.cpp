@@ -119,7 +119,7 @@ void RouteClose() {
     }
     // During the progress the close box stops the run as its Cancel does.
     if (ShowingModeless() != 0) {
-        PressProgressCancel();
+        PressTopModelessCancel();
         return;
     }
     ActivateWindow(main->handle);

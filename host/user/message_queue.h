@@ -30,9 +30,12 @@ void PostKey(UINT message, WPARAM wParam, LPARAM lParam);
 // The modifier keys held with the last key, for GetKeyState.
 void SetModifiers(bool shift, bool control, bool alt);
 
-// Timer ticks dispatched so far: each is one moment a person sees the
-// pacing of the program (the trace calls it a progress step).
+// Timer ticks dispatched so far. Each timer message taken is one moment of
+// the program's pacing; the observer (the session's, host/session/pacing.h)
+// is told its number, from 1. Null: nobody.
 int TimerTicks();
+using TickObserver = void (*)(int tick);
+void SetTickObserver(TickObserver observer);
 
 // The screen is complete for now: the presenters show it, and a requested
 // picture is taken.

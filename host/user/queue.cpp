@@ -6,7 +6,6 @@
 #include <deque>
 
 #include "host/screen/snapshot.h"
-#include "host/screen/trace.h"
 #include "host/user/clock.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_table.h"
@@ -50,6 +49,7 @@ struct Queue {
     UINT nextTimerId = 1;
     bool lastPeekEmpty = false;
     int ticks = 0;
+    TickObserver tickObserver = nullptr;
     HWND capture = 0;
     bool shift = false, control = false, alt = false;                 // as input is made
     bool heldShift = false, heldControl = false, heldAlt = false;     // of the input taken last
@@ -98,14 +98,6 @@ Timer* NextTimer(HWND window) {
 // The window the person works in (the active one, else the topmost that is
 // not the full-screen backdrop) and its focused control, for a screen that
 // shows only part of the framebuffer.
-bool AnyWindowShows() {
-    for (HWND handle : TopLevelWindows()) {
-        const WindowRecord* record = FindWindowRecord(handle);
-        if (record != nullptr && record->visible) return true;
-    }
-    return false;
-}
-
 void TellScreenWhatMatters(InteractiveScreen& screen) {
     WindowRecord* window = FindWindowRecord(GetActiveWindow());
     if (window == nullptr || !window->visible || window->maximised) {
@@ -129,27 +121,11 @@ void TellScreenWhatMatters(InteractiveScreen& screen) {
                   focus.bottom);
 }
 
-// One tick of the pacing: the screen is complete, the person sees it and
-// may act.
+// One tick of the pacing: whoever watches the screen is told.
 void Tick() {
     Queue& queue = TheQueue();
-    int step = ++queue.ticks;
-    std::string line = "progress step " + std::to_string(step) + " at " + std::to_string(Now()) + " ms" +
-                       DescribeProgress();
-    TraceEvent(line);
-    // A silent run shows nothing: its steps make no pictures.
-    if (AnyWindowShows()) RequestSnapshot("step");
-    ScreenSettled();
-    switch (CurrentPerson().DuringStep(step, ProgressShown())) {
-    case StepAction::None:
-        break;
-    case StepAction::Cancel:
-        PressProgressCancel();
-        break;
-    case StepAction::CloseMainWindow:
-        if (WindowRecord* main = MainWindowRecord()) PostMessage(main->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    }
+    const int tick = ++queue.ticks;
+    if (queue.tickObserver != nullptr) queue.tickObserver(tick);
 }
 
 bool Take(MSG* message, HWND window, UINT first, UINT last, bool remove) {
@@ -240,6 +216,8 @@ void ResetMessageQueue() { TheQueue() = Queue(); }
 void CaptureMouse(HWND window) { TheQueue().capture = window; }
 HWND MouseCapture() { return TheQueue().capture; }
 int TimerTicks() { return TheQueue().ticks; }
+
+void SetTickObserver(TickObserver observer) { TheQueue().tickObserver = observer; }
 
 void ScreenSettled() {
     TakeRequestedSnapshot();

@@ -129,20 +129,21 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 bool IsDialogWindow(const WindowRecord& record);
 // The first modal dialog waiting for the person, top first, or 0.
 HWND WaitingDialog();
-// The topmost modeless dialog shown (the progress), or 0.
+// The topmost modeless dialog shown, or 0.
 HWND ShowingModeless();
 // Describes a dialog for a trace line or a question.
 std::string DescribeDialog(HWND dialog);
 // Lets the person answer a dialog that waits (scripted, plain or nobody).
 void AskPersonAbout(HWND dialog);
-// What a tick of the pacing shows: ": <texts of the topmost modeless
-// dialog> | <what its last paint wrote>", or "" without such a dialog.
-std::string DescribeProgress();
+// The topmost modeless dialog for a trace line: ": dialog <its texts and
+// controls> painted <the texts its last paint drew>", or "" without one.
+std::string DescribeTopModeless();
 // What the topmost modeless dialog shows, as one line of text: its texts,
-// then its painted percentage ("Removing File: C:\A.EXE   12%"); "" for none.
-std::string ProgressShown();
+// then the last text its paint drew ("Removing File: C:\A.EXE   12%"); ""
+// for none.
+std::string TopModelessShown();
 // The person presses Cancel in the topmost modeless dialog.
-void PressProgressCancel();
+void PressTopModelessCancel();
 // Presses a button of a dialog as a click would (the click is queued);
 // false when there is no such button that can be pressed.
 bool PressDialogButton(HWND dialog, int id);
