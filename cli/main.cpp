@@ -142,15 +142,16 @@ bool ChoosePerson(const cli::LaunchOptions& options, std::string* error) {
 // --list: the inventory as text, or as JSON with --json; a log too big for
 // the lists is listed in rounds, as one listing.
 int PrintInventory(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions& options) {
-    cli::Listing listing;
+    cli::ListingMerger merger;
     bool listed = true;
     cli::RunInRounds(commandText, [&](int) {
         cli::Listing round;
         listed = ListInventoryAndMissing(instance, commandText, cli::TakeListingLine, &round) == 0;
-        if (listed) cli::MergeListing(&listing, round);
+        if (listed) merger.Add(round);
         return listed;
     });
     if (!listed) return kExitListFailed;
+    const cli::Listing& listing = merger.whole();
     if (options.json) std::printf("%s\n", cli::ListingJson(listing).c_str());
     else std::fputs(cli::ListingText(listing, options.all).c_str(), stdout);
     return 0;
@@ -548,6 +549,8 @@ int main(int argc, char** argv) {
     // A run stopped by a signal says how to go on (the note is set once the
     // uninstall starts); a full-screen terminal's handlers say it as well.
     host::SayInterruptNoteOnStopSignals();
+    // The trace goes to its stream and its listeners; nothing reads it back.
+    host::KeepTraceLines(false);
     // The pacing of the progress steps is for a person watching.
     if (options.noWait) host::UseClock(host::ClockKind::Unpaced);
     if (options.screenWidth > 0) host::TheFramebuffer().Resize(options.screenWidth, options.screenHeight);

@@ -154,39 +154,41 @@ std::string Folded(const std::string& text) {
     return folded;
 }
 
-void MergeListing(Listing* whole, const Listing& round) {
+void ListingMerger::Add(const Listing& round) {
     static const std::set<std::string> pathKinds = {"PrivateFiles", "SystemFiles", "Directories", "IniFiles"};
     static const std::vector<std::string> order = {"PrivateFiles", "SystemFiles", "Directories",    "IniFiles",
                                                    "IniEdits",     "NewRegKeys",  "ChangedRegKeys", "Icons"};
-    if (whole->title.empty()) whole->title = round.title;
+    if (whole_.title.empty()) whole_.title = round.title;
+    bool added = false;
     for (const auto& [kind, entries] : round.blocks) {
         if (kind == "NotOnDisk") continue;
         std::vector<std::string>* into = nullptr;
-        for (auto& block : whole->blocks)
+        for (auto& block : whole_.blocks)
             if (block.first == kind) into = &block.second;
         if (into == nullptr) {
-            whole->blocks.emplace_back(kind, std::vector<std::string>());
-            into = &whole->blocks.back().second;
+            whole_.blocks.emplace_back(kind, std::vector<std::string>());
+            into = &whole_.blocks.back().second;
+            added = true;
         }
         if (pathKinds.count(kind) == 0) {
             into->insert(into->end(), entries.begin(), entries.end());
             continue;
         }
         // The program lists a path once, however its letters are written.
-        std::set<std::string> listed;
-        for (const std::string& entry : *into) listed.insert(Folded(entry));
+        std::unordered_set<std::string>& listed = listed_[kind];
         for (const std::string& entry : entries)
             if (listed.insert(Folded(entry)).second) into->push_back(entry);
     }
+    whole_.notOnDisk.insert(whole_.notOnDisk.end(), round.notOnDisk.begin(), round.notOnDisk.end());
+    whole_.notOnDiskCount += round.notOnDiskCount;
+    if (!added) return;
     auto rank = [&](const std::string& kind) {
         for (size_t i = 0; i < order.size(); i++)
             if (order[i] == kind) return i;
         return order.size();
     };
-    std::stable_sort(whole->blocks.begin(), whole->blocks.end(),
+    std::stable_sort(whole_.blocks.begin(), whole_.blocks.end(),
                      [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
-    whole->notOnDisk.insert(whole->notOnDisk.end(), round.notOnDisk.begin(), round.notOnDisk.end());
-    whole->notOnDiskCount += round.notOnDiskCount;
 }
 
 }  // namespace cli

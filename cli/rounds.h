@@ -8,7 +8,9 @@
 #define QUARN_CLI_ROUNDS_H
 
 #include <functional>
+#include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/listing_output.h"
@@ -27,10 +29,18 @@ std::vector<std::string> LogParts(const std::string& text);
 // Returns the number of rounds run.
 int RunInRounds(const std::string& commandLine, const std::function<bool(int round)>& round);
 
-// Adds one round's listing to the whole: each kind's entries after those of
-// the rounds before (an entry of a list of paths listed already is not
-// listed again), the files not on the disk counted together.
-void MergeListing(Listing* whole, const Listing& round);
+// The rounds' listings as one: each kind's entries after those of the
+// rounds before (an entry of a list of paths listed already is not listed
+// again), the files not on the disk counted together.
+class ListingMerger {
+public:
+    void Add(const Listing& round);
+    const Listing& whole() const { return whole_; }
+
+private:
+    Listing whole_;
+    std::map<std::string, std::unordered_set<std::string>> listed_;  // by kind: folded paths
+};
 
 }  // namespace cli
 

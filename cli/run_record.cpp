@@ -1,6 +1,8 @@
 #include "cli/run_record.h"
 
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <sstream>
 
 #include "cli/run_listeners.h"
@@ -511,9 +513,11 @@ std::string Counted(int count, const char* one, const char* many) {
 
 namespace {
 
-// The rounds before this one, as they were settled.
+// The rounds before this one, as they were settled, with their items found
+// by a hash of the phase and the item.
 struct Carried {
     std::vector<ItemOutcome> outcomes;
+    std::unordered_multimap<size_t, size_t> at;  // hash -> index in outcomes
     bool cancelled = false;
     bool logFailed = false;
 };
@@ -529,30 +533,43 @@ bool DidSomething(const ItemOutcome& outcome) {
     return false;
 }
 
+size_t ItemHash(const ItemOutcome& outcome) {
+    return std::hash<std::string>{}(outcome.item) ^ (std::hash<std::string>{}(outcome.phase) << 1);
+}
+
+ItemOutcome* Earlier(Carried& carried, const ItemOutcome& outcome, size_t hash) {
+    const auto [first, last] = carried.at.equal_range(hash);
+    for (auto found = first; found != last; ++found) {
+        ItemOutcome& earlier = carried.outcomes[found->second];
+        if (earlier.phase == outcome.phase && earlier.item == outcome.item) return &earlier;
+    }
+    return nullptr;
+}
+
 void JoinCarried(Recorder& recorder) {
     Carried& carried = TheCarried();
     if (carried.outcomes.empty() && !carried.cancelled && !carried.logFailed) return;
-    std::map<std::string, size_t> at;
-    std::vector<ItemOutcome> joined = std::move(carried.outcomes);
-    for (size_t i = 0; i < joined.size(); i++) at[joined[i].phase + '\n' + joined[i].item] = i;
     for (ItemOutcome& outcome : recorder.outcomes) {
-        const auto found = at.find(outcome.phase + '\n' + outcome.item);
-        if (found == at.end()) {
-            at[outcome.phase + '\n' + outcome.item] = joined.size();
-            joined.push_back(std::move(outcome));
+        const size_t hash = ItemHash(outcome);
+        ItemOutcome* earlier = Earlier(carried, outcome, hash);
+        if (earlier == nullptr) {
+            carried.at.emplace(hash, carried.outcomes.size());
+            carried.outcomes.push_back(std::move(outcome));
             continue;
         }
-        ItemOutcome& earlier = joined[found->second];
-        if (!DidSomething(outcome) && DidSomething(earlier)) continue;
-        earlier.result = outcome.result;
-        earlier.reason = outcome.reason;
-        earlier.why = outcome.why;
-        for (RecordedChange& change : outcome.changes) earlier.changes.push_back(std::move(change));
+        if (!DidSomething(outcome) && DidSomething(*earlier)) continue;
+        earlier->result = outcome.result;
+        earlier->reason = outcome.reason;
+        earlier->why = outcome.why;
+        for (RecordedChange& change : outcome.changes) earlier->changes.push_back(std::move(change));
     }
-    recorder.outcomes = std::move(joined);
+    recorder.outcomes = std::move(carried.outcomes);
     recorder.cancelled = recorder.cancelled || carried.cancelled;
     recorder.logFailed = recorder.logFailed || carried.logFailed;
+    // The index stays: it still finds each item at its place for the next round.
+    std::unordered_multimap<size_t, size_t> index = std::move(carried.at);
     carried = Carried();
+    carried.at = std::move(index);
 }
 
 }  // namespace
@@ -560,7 +577,11 @@ void JoinCarried(Recorder& recorder) {
 void CarryIntoNextRound() {
     Recorder& recorder = TheRecorder();
     Carried& carried = TheCarried();
-    carried.outcomes = recorder.outcomes;
+    carried.outcomes = std::move(recorder.outcomes);
+    if (carried.at.size() != carried.outcomes.size()) {
+        carried.at.clear();
+        for (size_t i = 0; i < carried.outcomes.size(); i++) carried.at.emplace(ItemHash(carried.outcomes[i]), i);
+    }
     carried.cancelled = recorder.cancelled;
     carried.logFailed = recorder.logFailed;
 }

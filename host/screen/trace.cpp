@@ -7,6 +7,7 @@ namespace host {
 namespace {
 struct TraceState {
     std::vector<std::string> lines;
+    bool keep = true;
     std::FILE* stream = nullptr;
     bool held = false;
     std::vector<std::string> waiting;  // printed when the hold ends
@@ -26,7 +27,7 @@ void SetTraceListener(std::function<void(const std::string&)> listener) { State(
 
 void TraceEvent(const std::string& line) {
     TraceState& state = State();
-    state.lines.push_back(line);
+    if (state.keep) state.lines.push_back(line);
     if (state.listener) state.listener(line);
     if (state.stream == nullptr) return;
     if (state.held) state.waiting.push_back(line);
@@ -55,5 +56,6 @@ void HoldTrace(bool hold) {
 
 const std::vector<std::string>& TraceLines() { return State().lines; }
 void ClearTrace() { State().lines.clear(); }
+void KeepTraceLines(bool keep) { State().keep = keep; }
 
 }  // namespace host

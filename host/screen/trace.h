@@ -22,6 +22,9 @@ void SetTraceStream(std::FILE* stream);
 void HoldTrace(bool hold);
 const std::vector<std::string>& TraceLines();
 void ClearTrace();
+// Whether TraceLines keeps the lines (it does unless told not to): a run of
+// the launcher, which never reads them back, keeps none.
+void KeepTraceLines(bool keep);
 // Also hand each line to this function (empty: nobody).
 void SetTraceListener(std::function<void(const std::string&)> listener);
 
