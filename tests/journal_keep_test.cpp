@@ -170,8 +170,12 @@ TEST_P(KeptFiles, ComeBackAfterRunsKilledAtSeveralMoments) {
         const std::string journal = JournalIn(aside, std::string("journal-") + std::to_string(&c - cases));
         const auto before = FullImageState(image);
         RunLauncher(image, c.tree ? TreeRun(image) : kExample, journal, c.killAfter);
-        LaunchResult undone = LaunchQuarn("--undo " + journal);
-        EXPECT_EQ(undone.status, 0) << c.what << "\n" << undone.out;
+        // Killed before its journal was described (a slow build), the run
+        // has changed nothing: there is nothing to take back.
+        if (fs::exists(journal + "/run")) {
+            LaunchResult undone = LaunchQuarn("--undo " + journal);
+            EXPECT_EQ(undone.status, 0) << c.what << "\n" << undone.out;
+        }
         EXPECT_TRUE(FullImageState(image) == before) << c.what << "\n" << StateDifference(before, FullImageState(image));
     }
 }
