@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 
 // 69 bands at least, so the last five or more are black.
 #define GRADIENT_BANDS 69

@@ -2,7 +2,7 @@
 
 #include "app/cmdline.h"
 #include "app/startup.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "installlog/inventory.h"
 #include "installlog/missing_files.h"
 #include "system/hostmode.h"

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "resources/resource_ids.h"
 
 // WS_CAPTION | WS_SYSMENU | WS_THICKFRAME: a sizing frame and a system menu,

@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
 #include "app/run_events.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "installlog/parser.h"
 #include "resources/resource_ids.h"
 

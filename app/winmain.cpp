@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/run_events.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "removal/removal.h"
 #include "resources/resource_ids.h"
 #include "system/filesys.h"

@@ -15,7 +15,7 @@
 #include "host/screen/person.h"
 #include "host/session/session.h"
 #include "host/user/clock.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "ui/progress.h"

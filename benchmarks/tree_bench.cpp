@@ -24,7 +24,7 @@
 
 #include "host/machine/disk.h"
 #include "host/session/session.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "removal/removal.h"
 #include "system/hostmode.h"
 #include "tests/support/scratch_image.h"

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_image.h"
 #include "host/screen/person.h"
 #include "host/session/session.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "resources/resources.h"
 #include "system/hostmode.h"
 

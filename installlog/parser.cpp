@@ -1,6 +1,6 @@
 #include "installlog/parser.h"
 
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "installlog/inventory.h"
 #include "installlog/logpaths.h"
 #include "installlog/logreader.h"

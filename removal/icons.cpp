@@ -4,7 +4,7 @@
 // are.
 #include <stdlib.h>
 
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "installlog/inventory.h"
 #include "removal/pass_state.h"
 #include "resources/resource_ids.h"

@@ -1,5 +1,5 @@
 #include "app/run_events.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "installlog/inventory.h"
 #include "installlog/textutil.h"
 #include "removal/removal.h"

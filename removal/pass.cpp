@@ -1,4 +1,4 @@
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "installlog/inventory.h"
 #include "installlog/textutil.h"
 #include "removal/pass_state.h"

@@ -2,7 +2,7 @@
 #ifndef QUARN_REMOVAL_REMOVAL_H
 #define QUARN_REMOVAL_REMOVAL_H
 
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "removal/pass_state.h"
 
 // Runs the whole pass for Automatic or Custom; any other type removes nothing.

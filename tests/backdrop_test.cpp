@@ -5,7 +5,7 @@
 #include "host/screen/framebuffer.h"
 #include "host/session/session.h"
 #include "host/user/clock.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "resources/resources.h"
 #include "tests/desktop_fixture.h"
 

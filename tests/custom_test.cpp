@@ -6,7 +6,7 @@
 #include <set>
 
 #include "host/progman/start_menu_testing.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "installlog/inventory.h"
 #include "resources/resource_ids.h"
 #include "tests/program_fixture.h"

@@ -2,7 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "host/screen/framebuffer.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "resources/resource_ids.h"
 #include "ui/progress.h"
 

@@ -26,7 +26,7 @@
 #include "app/mainwindow.h"
 #include "host/screen/framebuffer.h"
 #include "host/session/session.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "tests/launch.h"

@@ -10,7 +10,7 @@
 #include "host/progman/program_manager.h"
 #include "host/progman/start_menu_testing.h"
 #include "host/user/window_table.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "installlog/inventory.h"
 #include "installlog/parser.h"
 #include "removal/removal.h"

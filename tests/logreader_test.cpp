@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "installlog/logreader.h"
 #include "tests/program_fixture.h"
 

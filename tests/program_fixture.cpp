@@ -7,7 +7,7 @@
 #include "host/machine/write_back.h"
 #include "host/session/session.h"
 #include "host/user/clock.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "resources/resources.h"
 #include "system/hostmode.h"
 

@@ -6,7 +6,7 @@
 #include "host/gdi/device_context.h"
 #include "host/screen/framebuffer.h"
 #include "host/user/window_table.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "resources/resource_ids.h"
 #include "tests/desktop_fixture.h"
 #include "ui/progress.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/mainwindow.h"
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "installlog/inventory.h"
 #include "installlog/parser.h"
 #include "removal/removal.h"

@@ -1,6 +1,6 @@
 #include "ui/progress.h"
 
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 
 #define WORK_SIZE 256
 #define SHORT_PATH_LIMIT 32

@@ -1,6 +1,6 @@
 #include "ui/centre.h"
 
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 
 void CentreDialog(HWND dialog)
 {

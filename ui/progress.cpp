@@ -1,6 +1,6 @@
 #include "ui/progress.h"
 
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "resources/resource_ids.h"
 
 #define BAR_COLOUR RGB(0, 0, 127)

@@ -1,4 +1,4 @@
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 #include "resources/resource_ids.h"
 #include "ui/centre.h"
 #include "ui/dialogs.h"

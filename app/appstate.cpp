@@ -1,4 +1,4 @@
-#include "installlog/appstate.h"
+#include "app/appstate.h"
 
 #include <stdlib.h>
 

@@ -1,8 +1,8 @@
 // AppState: the one process-wide record of handles, flags, counters and
 // shared text buffers through which the main flow, the windows, the dialogs
 // and the removal pass talk to each other.
-#ifndef QUARN_INSTALLLOG_APPSTATE_H
-#define QUARN_INSTALLLOG_APPSTATE_H
+#ifndef QUARN_APP_APPSTATE_H
+#define QUARN_APP_APPSTATE_H
 
 #include "win16.h"
 
