@@ -113,6 +113,10 @@ public:
     virtual InteractiveScreen* screen() { return nullptr; }
 };
 
+// A text broken at blanks into lines of at most `columns` characters (a
+// word longer than that stays whole), as plain mode shows it on a terminal.
+std::string WrapPlainText(const std::string& text, int columns);
+
 // Asks nobody: boxes with only OK go to `out` as "CAPTION: TEXT"; anything
 // that needs a decision is declined and said on `out`.
 std::unique_ptr<Person> MakeNobody(std::FILE* out);

@@ -1,5 +1,6 @@
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,6 +52,16 @@ std::vector<const DialogQuestion::Control*> ReadingOrder(const DialogQuestion& q
     return order;
 }
 
+// The columns of the terminal `out` writes to; 0 when it is none.
+int TerminalColumns(std::FILE* out) {
+    struct winsize size;
+    // Standard error may be a filtering stream of its own (no descriptor)
+    // in front of the terminal.
+    const int fd = out == stderr ? STDERR_FILENO : fileno(out);
+    if (fd < 0 || !isatty(fd) || ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+}
+
 class PlainPerson : public Person {
 public:
     // Unbuffered input: what was typed stays where poll and tcflush see it.
@@ -61,7 +72,7 @@ public:
     }
 
     int AnswerMessageBox(const MessageBoxQuestion& question) override {
-        std::fprintf(out_, "\n%s\n%s\n", question.caption.c_str(), question.text.c_str());
+        std::fprintf(out_, "\n%s\n%s\n", Fit(question.caption).c_str(), Fit(question.text).c_str());
         unsigned buttons = question.style & MB_TYPEMASK;
         if (buttons == MB_OK) {
             std::fprintf(out_, "[OK]\n");
@@ -77,6 +88,7 @@ public:
             std::fflush(out_);
             std::string answer;
             if (!ReadLine(&answer)) {
+                SayAnswersRanOut(question.caption, "declined");
                 NoteDeclinedDecision();
                 return buttons == MB_YESNO ? IDNO : IDCANCEL;
             }
@@ -103,6 +115,7 @@ public:
             std::fflush(out_);
             std::string typed;
             if (!ReadLine(&typed)) {
+                SayAnswersRanOut(question.title, "cancelled");
                 NoteDeclinedDecision();
                 return false;
             }
@@ -125,7 +138,7 @@ public:
 
     DialogAnswer AnswerDialog(const DialogQuestion& question) override {
         using Kind = DialogQuestion::Control::Kind;
-        std::fprintf(out_, "\n%s\n", question.caption.c_str());
+        std::fprintf(out_, "\n%s\n", Fit(question.caption).c_str());
         std::vector<const DialogQuestion::Control*> buttons;
         const DialogQuestion::Control* list = nullptr;
         const DialogQuestion::Control* defaultButton = nullptr;
@@ -139,7 +152,7 @@ public:
         for (const DialogQuestion::Control* control : ReadingOrder(question)) {
             switch (control->kind) {
             case Kind::Text:
-                std::fprintf(out_, "%s\n", control->text.c_str());
+                std::fprintf(out_, "%s\n", Fit(control->text).c_str());
                 break;
             case Kind::Group:
                 if (!control->text.empty()) std::fprintf(out_, "-- %s --\n", control->text.c_str());
@@ -165,7 +178,7 @@ public:
                              SelectedLines(list->selected).c_str());
                 std::fflush(out_);
                 std::string typed;
-                if (!ReadLine(&typed)) return Declined();
+                if (!ReadLine(&typed)) return Declined(question.caption);
                 typed = LowerAscii(TrimBlanks(typed));
                 if (typed.empty()) break;
                 if (ParseLineSelection(typed, list->lines.size(), &answer.lines)) {
@@ -187,7 +200,7 @@ public:
                 std::fprintf(out_, "\nPress which button? ");
             std::fflush(out_);
             std::string typed;
-            if (!ReadLine(&typed)) return Declined();
+            if (!ReadLine(&typed)) return Declined(question.caption);
             typed = LowerAscii(TrimBlanks(typed));
             if (typed.empty() && defaultButton != nullptr) {
                 answer.button = defaultButton->id;
@@ -235,11 +248,25 @@ public:
     }
 
 private:
-    static DialogAnswer Declined() {
+    DialogAnswer Declined(const std::string& caption) {
+        SayAnswersRanOut(caption, "cancelled");
         NoteDeclinedDecision();
         DialogAnswer answer;
         answer.declined = true;
         return answer;
+    }
+
+    // Standard input ended before the question had its answer (a pipe or a
+    // file of answers ran out): said as --ui none says a declined question.
+    static void SayAnswersRanOut(const std::string& what, const char* outcome) {
+        std::fprintf(stderr, "quarn-uninstall: no answer left on standard input for \"%s\"; %s\n", what.c_str(),
+                     outcome);
+    }
+
+    // A text wrapped to the terminal's width, when the lines go to one.
+    std::string Fit(const std::string& text) const {
+        const int columns = TerminalColumns(out_);
+        return columns > 0 ? WrapPlainText(text, columns) : text;
     }
 
     static std::string Label(const std::string& text) {
@@ -293,6 +320,31 @@ private:
 };
 
 }  // namespace
+
+std::string WrapPlainText(const std::string& text, int columns) {
+    std::string wrapped;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        // One line of the text: broken at the last blank that keeps it
+        // within the width; a word longer than the width stays whole.
+        std::string line = text.substr(start, end - start);
+        while (static_cast<int>(line.size()) > columns) {
+            size_t cut = line.rfind(' ', static_cast<size_t>(columns));
+            if (cut == std::string::npos || cut == 0) cut = line.find(' ', static_cast<size_t>(columns));
+            if (cut == std::string::npos) break;
+            wrapped += line.substr(0, cut) + "\n";
+            const size_t next = line.find_first_not_of(' ', cut);
+            line.erase(0, next == std::string::npos ? line.size() : next);
+        }
+        wrapped += line;
+        if (end == text.size()) break;
+        wrapped += "\n";
+        start = end + 1;
+    }
+    return wrapped;
+}
 
 std::unique_ptr<Person> MakePlainPerson(std::FILE* in, std::FILE* out) {
     return std::make_unique<PlainPerson>(in, out);

@@ -473,3 +473,52 @@ TEST(Trace, HeldBackOnlyFromATerminalWhileTheFullScreenShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Piped answers that run out decline the question, and say so on standard
+// error, as --ui none does.
+TEST(PlainPerson, AnswersThatRunOutAreSaid) {
+    int typed[2];
+    ASSERT_EQ(pipe(typed), 0);
+    std::FILE* in = fdopen(typed[0], "r");
+    close(typed[1]);
+    PlainRun run;
+    auto person = host::MakePlainPerson(in, run.out);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(person->AnswerMessageBox({"Remove Shared File?", "Remove it?", MB_YESNO}), IDNO);
+    host::DialogQuestion dialog;
+    dialog.caption = "Select Type of Uninstall";
+    host::DialogQuestion::Control automatic;
+    automatic.kind = host::DialogQuestion::Control::Kind::DefaultButton;
+    automatic.id = 1000;
+    automatic.text = "&Automatic";
+    dialog.controls.push_back(automatic);
+    EXPECT_TRUE(person->AnswerDialog(dialog).declined);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("quarn-uninstall: no answer left on standard input for \"Remove Shared File?\"; declined\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("no answer left on standard input for \"Select Type of Uninstall\"; cancelled\n"),
+              std::string::npos)
+        << said;
+    std::fclose(in);
+    run.Close();
+}
+
+TEST(PlainPerson, TextsAreWrappedToTheTerminalsWidth) {
+    const struct {
+        const char* text;
+        int columns;
+        const char* wrapped;
+    } cases[] = {
+        {"This program will remove the software", 16, "This program\nwill remove the\nsoftware"},
+        {"short", 16, "short"},
+        {"C:\\A\\VERY\\LONG\\PATH\\THAT\\HAS\\NO\\BLANK and more", 10,
+         "C:\\A\\VERY\\LONG\\PATH\\THAT\\HAS\\NO\\BLANK\nand more"},
+        {"first line\n\nafter a blank line that is long", 20, "first line\n\nafter a blank line\nthat is long"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::WrapPlainText(c.text, c.columns), c.wrapped) << c.text;
+}
+
+}  // namespace
