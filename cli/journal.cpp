@@ -440,6 +440,7 @@ bool ReadJournalSummary(const std::string& directory, JournalSummary* summary) {
         else if (key == "started") summary->started = value;
         else if (key == "log") summary->log = value;
         else if (key == "title") summary->title = value;
+        else if (key == "resumes") summary->resumes = value;
     }
     // What the history shows, and nothing more: the records are not read.
     summary->finished = JournalMarkerExists(directory + "/finished");
@@ -456,7 +457,7 @@ std::vector<JournalSummary> ListJournals(const std::string& root, const std::str
         if (entry.is_symlink(failed) || !entry.is_directory(failed) ||
             !ReadJournalSummary(entry.path().string(), &summary))
             continue;
-        if (summary.prefix != real && summary.prefix != prefix) continue;
+        if (!prefix.empty() && summary.prefix != real && summary.prefix != prefix) continue;
         found.push_back(summary);
     }
     std::sort(found.begin(), found.end(), [](const JournalSummary& a, const JournalSummary& b) {

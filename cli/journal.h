@@ -41,6 +41,7 @@ struct JournalSummary {
     std::string title;
     std::string commandLine;
     std::string profile;
+    std::string resumes;      // a resumed run: the journal of the run it finishes
     bool finished = false;
     bool undone = false;
 };
@@ -71,7 +72,8 @@ int UndoJournal(const std::string& directory, host::Machine& machine, std::FILE*
 // that finishes it releases each count once. The journal stays not undone.
 int UndoSharedCounts(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error);
 
-// The journals below `root` of the image at `prefix`, oldest first.
+// The journals below `root` of the image at `prefix` (of every image when it
+// is empty), oldest first.
 std::vector<JournalSummary> ListJournals(const std::string& root, const std::string& prefix);
 
 // The host path of the journal's copy of the log.

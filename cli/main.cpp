@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "cli/image_lock.h"
 #include "cli/listing_output.h"
 #include "cli/journal.h"
+#include "cli/journal_history.h"
 #include "cli/journal_read.h"
 #include "cli/leftovers/run.h"
 #include "cli/logpath.h"
@@ -210,13 +212,42 @@ std::vector<std::string> SplitWords(const std::string& line) {
     return words;
 }
 
-// --history: the journals kept for the prefix, oldest first.
-int ListHistory(const std::string& prefix) {
-    for (const cli::JournalSummary& run : cli::ListJournals(cli::DefaultJournalRoot(), prefix))
-        std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", run.started.c_str(), run.log.c_str(), run.title.c_str(),
-                    run.finished ? "done" : "interrupted", run.undone ? "undone" : "not undone",
-                    run.directory.c_str());
+// The image --prefix or $WINEPREFIX names; "" when neither does (then
+// --history and --forget-older-than look at the journals of every image).
+std::string NamedPrefix(const cli::LaunchOptions& options) {
+    if (!options.prefix.empty()) return options.prefix;
+    const char* fromEnvironment = std::getenv("WINEPREFIX");
+    return fromEnvironment != nullptr ? fromEnvironment : "";
+}
+
+// --history: the journals kept for the named image (or all), oldest first.
+int ListHistory(const cli::LaunchOptions& options) {
+    cli::PrintHistory(cli::JournalsOf(cli::DefaultJournalRoot(), NamedPrefix(options)), stdout);
     return 0;
+}
+
+// --forget, --forget-older-than.
+int ForgetJournals(const cli::LaunchOptions& options) {
+    cli::ForgetQuestion question;
+    question.assumeYes = options.assumeYes;
+    if (!options.forgetDir.empty()) return cli::ForgetJournal(options.forgetDir, question);
+    return cli::ForgetJournalsOlderThan(cli::DefaultJournalRoot(), NamedPrefix(options), options.forgetOlderThanDays,
+                                        question);
+}
+
+// --undo last, --resume last: the newest journal of the image (for a
+// resume, of an uninstall: a clean-up of leftovers is not resumed).
+bool TakeNewestJournal(cli::LaunchOptions* options, std::string* error) {
+    std::string& directory = options->undoDir == "last" ? options->undoDir : options->resumeDir;
+    if (directory != "last") return true;
+    const std::string prefix = cli::ChoosePrefix(*options);
+    directory.clear();
+    for (const cli::JournalSummary& run : cli::ListJournals(cli::DefaultJournalRoot(), prefix))
+        if (!options->undoDir.empty() || !cli::leftovers::IsCleanUpJournal(run.directory)) directory = run.directory;
+    if (!directory.empty()) return true;
+    *error = "no journal of a run on " + prefix + " is kept";
+    directory = "last";
+    return false;
 }
 
 // --undo: takes a run back; 6 when some change could not be.
@@ -402,7 +433,7 @@ int Conclude(const cli::LaunchOptions& options, const std::string& prefix, const
         std::fflush(stdout);
     }
     if (!options.dryRun && !options.noJournal && !options.journalDir.empty())
-        summary += " \u2014 journal: " + options.journalDir;
+        summary += " \u2014 " + cli::JournalHoldingText(options.journalDir);
     if (!options.quiet) std::fprintf(stderr, "%s\n", summary.c_str());
     return 0;
 }
@@ -484,6 +515,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!options.forgetDir.empty() || options.forgetOlderThanDays >= 0) return ForgetJournals(options);
+    if (!TakeNewestJournal(&options, &error)) return Fail(kExitUsage, error);
     if (options.leftoversDir == "last") {
         options.leftoversDir = NewestUninstallJournal(cli::ChoosePrefix(options));
         if (options.leftoversDir.empty())
@@ -512,7 +545,7 @@ int main(int argc, char** argv) {
     // Without --prefix, a log given by its Linux path names its own image.
     std::string holding = options.prefix.empty() ? cli::PrefixHoldingLog(options.windowsWords) : "";
     std::string prefix = holding.empty() ? cli::ChoosePrefix(options) : holding;
-    if (options.history) return ListHistory(prefix);
+    if (options.history) return ListHistory(options);
     auto machine = host::Machine::Open(prefix, options.profile, &error, options.allowedDrives);
     if (!machine) {
         if (error.find(", outside the machine image") != std::string::npos)
@@ -595,7 +628,8 @@ int main(int argc, char** argv) {
                                             "keep it elsewhere (--journal DIR)");
             if (!cli::StartJournal(journal, prefix, options.profile, commandLine, &error) ||
                 !cli::LockDirectory(journal, "the journal", false, &error) ||
-                !cli::RecordDecisions(journal, cli::DecisionsOf(options), &error))
+                !cli::RecordDecisions(journal, cli::DecisionsOf(options), &error) ||
+                (!options.resumeDir.empty() && !cli::RecordResumedRun(journal, options.resumeDir, &error)))
                 return Fail(kExitUsage, error);
         }
         if (!options.resumeDir.empty() && !PutLogBack(options.resumeDir, earlier.log, &error))

@@ -7,7 +7,8 @@ namespace cli {
 namespace {
 
 // What a run does instead of an uninstall: one of them at a time.
-constexpr const char* kActions[] = {"--list", "--find", "--history", "--undo", "--resume", "--leftovers"};
+constexpr const char* kActions[] = {"--list",      "--find",   "--history",           "--undo",
+                                    "--resume",    "--leftovers", "--forget", "--forget-older-than"};
 
 // Options of an uninstall, which a listing would silently leave aside.
 constexpr const char* kUninstallOnly[] = {"--dry-run", "--report", "--journal", "--no-journal",

@@ -108,11 +108,24 @@ void DeclareOptions(CLI::App& app, LaunchOptions& o) {
     app.add_flag("--assume-no", o.assumeNo,
                  "answer every Yes/No question No without asking (\"Remove Shared File?\": as --shared keep)");
     app.add_flag("--no-journal", o.noJournal, "keep no journal");
-    app.add_option("--undo", o.undoDir, "take the run of the journal DIR back, newest change first")
+    app.add_option("--undo", o.undoDir,
+                   "take the run of the journal DIR (or last: the image's newest) back, newest change first")
         ->type_name("DIR");
-    app.add_option("--resume", o.resumeDir, "finish the interrupted run of the journal DIR from its copy of the log")
+    app.add_option("--resume", o.resumeDir,
+                   "finish the interrupted run of the journal DIR (or last: the image's newest) from its copy of "
+                   "the log")
         ->type_name("DIR");
-    app.add_flag("--history", o.history, "list the journals kept for the prefix");
+    app.add_flag("--history", o.history,
+                 "list the journals kept for the prefix (for every image when neither --prefix nor $WINEPREFIX "
+                 "names one), with their size");
+    app.add_option("--forget", o.forgetDir,
+                   "remove the journal DIR (asks first, unless -y or its run was undone)")
+        ->type_name("DIR");
+    app.add_option("--forget-older-than", o.forgetOlderThanDays,
+                   "remove the journals that started more than DAYS days ago, of the prefix (of every image when "
+                   "neither --prefix nor $WINEPREFIX names one); asks first, unless -y")
+        ->type_name("DAYS")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--leftovers", o.leftoversDir,
                    "find what the uninstall run of the journal DIR (or last: the newest) left behind, and offer "
                    "it for removal; without anyone to ask, list it")

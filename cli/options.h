@@ -34,8 +34,10 @@ struct LaunchOptions {
     SharedAnswer shared = SharedAnswer::Ask;
     std::string journalDir;      // empty: a new directory below the default place
     bool noJournal = false;
-    std::string undoDir;         // take this journal's run back
-    std::string resumeDir;       // finish this journal's run
+    std::string undoDir;         // take this journal's run back ("last": the image's newest)
+    std::string resumeDir;       // finish this journal's run ("last": the image's newest)
+    std::string forgetDir;       // remove this journal
+    double forgetOlderThanDays = -1;  // remove the journals older than this (-1: not asked)
     bool history = false;        // list the prefix's journals
     std::string leftoversDir;    // offer what this journal's run left behind ("last": the newest)
     bool trace = false;

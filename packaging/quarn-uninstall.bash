@@ -6,8 +6,8 @@ _quarn_uninstall() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=""
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local options="--prefix --allow-drive --host --ui --screen --answers --screenshots --list --all --find --json --dry-run --no-wait --report --shared --journal --assume-yes --assume-no --no-journal --undo --resume --history --leftovers --quiet --trace --help --version -n -y -q -v -h"
-    local valued="--prefix --allow-drive --host --ui --screen --answers --screenshots --report --shared --journal --undo --resume --leftovers"
+    local options="--prefix --allow-drive --host --ui --screen --answers --screenshots --list --all --find --json --dry-run --no-wait --report --shared --journal --assume-yes --assume-no --no-journal --undo --resume --history --forget --forget-older-than --leftovers --quiet --trace --help --version -n -y -q -v -h"
+    local valued="--prefix --allow-drive --host --ui --screen --answers --screenshots --report --shared --journal --undo --resume --forget --forget-older-than --leftovers"
 
     # "--ui=pl" reaches us as "--ui" "=" "pl" (or "--ui" "=" while the value is
     # empty), or as one word when COMP_WORDBREAKS holds no "=".
@@ -25,7 +25,7 @@ _quarn_uninstall() {
 
     local IFS=$'\n'
     case $prev in
-        --prefix | --allow-drive | --screenshots | --journal | --undo | --resume) COMPREPLY=($(compgen -d -- "$cur")) ;;
+        --prefix | --allow-drive | --screenshots | --journal | --undo | --resume | --forget) COMPREPLY=($(compgen -d -- "$cur")) ;;
         --leftovers) COMPREPLY=($(compgen -W last -- "$cur") $(compgen -d -- "$cur")) ;;
         --answers | --report) COMPREPLY=($(compgen -f -- "$cur")) ;;
         --shared) COMPREPLY=($(compgen -W $'ask\nremove\nkeep' -- "$cur")) ;;
