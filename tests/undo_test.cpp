@@ -148,6 +148,32 @@ TEST_P(Undo, TakesARunKilledBeforeItsWriteBacksBack) {
     EXPECT_TRUE(ImageState(image, false) == before) << Difference(before, ImageState(image, false));
 }
 
+// A value the run changed twice in one phase, killed before the phase's
+// write-back: the hive still holds the value from before the run, which is
+// neither the state after the newer change nor the one before it. Undo sees
+// that neither change reached the disk and leaves the value as it is.
+TEST(Undo, TakesBackAValueChangedTwiceThatNeverReachedTheDisk) {
+    ScratchImage image;
+    testing_support::CopyExample(image);
+    image.Write("system.reg", image.Read("system.reg") + "\n[Software\\\\Twice] 1798200000\n#time=1dd949f60d18d6c\n\"V\"=\"now\"\n");
+    std::string log = "*** Installation Started ***\r\nTitle: Twice\r\n";
+    for (const char* old : {"first", "second"})
+        log += std::string("RegDB Key: Software\\Twice\r\nRegDB Val: now\r\nRegDB Name: V\r\nRegDB Type: 0\r\n"
+                           "RegDB Root: 2\r\nRegDB Old: ") + old + "\r\n";
+    image.Write("drive_c/TWICE/INSTALL.LOG", log);
+    const std::string hive = image.Read("system.reg");
+    ScratchImage aside;
+    const std::string journal = aside.HostPath("journal");
+    LaunchResult run = LaunchQuarn("--prefix " + image.prefix() + " --ui none --no-wait --journal " + journal +
+                                   " /A/S 'C:\\TWICE\\INSTALL.LOG'");
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_NE(image.Read("system.reg").find("\"V\"=\"second\""), std::string::npos);
+    image.Write("system.reg", hive);
+    LaunchResult undone = LaunchQuarn("--undo " + journal);
+    EXPECT_EQ(undone.status, 0) << undone.out;
+    EXPECT_NE(image.Read("system.reg").find("\"V\"=\"now\""), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachHost, Undo, testing::Values("win31", "winnt", "win95"));
 
 // A run killed between writing an INI file's new text and putting it in
