@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +27,9 @@ namespace host {
 namespace {
 
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[2J";
-constexpr char kLeave[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+// Leaving, the alternate screen is cleared first, so that a terminal that
+// copies it onto the normal screen (some do after a resize) copies nothing.
+constexpr char kLeave[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l";
 
 // What must be undone, kept where a signal handler can reach it.
 struct SavedTerminal {
@@ -39,11 +42,23 @@ SavedTerminal saved;
 volatile sig_atomic_t resized = 0;
 int wakeup[2] = {-1, -1};
 
+// Writes all of `size` bytes, going on after a signal (a resize) cut a
+// write short: a sequence cut in two would leave the terminal in a mode, or
+// half a character on the screen. Safe in a signal handler.
+void WriteWhole(int fd, const char* bytes, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t wrote = write(fd, bytes + done, size - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return;
+        done += static_cast<size_t>(wrote);
+    }
+}
+
 void RestoreTerminal() {
     if (!saved.active) return;
     saved.active = 0;
-    ssize_t ignored = write(saved.outFd, kLeave, sizeof(kLeave) - 1);
-    (void)ignored;
+    WriteWhole(saved.outFd, kLeave, sizeof(kLeave) - 1);
     tcsetattr(saved.inFd, TCSAFLUSH, &saved.mode);
 }
 
@@ -74,6 +89,7 @@ void InstallHandlers() {
     std::memset(&action, 0, sizeof(action));
     action.sa_handler = OnResize;
     sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, nullptr);
 }
 
@@ -352,14 +368,7 @@ private:
         return event;
     }
 
-    void Write(const std::string& text) {
-        size_t done = 0;
-        while (done < text.size()) {
-            ssize_t wrote = write(out_, text.data() + done, text.size() - done);
-            if (wrote <= 0) return;
-            done += static_cast<size_t>(wrote);
-        }
-    }
+    void Write(const std::string& text) { WriteWhole(out_, text.data(), text.size()); }
 
     int in_;
     int out_;
