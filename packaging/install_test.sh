@@ -10,12 +10,18 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build_dir" --prefix "$scratch/usr" >/dev/null
 for file in bin/quarn-uninstall bin/quarn-write-shortcut share/man/man1/quarn-uninstall.1.gz \
             share/man/man1/quarn-write-shortcut.1.gz share/doc/quarn-uninstall/copyright \
+            share/icons/hicolor/32x32/apps/quarn-uninstall.png share/icons/hicolor/128x128/apps/quarn-uninstall.png \
             share/bash-completion/completions/quarn-uninstall share/doc/quarn-uninstall/README.md \
             share/quarn-uninstall/examples/machine/system.reg \
             share/quarn-uninstall/examples/machine/drive_c/STARNOTE/INSTALL.LOG \
             share/applications/quarn-uninstall.desktop share/mime/packages/quarn-uninstall.xml; do
     [ -e "$scratch/usr/$file" ] || fail "$file was not installed"
 done
+for size in 32 64 128; do
+    picture="$(file "$scratch/usr/share/icons/hicolor/${size}x${size}/apps/quarn-uninstall.png")"
+    [[ $picture == *"PNG image data, $size x $size"* ]] || fail "the ${size}x${size} icon is $picture"
+done
+grep -qx "Icon=quarn-uninstall" "$scratch/usr/share/applications/quarn-uninstall.desktop" || fail "the desktop entry names no icon"
 [ -L "$scratch/usr/share/quarn-uninstall/examples/machine/dosdevices/c:" ] || fail "the example's drive link is gone"
 
 man_page="$(zcat "$scratch/usr/share/man/man1/quarn-uninstall.1.gz")"
