@@ -308,7 +308,9 @@ std::vector<StoredFile> ListStoredFiles(const std::string& journal) {
         for (auto walk = fs::recursive_directory_iterator(top, fs::directory_options::skip_permission_denied, failed);
              walk != fs::recursive_directory_iterator(); walk.increment(failed)) {
             if (failed) break;
-            if (walk->is_directory(failed) && !walk->is_symlink(failed)) continue;
+            // Only regular files: a link there could stand for a folder of
+            // the journal swapped for one.
+            if (!fs::is_regular_file(walk->symlink_status(failed))) continue;
             const std::string path = walk->path().string();
             const std::string leaf = walk->path().filename().string();
             if (leaf.rfind(".partial-", 0) == 0) continue;  // a copy cut short

@@ -92,9 +92,9 @@ void CopyFileIdentity(int from, const struct stat& info, int to);
 int PutStoredFileBack(const std::string& journal, const std::string& stored, const std::string& hostPath,
                       bool* copied);
 
-// The files below the journal's `files/<letter>/` folders, as names below
-// the journal ("files/c/APP/A.EXE"), with their drive letter and the path
-// below the drive's root ("APP/A.EXE"); links are not followed.
+// The regular files below the journal's `files/<letter>/` folders, as names
+// below the journal ("files/c/APP/A.EXE"), with their drive letter and the
+// path below the drive's root ("APP/A.EXE"); links are not followed.
 struct StoredFile {
     std::string stored;
     char drive = 0;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "tests/image_state.h"
@@ -271,6 +272,49 @@ TEST(KeptFile, WhoseRecordWasLostComesBackByItsName) {
         EXPECT_TRUE(afterMode(found->second) == afterMode(state)) << path;
     }
     EXPECT_EQ(files, 201);
+}
+
+}  // namespace
+
+namespace {
+
+// A journal changed after its run leads undo to no file outside it: a kept
+// file's name that climbs out of the journal names nothing, and a folder of
+// the journal swapped for a link is not followed.
+TEST(KeptFile, IsPutBackOnlyFromInsideTheJournal) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& journal, const ScratchImage& aside)> tamper;
+    };
+    const Case cases[] = {
+        {"a name that climbs out",
+         [](const std::string& journal, const ScratchImage&) {
+             std::string changes = testing_support::ReadWhole(journal + "/changes");
+             const std::string name = "files/c/STARNOTE/STARNOTE.EXE";
+             changes.replace(changes.find(name), name.size(), "files/../../outside/STARNOTE.EXE");
+             std::ofstream(journal + "/changes", std::ios::binary | std::ios::trunc) << changes;
+         }},
+        {"a folder swapped for a link",
+         [](const std::string& journal, const ScratchImage& aside) {
+             fs::rename(journal + "/files/c/STARNOTE", aside.HostPath("moved-aside"));
+             fs::create_symlink(aside.HostPath("outside"), journal + "/files/c/STARNOTE");
+         }},
+    };
+    for (const Case& c : cases) {
+        ScratchImage image;
+        testing_support::CopyExample(image);
+        const std::string exe = image.Read("drive_c/STARNOTE/STARNOTE.EXE");
+        ScratchImage aside;
+        aside.Write("outside/STARNOTE.EXE", "planted");
+        const std::string journal = aside.HostPath("journal");
+        RunLauncher(image, kExample, journal, 0);
+        c.tamper(journal, aside);
+        testing_support::LaunchQuarn("--undo " + journal);
+        EXPECT_EQ(aside.Read("outside/STARNOTE.EXE"), "planted") << c.what;
+        if (image.Exists("drive_c/STARNOTE/STARNOTE.EXE")) {
+            EXPECT_EQ(image.Read("drive_c/STARNOTE/STARNOTE.EXE"), exe) << c.what;
+        }
+    }
 }
 
 }  // namespace
