@@ -113,8 +113,12 @@ TEST_P(Undo, TakesKilledRunsBack) {
         const std::string journal = aside.HostPath("journal");
         const auto before = ImageState(image);
         RunExample(image, GetParam(), journal, killAfter);
-        LaunchResult undone = LaunchQuarn("--undo " + journal);
-        EXPECT_EQ(undone.status, 0) << "killed after " << killAfter << " s\n" << undone.out;
+        // Killed before its journal was described (a slow build), the run
+        // has changed nothing: there is nothing to take back.
+        if (std::filesystem::exists(journal + "/run")) {
+            LaunchResult undone = LaunchQuarn("--undo " + journal);
+            EXPECT_EQ(undone.status, 0) << "killed after " << killAfter << " s\n" << undone.out;
+        }
         EXPECT_TRUE(ImageState(image) == before)
             << "killed after " << killAfter << " s\n" << Difference(before, ImageState(image));
     }
