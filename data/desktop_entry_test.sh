@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop entry is valid, and on a desktop that has it and the file type
-# installed an INSTALL.LOG (in any letter case) is of that type and opens
-# with Quarn Uninstall, while another .log file stays what it was.
+# installed an INSTALL.LOG (in any letter case) that begins as the installer
+# writes it is of that type and opens with Quarn Uninstall, while another
+# .log file, and another program's install.log, stay what they were.
 #   desktop_entry_test.sh LAUNCHER
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -34,6 +35,16 @@ done
 printf 'a line\r\n' > "$scratch/files/SETUP.LOG"
 got="$(type_of "$scratch/files/SETUP.LOG")"
 [ "$got" != application/x-quarn-install-log ] || fail "SETUP.LOG is taken as an installation log"
+# The content decides: another program's install.log, whose first line does
+# not begin with "*** ", is a log file like any other, and a file of another
+# name that begins so is not taken for one either.
+mkdir "$scratch/files/other"
+printf 'Installing foo 1.2\nok\n' > "$scratch/files/other/install.log"
+got="$(type_of "$scratch/files/other/install.log")"
+[ "$got" = text/x-log ] || fail "another program's install.log is $got"
+printf '*** Notes ***\r\n' > "$scratch/files/NOTES.TXT"
+got="$(type_of "$scratch/files/NOTES.TXT")"
+[ "$got" != application/x-quarn-install-log ] || fail "NOTES.TXT is taken as an installation log"
 # The whole answer first: a grep that stops reading at its match would kill
 # gio with SIGPIPE, and pipefail would fail the test although all is well.
 applications="$(gio mime application/x-quarn-install-log 2>&1)" || fail "gio mime: $applications"
