@@ -241,10 +241,33 @@ void NormalizePath(LPSTR path, PathForm form)
     }
 }
 
+static BOOL HoldsWildcard(LPCSTR path)
+{
+    for (; *path != '\0'; path++) {
+        if (*path == '*' || *path == '?')
+            return TRUE;
+    }
+    return FALSE;
+}
+
 BOOL PathExists(LPCSTR path)
 {
     char work[SYS_PATH_SIZE];
     unsigned attributes = 0;
+    if (!CopyPath(work, path))
+        return FALSE;
+    // Through the bridge one search of the whole path tells, where the 8.3
+    // form that DOS needs would take a search of every component first. A
+    // pattern is not a name, and a path ending in a backslash names its
+    // directory: those go the DOS way.
+    int length = lstrlen(work);
+    if (UsesBridge() && length > 0 && work[length - 1] != '\\' && !HoldsWildcard(work) &&
+        CanonicalizePath(work)) {
+        FindRecord record;
+        BOOL found = SysFindFirst(work, SEARCH_ATTRIBUTES, &record) == 0;
+        SysFindClose(&record);
+        return found;
+    }
     if (!CopyPath(work, path))
         return FALSE;
     NormalizePath(work, Short);
