@@ -3,9 +3,8 @@
 #include "app/appstate.h"
 #include "resources/resource_ids.h"
 
-// WS_CAPTION | WS_SYSMENU | WS_THICKFRAME: a sizing frame and a system menu,
-// no minimise or maximise box.
-#define MAIN_WINDOW_STYLE 0xCC0000L
+// A sizing frame and a system menu, no minimise or maximise box.
+#define MAIN_WINDOW_STYLE (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)
 
 BOOL RegisterMainWindowClass(HINSTANCE instance)
 {

@@ -99,7 +99,7 @@ static void WriteLoweredCount(HKEY key, LPCSTR path, const SharedCount* count)
         for (DWORD i = 0; i < size; i++)
             bytes[i] = (BYTE)(lowered >> (8 * i));
     }
-    CallWin32(win32Bridge.entries[EntryRegSetValueEx], 0x12, 6, (DWORD_PTR)key, (DWORD_PTR)path, (DWORD_PTR)0,
+    CallWin32Entry(EntryRegSetValueEx, (DWORD_PTR)key, (DWORD_PTR)path, (DWORD_PTR)0,
               (DWORD_PTR)type, (DWORD_PTR)bytes, (DWORD_PTR)size);
 }
 
@@ -129,7 +129,7 @@ static BOOL ConfirmSharedDelete(HWND dialog, LPCSTR path)
 
 static BOOL OpenSharedDlls(HKEY* key)
 {
-    return CallWin32(win32Bridge.entries[EntryRegOpenKeyEx], 9, 5, (DWORD_PTR)HKEY_LOCAL_MACHINE,
+    return CallWin32Entry(EntryRegOpenKeyEx, (DWORD_PTR)HKEY_LOCAL_MACHINE,
                      (DWORD_PTR)SHARED_DLLS_KEY, (DWORD_PTR)0, (DWORD_PTR)KEY_ALL_ACCESS, (DWORD_PTR)key) == 0;
 }
 
@@ -139,8 +139,8 @@ static void DropSharedCount(LPCSTR path)
     HKEY key = 0;
     if (!OpenSharedDlls(&key))
         return;
-    CallWin32(win32Bridge.entries[EntryRegDeleteValue], 1, 2, (DWORD_PTR)key, (DWORD_PTR)path);
-    CallWin32(win32Bridge.entries[EntryRegCloseKey], 0, 1, (DWORD_PTR)key);
+    CallWin32Entry(EntryRegDeleteValue, (DWORD_PTR)key, (DWORD_PTR)path);
+    CallWin32Entry(EntryRegCloseKey, (DWORD_PTR)key);
 }
 
 // Releases one reference of a file listed under SharedDLLs; FALSE when the
@@ -158,7 +158,7 @@ static BOOL ReleaseSharedCount(HWND dialog, LPCSTR path, int* allowDelete, BOOL*
     DWORD type = 0;
     DWORD size = SHARED_DATA_SIZE;
     SharedCount count;
-    if (CallWin32(win32Bridge.entries[EntryRegQueryValueEx], 0x1F, 6, (DWORD_PTR)key, (DWORD_PTR)path,
+    if (CallWin32Entry(EntryRegQueryValueEx, (DWORD_PTR)key, (DWORD_PTR)path,
                   (DWORD_PTR)0, (DWORD_PTR)&type, (DWORD_PTR)data, (DWORD_PTR)&size) == 0 &&
         ReadCount(type, data, size, &count)) {
         if (count.references == 1) {
@@ -179,7 +179,7 @@ static BOOL ReleaseSharedCount(HWND dialog, LPCSTR path, int* allowDelete, BOOL*
             WriteLoweredCount(key, path, &count);
         }
     }
-    CallWin32(win32Bridge.entries[EntryRegCloseKey], 0, 1, (DWORD_PTR)key);
+    CallWin32Entry(EntryRegCloseKey, (DWORD_PTR)key);
     return marked;
 }
 

@@ -32,13 +32,13 @@ static BOOL UsesWin32Registry(void)
 
 static DWORD OpenKey(HKEY root, LPCSTR path, HKEY* key)
 {
-    return CallWin32(win32Bridge.entries[EntryRegOpenKeyEx], 9, 5, (DWORD_PTR)root, (DWORD_PTR)path, (DWORD_PTR)0,
+    return CallWin32Entry(EntryRegOpenKeyEx, (DWORD_PTR)root, (DWORD_PTR)path, (DWORD_PTR)0,
                      (DWORD_PTR)KEY_ALL_ACCESS, (DWORD_PTR)key);
 }
 
 static void CloseKey(HKEY key)
 {
-    CallWin32(win32Bridge.entries[EntryRegCloseKey], 0, 1, (DWORD_PTR)key);
+    CallWin32Entry(EntryRegCloseKey, (DWORD_PTR)key);
 }
 
 // A probe of index 0 with a name buffer. Only "no more items" finds nothing:
@@ -48,7 +48,7 @@ static BOOL ProbeFinds(int entry, HKEY key)
 {
     char name[PROBE_NAME_SIZE];
     DWORD size = PROBE_NAME_SIZE;
-    return CallWin32(win32Bridge.entries[entry], 0x3F, 8, (DWORD_PTR)key, (DWORD_PTR)0, (DWORD_PTR)name,
+    return CallWin32Entry(entry, (DWORD_PTR)key, (DWORD_PTR)0, (DWORD_PTR)name,
                      (DWORD_PTR)&size, (DWORD_PTR)0, (DWORD_PTR)0, (DWORD_PTR)0, (DWORD_PTR)0) !=
            ERROR_NO_MORE_ITEMS;
 }
@@ -110,7 +110,7 @@ static void RemoveNewKey(const NewRegKeyEntry* entry, PassOutcome* outcome)
     HKEY key = 0;
     if (OpenKey(root, entry->key, &key) != 0)
         return;
-    BOOL valueGone = CallWin32(win32Bridge.entries[EntryRegDeleteValue], 1, 2, (DWORD_PTR)key,
+    BOOL valueGone = CallWin32Entry(EntryRegDeleteValue, (DWORD_PTR)key,
                                (DWORD_PTR)entry->valueName) == ERROR_SUCCESS;
     if (ProbeFinds(EntryRegEnumValue, key)) {
         CloseKey(key);
@@ -125,7 +125,7 @@ static void RemoveNewKey(const NewRegKeyEntry* entry, PassOutcome* outcome)
             SetOutcome(outcome, RunHandled, RunKeyHoldsSubkeys);
         return;
     }
-    BOOL keyGone = CallWin32(win32Bridge.entries[EntryRegDeleteKey], 1, 2, (DWORD_PTR)root, (DWORD_PTR)entry->key) ==
+    BOOL keyGone = CallWin32Entry(EntryRegDeleteKey, (DWORD_PTR)root, (DWORD_PTR)entry->key) ==
                    ERROR_SUCCESS;
     SetOutcome(outcome, keyGone ? RunHandled : RunFailed, RunNoReason);
 }
@@ -202,7 +202,7 @@ static void RestoreChangedKey(const ChangedRegKeyEntry* entry, PassOutcome* outc
         size = (DWORD)lstrlen(entry->oldData) + 1;
         break;
     }
-    BOOL set = CallWin32(win32Bridge.entries[EntryRegSetValueEx], 0x12, 6, (DWORD_PTR)key,
+    BOOL set = CallWin32Entry(EntryRegSetValueEx, (DWORD_PTR)key,
                          (DWORD_PTR)entry->valueName, (DWORD_PTR)0, (DWORD_PTR)registryTypes[entry->type],
                          (DWORD_PTR)data, (DWORD_PTR)size) == ERROR_SUCCESS;
     CloseKey(key);

@@ -11,11 +11,6 @@ static BOOL UsesBridge(void)
     return hostMode != Win16 && Win32BridgeComplete();
 }
 
-static DWORD Entry(int index)
-{
-    return win32Bridge.entries[index];
-}
-
 // A bounded copy of a caller's path; FALSE when it does not fit, so that an
 // over-long path is never cut into the name of another file.
 static BOOL CopyPath(LPSTR work, LPCSTR path)
@@ -33,7 +28,7 @@ void SysDeleteFile(LPCSTR path)
     if (!CopyPath(work, path))
         return;
     if (UsesBridge() && hostMode == WinNT) {
-        CallWin32(Entry(EntryDeleteFile), 1, 1, (DWORD_PTR)work);
+        CallWin32Entry(EntryDeleteFile, (DWORD_PTR)work);
         return;
     }
     if (UsesBridge())
@@ -47,7 +42,7 @@ void SysRemoveDir(LPCSTR path)
     if (!CopyPath(work, path))
         return;
     if (UsesBridge() && hostMode == WinNT) {
-        CallWin32(Entry(EntryRemoveDirectory), 1, 1, (DWORD_PTR)work);
+        CallWin32Entry(EntryRemoveDirectory, (DWORD_PTR)work);
         return;
     }
     if (UsesBridge())
@@ -97,7 +92,7 @@ void SysSetAttributes(LPCSTR path, WORD attributes)
         return;
     }
     DWORD win32Attributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
-    CallWin32(Entry(EntrySetFileAttributes), 2, 2, (DWORD_PTR)path, (DWORD_PTR)win32Attributes);
+    CallWin32Entry(EntrySetFileAttributes, (DWORD_PTR)path, (DWORD_PTR)win32Attributes);
 }
 
 static void TakeDosEntry(FindRecord* record)
@@ -122,7 +117,7 @@ WORD SysFindFirst(LPCSTR pattern, WORD attributes, FindRecord* record)
         return (WORD)result;
     }
     record->searchHandle =
-        CallWin32(Entry(EntryFindFirstFile), 3, 2, (DWORD_PTR)pattern, (DWORD_PTR)&record->win32Find);
+        CallWin32Entry(EntryFindFirstFile, (DWORD_PTR)pattern, (DWORD_PTR)&record->win32Find);
     if (record->searchHandle == INVALID_HANDLE_VALUE)
         return 1;
     TakeWin32Entry(record);
@@ -139,7 +134,7 @@ WORD SysFindNext(FindRecord* record)
     }
     if (record->searchHandle == INVALID_HANDLE_VALUE)
         return 1;
-    if (CallWin32(Entry(EntryFindNextFile), 1, 2, (DWORD_PTR)record->searchHandle,
+    if (CallWin32Entry(EntryFindNextFile, (DWORD_PTR)record->searchHandle,
                   (DWORD_PTR)&record->win32Find) == 0)
         return 1;
     TakeWin32Entry(record);
@@ -156,7 +151,7 @@ void SysFindClose(FindRecord* record)
     // The DOS search holds nothing to release; a Win32 search its handle.
     if (!UsesBridge() || record->searchHandle == INVALID_HANDLE_VALUE)
         return;
-    CallWin32(Entry(EntryFindClose), 0, 1, (DWORD_PTR)record->searchHandle);
+    CallWin32Entry(EntryFindClose, (DWORD_PTR)record->searchHandle);
     record->searchHandle = INVALID_HANDLE_VALUE;
 }
 

@@ -53,6 +53,18 @@ void ReleaseWin32Bridge(void);
 // 32-bit result. Never called unless Win32BridgeComplete().
 DWORD CallWin32(DWORD entry, DWORD mask, DWORD count, ...);
 
+// How each bridge entry is called: its number of parameters and which of
+// them are addresses, bit 0 for the last.
+struct Win32CallShape {
+    DWORD addressMask;
+    DWORD parameterCount;
+};
+extern const Win32CallShape win32CallShapes[WIN32_ENTRY_COUNT];
+
+// Calls bridge entry `index` (a Win32Entry) with its parameters, shaped as
+// win32CallShapes says.
+DWORD CallWin32Entry(int index, ...);
+
 // TRUE when every entry is resolved and the thunks are there, so that a
 // bridge call may be made. A 3.95 host whose bridge could not be completed
 // stays in Win95 mode but is served by the 16-bit services instead.

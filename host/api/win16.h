@@ -407,6 +407,7 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD size);
 #define WS_CHILD 0x40000000L
 #define WS_VISIBLE 0x10000000L
 #define WS_DISABLED 0x08000000L
+#define WS_CLIPCHILDREN 0x02000000L
 #define WS_MAXIMIZE 0x01000000L
 #define WS_CAPTION 0x00C00000L
 #define WS_BORDER 0x00800000L
@@ -431,6 +432,7 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD size);
 #define SS_CENTER 0x01L
 #define SS_BLACKRECT 0x04L
 #define LBS_NOTIFY 0x0001L
+#define LBS_SORT 0x0002L
 #define LBS_MULTIPLESEL 0x0008L
 #define LBS_NOINTEGRALHEIGHT 0x0100L
 #define ES_LEFT 0x0000L
@@ -442,6 +444,7 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD size);
 #define SW_SHOWMINIMIZED 2
 #define SW_SHOWMAXIMIZED 3
 #define SW_SHOW 5
+#define SW_RESTORE 9
 
 // Window classes.
 typedef struct tagWNDCLASS {

@@ -362,7 +362,7 @@ LRESULT ListMessage(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lP
         if (message == LB_INSERTSTRING) {
             int asked = static_cast<int>(static_cast<short>(wParam));
             at = asked < 0 || asked > count ? count : asked;
-        } else if ((record.style & 0x0002L /* LBS_SORT */) != 0) {
+        } else if ((record.style & LBS_SORT) != 0) {
             at = 0;
             while (at < count && lstrcmpi(list.lines[static_cast<size_t>(at)].c_str(), line.c_str()) <= 0) at++;
         }

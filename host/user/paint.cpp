@@ -69,7 +69,7 @@ Region VisibleRegion(const WindowRecord& record, bool wholeWindow) {
         WindowRecord* other = FindWindowRecord(above);
         if (other != nullptr && other->visible) region.Subtract(WindowScreenRect(*other));
     }
-    if (!wholeWindow && (record.style & 0x02000000L /* WS_CLIPCHILDREN */) != 0) {
+    if (!wholeWindow && (record.style & WS_CLIPCHILDREN) != 0) {
         for (HWND child : record.children) {
             WindowRecord* c = FindWindowRecord(child);
             if (c != nullptr && c->visible) region.Subtract(WindowScreenRect(*c));

@@ -444,7 +444,7 @@ BOOL ShowWindow(HWND window, int command) {
         record->restored = record->rect;
         record->maximised = true;
         host::PlaceWindow(*record, host::MaximisedRect(*record), true);
-    } else if (topLevel && (command == SW_SHOWNORMAL || command == 9 /* SW_RESTORE */) && record->maximised) {
+    } else if (topLevel && (command == SW_SHOWNORMAL || command == SW_RESTORE) && record->maximised) {
         record->maximised = false;
         host::PlaceWindow(*record, record->restored, true);
     }
