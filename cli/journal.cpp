@@ -249,7 +249,11 @@ struct Journal final : host::ChangeObserver {
         if (!healthy) return EIO;
         host::Machine* machine = host::CurrentMachine();
         std::string stored;
-        if (!change.path.empty() && machine != nullptr && DeviceOfDirectory(change.hostPath, directoryHandle) == store.Device()) {
+        // A link goes the slow way, its record first: its target is in the
+        // record, and a link in the journal without one is not put back.
+        const bool link = change.oldState == "link";
+        if (!link && !change.path.empty() && machine != nullptr &&
+            DeviceOfDirectory(change.hostPath, directoryHandle) == store.Device()) {
             stored = store.NameFor(change.path[0], machine->DriveRoot(change.path[0]), change.hostPath, sequence + 1);
             const int moved = IsMirrorName(stored) ? MoveIn(change, directoryHandle, name, stored) : EXDEV;
             if (moved != EXDEV) return moved;
