@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "removal/removal.h"
+#include "system/filesys.h"
 #include "system/hostmode.h"
 #include "tests/program_fixture.h"
 
@@ -54,10 +55,22 @@ TEST_P(Tree, DeletingFilesTakesEverythingButDotDirectories) {
     EXPECT_TRUE(image.Exists("drive_c/Other App/.config/settings"));
 }
 
+// Read-only means nothing on a directory, as on Windows and under Wine: a
+// tree whose directories were made read-only still goes whole.
+TEST_P(Tree, ReadOnlyDirectoriesStillGo) {
+    image.Write("drive_c/Sample App/sub dir/FILE.TXT", "f");
+    image.Write("drive_c/Sample App/README.TXT", "r");
+    const std::string top = Dir("Sample App");
+    const std::string sub = top + "\\" + (hostMode == Win16 ? host::ShortNameOf("sub dir") : "sub dir");
+    for (const std::string& dir : {top, sub}) SysSetAttributes(dir.c_str(), _A_RDONLY);
+    RemoveTree(top.c_str(), TRUE);
+    EXPECT_FALSE(image.Exists("drive_c/Sample App"));
+}
+
 TEST_P(Tree, DotDirectoriesStayWhateverNameTheHostShows) {
     struct Case {
         const char* dir;
-        bool clearAttributes;  // the hidden mark Wine gives a dot name, cleared
+        bool clearAttributes;  // attributes cleared, which leaves a dot name hidden as under Wine
         bool kept;
     } cases[] = {
         {".git", false, true}, {".cfg", true, true}, {".a", true, true},
@@ -71,7 +84,7 @@ TEST_P(Tree, DotDirectoriesStayWhateverNameTheHostShows) {
         ASSERT_EQ(_dos_setfileattr(dir.c_str(), 0), 0u) << dir;
         unsigned attributes = 0;
         ASSERT_EQ(_dos_getfileattr(dir.c_str(), &attributes), 0u);
-        ASSERT_EQ(attributes & _A_HIDDEN, 0u) << dir;
+        ASSERT_EQ(attributes & _A_HIDDEN, unsigned{_A_HIDDEN}) << dir;
     }
     RemoveTree(Dir("Sample App").c_str(), TRUE);
     for (const Case& c : cases)

@@ -2,10 +2,12 @@
 // write bit; hidden and system live in user.DOSATTRIB as "0x%x" text, as
 // Wine keeps them. The archive bit is Wine's too: every file has it and no
 // directory does, whatever is set or stored, so setting or clearing it
-// alone changes nothing. Wine 8.0 reports every dot name as hidden whatever
-// the attribute says; here a stored attribute is believed, so that clearing
-// the attributes of a dot file is seen to clear them. Without the attribute
-// a dot name is hidden, as Wine shows it.
+// alone changes nothing. As under Wine 8.0, a dot name is hidden whatever
+// is stored, so clearing a dot file's attributes leaves it hidden, and
+// read-only is never set on a directory (Windows ignores the bit there, so
+// an installer's read-only directory is still emptied and removed);
+// clearing it gives a directory made read-only elsewhere its write bit
+// back.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -53,6 +55,11 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
         return FinishChange(change, kErrFileNotFound);
     current.attributes = state_->Held(path.hostPath, current.attributes);
     const unsigned kept = kAttrReadOnly | disk::kDosBitsMask;
+    const bool isDirectory = (current.attributes & kAttrDirectory) != 0;
+    const unsigned stored = attributes & disk::kDosBitsMask;  // what user.DOSATTRIB is to hold
+    if (isDirectory && (attributes & kAttrReadOnly) != 0)
+        attributes = (attributes & ~kAttrReadOnly) | (current.attributes & kAttrReadOnly);
+    attributes |= disk::DefaultDosBits(path.entry.hostName, isDirectory) & kAttrHidden;
     // Setting what is already there changes nothing and is no change.
     if ((current.attributes & kept) == (attributes & kept)) return kOk;
     const unsigned fixed = current.attributes & (kAttrDirectory | kAttrArchive);
@@ -85,7 +92,6 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
     }
 
     // Only what differs from what the entry has is written.
-    const bool isDirectory = (current.attributes & kAttrDirectory) != 0;
     if ((attributes & kAttrReadOnly) != (current.attributes & kAttrReadOnly)) {
         struct stat info {};
         const std::string& name = at.handle >= 0 ? at.name : path.hostPath;
@@ -100,13 +106,19 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
             return FinishChange(change, kErrAccessDenied);
     }
     if ((attributes & disk::kDosBitsMask) != (current.attributes & disk::kDosBitsMask) &&
-        !disk::StoreDosBits(at, isDirectory, attributes)) {
+        !disk::StoreDosBits(at, isDirectory, stored)) {
         // The disk kept what it could; it is read again when next asked.
         state_->directories.Changed(directory, path.entry.hostName);
         return FinishChange(change, kOk);
     }
     state_->directories.Reattributed(directory, path.entry.hostName, (attributes & kept) | fixed);
     return FinishChange(change, kOk);
+}
+
+unsigned Machine::StoredDosBits(const Resolved& path) const {
+    if (!path.exists || path.isRoot || path.entry.isLink) return 0;
+    const std::string directory = disk::ParentOf(path.hostPath);
+    return disk::StoredDosBits({state_->directories.Handle(directory), directory, path.entry.hostName});
 }
 
 }  // namespace host

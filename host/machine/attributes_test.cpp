@@ -117,11 +117,16 @@ TEST_F(AttributesTest, ReadsWhatWineAndSambaStore) {
     EXPECT_EQ(Attributes("C:\\APP\\SETUP.INI"), host::kAttrSystem | host::kAttrArchive);
 }
 
-TEST_F(AttributesTest, ADotNameIsHiddenUntilToldOtherwise) {
+// As under Wine: the name hides it, whatever is stored, and only what is
+// asked for is stored.
+TEST_F(AttributesTest, ADotNameStaysHidden) {
     EXPECT_EQ(Attributes("C:\\APP\\.config"), host::kAttrHidden | host::kAttrArchive);
+    Set("C:\\APP\\.config", host::kAttrSystem);
+    EXPECT_EQ(Attributes("C:\\APP\\.config"), host::kAttrHidden | host::kAttrSystem | host::kAttrArchive);
+    EXPECT_EQ(DosAttrib(image.HostPath("drive_c/APP/.config")), "0x4");
     Set("C:\\APP\\.config", 0);
-    EXPECT_EQ(Attributes("C:\\APP\\.config"), host::kAttrArchive);
-    EXPECT_EQ(DosAttrib(image.HostPath("drive_c/APP/.config")), "0x0");
+    EXPECT_EQ(Attributes("C:\\APP\\.config"), host::kAttrHidden | host::kAttrArchive);
+    EXPECT_EQ(DosAttrib(image.HostPath("drive_c/APP/.config")), "(none)");
 }
 
 TEST_F(AttributesTest, DirectoriesKeepTheirDirectoryBit) {

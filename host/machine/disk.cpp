@@ -76,6 +76,11 @@ bool IsWithin(const std::string& path, const std::string& root) {
                             path[root.size()] == '/');
 }
 
+unsigned StoredDosBits(const EntryAt& entry) {
+    unsigned bits = 0;
+    return ReadDosAttrib(entry, &bits) ? bits : 0;
+}
+
 unsigned DefaultDosBits(const std::string& name, bool isDirectory) {
     unsigned bits = isDirectory ? 0u : unsigned{kAttrArchive};
     if (!name.empty() && name[0] == '.') bits |= kAttrHidden;
@@ -109,7 +114,7 @@ void FillEntry(const std::string& directory, const std::string& name, const stru
     unsigned stored = 0;
     if (!read.isLink) {
         // Links carry no user attributes on Linux; they keep the defaults.
-        if (ReadDosAttrib({handle, directory, name}, &stored)) bits = (bits & ~kDosBitsMask) | stored;
+        if (ReadDosAttrib({handle, directory, name}, &stored)) bits |= stored;
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) bits |= kAttrReadOnly;
     }
     if (isDirectory) bits |= kAttrDirectory;
@@ -140,8 +145,9 @@ bool ReadNames(const std::string& directory, std::vector<std::string>* names) {
 }
 
 bool StoreDosBits(const EntryAt& entry, bool isDirectory, unsigned bits) {
+    (void)isDirectory;
     bits &= kDosBitsMask;
-    if (bits == (DefaultDosBits(entry.name, isDirectory) & kDosBitsMask)) {
+    if (bits == 0) {
         // Absent already is fine.
         return RemoveAttributeAt(entry, kDosAttribName) == 0 || errno == ENODATA;
     }

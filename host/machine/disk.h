@@ -38,13 +38,18 @@ bool ReadNames(const std::string& directory, std::vector<std::string>* names);
 // The extended attribute that keeps an entry's hidden and system bits.
 inline constexpr const char kDosAttribName[] = "user.DOSATTRIB";
 
-// The bits a name has when the attribute is absent: a file is archived, a
-// dot name hidden. The archive bit is never kept: as under Wine, a file
-// always has it and a directory never.
+// The bits a name has whatever the attribute says: a file is archived, a
+// dot name hidden (as Wine shows it, however its attributes are set). The
+// archive bit is never kept: as under Wine, a file always has it and a
+// directory never.
 unsigned DefaultDosBits(const std::string& name, bool isDirectory);
-// Stores the bits (removing the attribute when they equal the defaults);
+// Stores the bits as they are asked for (removing the attribute when none
+// is), as Wine does: a dot name's hidden bit is stored only when asked;
 // a file system without user attributes keeps nothing, and false says so.
 bool StoreDosBits(const EntryAt& entry, bool isDirectory, unsigned bits);
+
+// The bits user.DOSATTRIB keeps for the entry; 0 when it has none.
+unsigned StoredDosBits(const EntryAt& entry);
 
 // What user.DOSATTRIB keeps; Wine reads no other bit of it.
 constexpr unsigned kDosBitsMask = kAttrHidden | kAttrSystem;

@@ -140,6 +140,9 @@ public:
 
     // File operations on resolved entries. Each returns a DOS error code.
     int GetAttributes(const Resolved& path, unsigned* attributes) const;
+    // The hidden and system bits kept in the entry's user.DOSATTRIB alone,
+    // without the hidden bit a dot name has anyway; 0 when none are kept.
+    unsigned StoredDosBits(const Resolved& path) const;
     int SetAttributes(const Resolved& path, unsigned attributes);
     int DeleteFile(const Resolved& path);       // fails on a read-only file
     int RemoveDirectory(const Resolved& path);  // empty directories only, never a root

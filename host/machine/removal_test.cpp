@@ -80,10 +80,30 @@ TEST_F(RemovalTest, RemoveDirectoryRefusesAsDosDoes) {
     EXPECT_TRUE(image.Exists("drive_c/windows"));
 }
 
-TEST_F(RemovalTest, AReadOnlyDirectoryStays) {
-    ASSERT_EQ(machine->SetAttributes(At("C:\\APP\\EMPTY"), host::kAttrReadOnly), host::kOk);
-    EXPECT_EQ(machine->RemoveDirectory(At("C:\\APP\\EMPTY")), host::kErrAccessDenied);
-    ASSERT_EQ(machine->SetAttributes(At("C:\\APP\\EMPTY"), 0), host::kOk);
+// Windows ignores read-only on a directory, and Wine does: the bit is
+// never set there, so what is inside can still go, and the directory too.
+TEST_F(RemovalTest, ADirectoryIsNeverMadeReadOnly) {
+    image.Write("drive_c/APP/EMPTY/INSIDE.TXT", "i");
+    ASSERT_EQ(machine->SetAttributes(At("C:\\APP\\EMPTY"), host::kAttrReadOnly | host::kAttrDirectory), host::kOk);
+    unsigned attributes = 0;
+    ASSERT_EQ(machine->GetAttributes(At("C:\\APP\\EMPTY"), &attributes), host::kOk);
+    EXPECT_EQ(attributes, host::kAttrDirectory);
+    EXPECT_NE(fs::status(image.HostPath("drive_c/APP/EMPTY")).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(machine->DeleteFile(At("C:\\APP\\EMPTY\\INSIDE.TXT")), host::kOk);
+    EXPECT_EQ(machine->RemoveDirectory(At("C:\\APP\\EMPTY")), host::kOk);
+}
+
+// A directory read-only on the disk shows the bit, and clearing it gives
+// the write permission back, as under Wine.
+TEST_F(RemovalTest, ClearingReadOnlyGivesADirectoryItsWriteBitBack) {
+    fs::permissions(image.HostPath("drive_c/APP/EMPTY"), fs::perms::owner_write | fs::perms::group_write |
+                    fs::perms::others_write, fs::perm_options::remove);
+    machine = &image.Install(host::Profile::Win95);
+    unsigned attributes = 0;
+    ASSERT_EQ(machine->GetAttributes(At("C:\\APP\\EMPTY"), &attributes), host::kOk);
+    EXPECT_EQ(attributes, host::kAttrDirectory | host::kAttrReadOnly);
+    ASSERT_EQ(machine->SetAttributes(At("C:\\APP\\EMPTY"), host::kAttrDirectory), host::kOk);
+    EXPECT_NE(fs::status(image.HostPath("drive_c/APP/EMPTY")).permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_EQ(machine->RemoveDirectory(At("C:\\APP\\EMPTY")), host::kOk);
 }
 

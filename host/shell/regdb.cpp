@@ -121,6 +121,8 @@ LONG RegQueryValue(HKEY key, LPCSTR subKey, LPSTR data, LONG* dataSize) {
     status = registry.QueryValue(target, "", &type, &value);
     if (status == host::kRegFileNotFound) value = std::string(1, '\0');  // a key without text reads empty
     else if (status != host::kRegOk) return DatabaseError(status);
+    // Text kept without its terminator (a hive may hold it so) reads whole.
+    if (value.empty() || value.back() != '\0') value += '\0';
     if (data != nullptr && *dataSize > 0) {
         size_t copied = value.size() <= static_cast<size_t>(*dataSize) ? value.size() : static_cast<size_t>(*dataSize);
         std::memcpy(data, value.data(), copied);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
+#include "host/machine/registry.h"
 #include "host/session/session.h"
 #include "tests/support/scratch_image.h"
 #include "win16.h"
@@ -25,6 +29,30 @@ TEST(RegistrationDatabase, SetMakesTheKeyAndDeleteTakesItsSubtree) {
     EXPECT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, "Notes.Document"), ERROR_BADKEY);
     EXPECT_EQ(RegSetValue(HKEY_LOCAL_MACHINE, "X", REG_SZ, "x", 0), ERROR_BADKEY);
     EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "X", REG_DWORD, "x", 0), ERROR_INVALID_PARAMETER);
+}
+
+// Text that the hive keeps without its terminator is read whole, never
+// with its last character cut; an empty one reads empty.
+TEST(RegistrationDatabase, TextWithoutItsTerminatorReadsWhole) {
+    testing_support::ScratchImage image;
+    host::Registry& registry = image.Install(host::Profile::Win31).registry();
+    host::ResetPlatform();
+    const host::RegistryKey classes = host::Registry::Root(host::RegistryRoot::ClassesRoot);
+    const struct {
+        const char* key;
+        std::string stored;
+        const char* read;
+    } rows[] = {{".txt", "text", "text"}, {".one", "x", "x"}, {".none", "", ""}};
+    for (const auto& row : rows) {
+        host::RegistryKey key;
+        ASSERT_EQ(registry.CreateKey(classes, row.key, &key), host::kRegOk);
+        ASSERT_EQ(registry.SetValue(key, "", host::kRegTypeSz, row.stored), host::kRegOk);
+        char text[16] = "????????";
+        LONG size = sizeof(text);
+        ASSERT_EQ(RegQueryValue(HKEY_CLASSES_ROOT, row.key, text, &size), ERROR_SUCCESS) << row.key;
+        EXPECT_STREQ(text, row.read) << row.key;
+        EXPECT_EQ(size, static_cast<LONG>(std::strlen(row.read) + 1)) << row.key;
+    }
 }
 
 TEST(RegistrationDatabase, EnumeratesTheSubkeysOfAnOpenKey) {

@@ -59,11 +59,19 @@ void FillFindData(const DirEntry& entry, WIN32_FIND_DATAA* data) {
         lstrcpyn(data->cAlternateFileName, entry.shortName.c_str(), sizeof(data->cAlternateFileName));
 }
 
-DirEntry DotEntry(const char* name, int64_t modified) {
+// "." and ".." carry the hidden and system bits stored on the directory
+// they stand for, as under Wine: a dot name's own hidden bit stays behind
+// with the name.
+DirEntry DotEntry(const char* name, const Resolved& directory) {
     DirEntry entry;
     entry.longName = entry.shortName = name;
     entry.attributes = kAttrDirectory;
-    entry.modified = modified;
+    entry.modified = directory.entry.modified;
+    if (directory.isRoot || !directory.exists) return entry;
+    unsigned bits = directory.entry.attributes & (kAttrHidden | kAttrSystem);
+    if (!directory.entry.hostName.empty() && directory.entry.hostName[0] == '.')
+        bits = (bits & kAttrSystem) | (CurrentMachine()->StoredDosBits(directory) & kAttrHidden);
+    entry.attributes |= bits;
     return entry;
 }
 
@@ -92,8 +100,13 @@ std::vector<DirEntry> Find(const std::string& pattern) {
         machine->List(directory, &entries) != kOk)
         return found;
     if (!directory.isRoot) {
-        for (const char* dot : {".", ".."}) {
-            if (WildcardMatches(name, dot)) found.push_back(DotEntry(dot, directory.entry.modified));
+        if (WildcardMatches(name, ".")) found.push_back(DotEntry(".", directory));
+        if (WildcardMatches(name, "..")) {
+            Resolved parent;
+            if (machine->Resolve(directory.windowsPath + "\\..", NameMatch::Win32, &parent) != kOk) parent = Resolved();
+            DirEntry dots = DotEntry("..", parent);
+            dots.modified = directory.entry.modified;
+            found.push_back(dots);
         }
     }
     for (DirEntry& entry : entries) {

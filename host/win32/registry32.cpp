@@ -13,6 +13,14 @@ namespace host::win32 {
 
 namespace {
 
+// The Win32 codes, which differ from SHELL's (win16.h names those).
+constexpr LONG kInvalidParameter = 87;
+constexpr LONG kNoAccess = 998;
+// The longest value name a key takes, in characters.
+constexpr size_t kLongestValueName = 16383;
+
+bool IsString(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
 struct KeyHandles {
     std::map<HKEY, RegistryKey> open;
     HKEY next = 0x100;
@@ -46,25 +54,36 @@ bool KeyOf(HKEY handle, RegistryKey* key) {
 const char* TextOrEmpty(LPCSTR text) { return text != nullptr ? text : ""; }
 
 // Copies a name into a caller's buffer of *size characters, the terminator
-// included; ERROR_MORE_DATA when it does not fit.
+// included; ERROR_MORE_DATA when it does not fit, and then, as Wine does,
+// as much of it as fits with a terminator, *size left as it was.
 LONG GiveName(const std::string& name, LPSTR buffer, DWORD* size) {
-    if (buffer == nullptr || size == nullptr) return ERROR_INVALID_PARAMETER;
-    if (name.size() + 1 > *size) return ERROR_MORE_DATA;
+    if (name.size() + 1 > *size) {
+        if (*size > 0) {
+            std::memcpy(buffer, name.data(), *size - 1);
+            buffer[*size - 1] = '\0';
+        }
+        return ERROR_MORE_DATA;
+    }
     std::memcpy(buffer, name.c_str(), name.size() + 1);
     *size = static_cast<DWORD>(name.size());
     return ERROR_SUCCESS;
 }
 
-// Copies data into a caller's buffer of *size bytes; with no buffer only the
-// size is told; ERROR_MORE_DATA, with the size needed, when it does not fit.
-LONG GiveData(const std::string& data, BYTE* buffer, DWORD* size) {
-    if (size == nullptr) return buffer == nullptr ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+// Copies data into a caller's buffer of *size bytes (a string that lacks
+// its terminator gets one after it where the buffer has room, as under
+// Wine); with no buffer only the size is told; ERROR_MORE_DATA, with the
+// size needed, when it does not fit.
+LONG GiveData(DWORD type, const std::string& data, BYTE* buffer, DWORD* size) {
+    if (size == nullptr) return ERROR_SUCCESS;
     DWORD needed = static_cast<DWORD>(data.size());
     if (buffer != nullptr && needed > *size) {
         *size = needed;
         return ERROR_MORE_DATA;
     }
-    if (buffer != nullptr) std::memcpy(buffer, data.data(), data.size());
+    if (buffer != nullptr) {
+        std::memcpy(buffer, data.data(), data.size());
+        if (IsString(type) && !data.empty() && data.back() != '\0' && needed < *size) buffer[needed] = 0;
+    }
     *size = needed;
     return ERROR_SUCCESS;
 }
@@ -74,7 +93,7 @@ LONG GiveData(const std::string& data, BYTE* buffer, DWORD* size) {
 LONG RegOpenKeyEx32(HKEY handle, LPCSTR subKey, DWORD, DWORD, HKEY* result) {
     Registry* registry = TheRegistry();
     RegistryKey base;
-    if (result == nullptr) return ERROR_INVALID_PARAMETER;
+    if (result == nullptr) return kInvalidParameter;
     if (registry == nullptr || !KeyOf(handle, &base)) return ERROR_INVALID_HANDLE;
     RegistryKey key;
     int status = registry->OpenKey(base, TextOrEmpty(subKey), &key);
@@ -86,10 +105,16 @@ LONG RegOpenKeyEx32(HKEY handle, LPCSTR subKey, DWORD, DWORD, HKEY* result) {
 }
 
 LONG RegSetValueEx32(HKEY handle, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
+    // Data that is not there is refused before anything else (Wine 8.0
+    // reads it first for the string types, and crashes).
+    if (data == nullptr && size != 0) return kNoAccess;
+    // A string whose size leaves out the terminator that follows it gets
+    // it, as Windows NT and Wine do.
+    if (IsString(type) && size > 0 && data[size - 1] != 0 && data[size] == 0) ++size;
     Registry* registry = TheRegistry();
     RegistryKey key;
     if (registry == nullptr || !KeyOf(handle, &key)) return ERROR_INVALID_HANDLE;
-    if (data == nullptr && size != 0) return ERROR_INVALID_PARAMETER;
+    if (name != nullptr && std::strlen(name) > kLongestValueName) return kInvalidParameter;
     std::string bytes(reinterpret_cast<const char*>(data), data != nullptr ? size : 0);
     return registry->SetValue(key, TextOrEmpty(name), type, bytes);
 }
@@ -100,18 +125,24 @@ LONG RegCloseKey32(HKEY handle) {
 }
 
 LONG RegDeleteKey32(HKEY handle, LPCSTR subKey) {
+    // No subkey is no key to delete; the key of the handle is deleted by
+    // an empty one.
+    if (subKey == nullptr) return kInvalidParameter;
     Registry* registry = TheRegistry();
     RegistryKey base;
     if (registry == nullptr || !KeyOf(handle, &base)) return ERROR_INVALID_HANDLE;
     // Windows 95 deletes a key with its subkeys; Windows NT refuses a key
     // that still has subkeys.
     bool windows95 = CurrentMachine()->profile() == Profile::Win95;
-    return windows95 ? registry->DeleteTree(base, TextOrEmpty(subKey))
-                     : registry->DeleteKey(base, TextOrEmpty(subKey));
+    return windows95 ? registry->DeleteTree(base, subKey) : registry->DeleteKey(base, subKey);
 }
 
+// Data that does not fit is told first, with its type and size and
+// neither name nor data; else the data is given, then the name (cut to the
+// buffer when it does not fit), as Wine does.
 LONG RegEnumValue32(HKEY handle, DWORD index, LPSTR name, DWORD* nameSize, DWORD*, DWORD* type, BYTE* data,
                     DWORD* dataSize) {
+    if (name == nullptr || nameSize == nullptr || (data != nullptr && dataSize == nullptr)) return kInvalidParameter;
     Registry* registry = TheRegistry();
     RegistryKey key;
     if (registry == nullptr || !KeyOf(handle, &key)) return ERROR_INVALID_HANDLE;
@@ -119,10 +150,11 @@ LONG RegEnumValue32(HKEY handle, DWORD index, LPSTR name, DWORD* nameSize, DWORD
     uint32_t valueType = 0;
     int status = registry->EnumValue(key, index, &valueName, &valueType, &valueData);
     if (status != kRegOk) return status;
-    LONG result = GiveName(valueName, name, nameSize);
-    if (result != ERROR_SUCCESS) return result;
+    LONG result = GiveData(valueType, valueData, data, dataSize);
+    if (result == ERROR_SUCCESS) result = GiveName(valueName, name, nameSize);
     if (type != nullptr) *type = valueType;
-    return GiveData(valueData, data, dataSize);
+    if (dataSize != nullptr) *dataSize = static_cast<DWORD>(valueData.size());
+    return result;
 }
 
 LONG RegDeleteValue32(HKEY handle, LPCSTR name) {
@@ -134,12 +166,15 @@ LONG RegDeleteValue32(HKEY handle, LPCSTR name) {
 
 LONG RegEnumKeyEx32(HKEY handle, DWORD index, LPSTR name, DWORD* nameSize, DWORD*, LPSTR keyClass,
                     DWORD* classSize, FILETIME* lastWrite) {
+    if (name == nullptr || nameSize == nullptr) return kInvalidParameter;
     Registry* registry = TheRegistry();
     RegistryKey key;
     if (registry == nullptr || !KeyOf(handle, &key)) return ERROR_INVALID_HANDLE;
     std::string subkeyName;
     int status = registry->EnumKey(key, index, &subkeyName);
     if (status != kRegOk) return status;
+    // A name that does not fit is not given at all here.
+    if (subkeyName.size() + 1 > *nameSize) return ERROR_MORE_DATA;
     LONG result = GiveName(subkeyName, name, nameSize);
     if (result != ERROR_SUCCESS) return result;
     // Classes are not kept; the name is all there is.
@@ -156,16 +191,24 @@ LONG RegEnumKeyEx32(HKEY handle, DWORD index, LPSTR name, DWORD* nameSize, DWORD
     return ERROR_SUCCESS;
 }
 
+// A failure after the parameters are checked tells the type REG_NONE, as
+// Wine does.
 LONG RegQueryValueEx32(HKEY handle, LPCSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
+    if (data != nullptr && dataSize == nullptr) return kInvalidParameter;
     Registry* registry = TheRegistry();
     RegistryKey key;
-    if (registry == nullptr || !KeyOf(handle, &key)) return ERROR_INVALID_HANDLE;
     std::string valueData;
     uint32_t valueType = 0;
-    int status = registry->QueryValue(key, TextOrEmpty(name), &valueType, &valueData);
-    if (status != kRegOk) return status;
-    if (type != nullptr) *type = valueType;
-    return GiveData(valueData, data, dataSize);
+    int status = registry == nullptr || !KeyOf(handle, &key)
+                     ? ERROR_INVALID_HANDLE
+                     : registry->QueryValue(key, TextOrEmpty(name), &valueType, &valueData);
+    if (type != nullptr) *type = status == kRegOk ? valueType : REG_NONE;
+    if (status != kRegOk) {
+        // Asked for the size alone, it is told as none.
+        if (data == nullptr && dataSize != nullptr) *dataSize = 0;
+        return status;
+    }
+    return GiveData(valueType, valueData, data, dataSize);
 }
 
 int OpenKeyCount() { return static_cast<int>(Handles().open.size()); }

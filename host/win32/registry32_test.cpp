@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "host/machine/machine.h"
+#include "host/machine/registry.h"
 #include "host/session/session.h"
 #include "host/win32/registry32.h"
 #include "tests/support/scratch_image.h"
+#include "win16.h"
 
 namespace {
 
@@ -97,6 +102,46 @@ TEST_F(Registry32, DeletingAKeyWithSubkeysFollowsTheHost) {
                       ERROR_FILE_NOT_FOUND);
         }
     }
+}
+
+TEST_F(Registry32, ANullSubkeyDeletesNothingOnEveryHost) {
+    for (host::Profile profile : {host::Profile::Win95, host::Profile::WinNT}) {
+        Start(profile);
+        host::RegistryKey made;
+        ASSERT_EQ(host::CurrentMachine()->registry().CreateKey(host::Registry::Root(host::RegistryRoot::LocalMachine),
+                                                               "Software\\Kept", &made),
+                  host::kRegOk);
+        HKEY software = Open(HKEY_LOCAL_MACHINE, "Software\\Kept");
+        HKEY key = 0;
+        ASSERT_EQ(RegOpenKeyEx32(software, "", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        Set(key, "kept", "yes");
+        EXPECT_EQ(RegDeleteKey32(key, nullptr), 87);
+        EXPECT_EQ(RegDeleteKey32(0x1234, nullptr), 87);
+        EXPECT_EQ(RegQueryValueEx32(software, "kept", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        RegCloseKey32(key);
+        RegCloseKey32(software);
+    }
+}
+
+// A string set with a size that leaves out its terminator is stored with
+// it, as NT does, so SHELL's reading of it keeps every character.
+TEST_F(Registry32, AStringGetsTheTerminatorItsSizeLeftOut) {
+    Start(host::Profile::Win95);
+    HKEY classes = Open(HKEY_CLASSES_ROOT, "");
+    for (const char* text : {"text", "x"}) {
+        ASSERT_EQ(RegSetValueEx32(classes, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                                  static_cast<DWORD>(std::strlen(text))),
+                  ERROR_SUCCESS);
+        BYTE stored[16];
+        DWORD size = sizeof stored;
+        ASSERT_EQ(RegQueryValueEx32(classes, "", nullptr, nullptr, stored, &size), ERROR_SUCCESS);
+        EXPECT_EQ(size, std::strlen(text) + 1) << text;
+        char shown[16];
+        LONG shownSize = sizeof shown;
+        ASSERT_EQ(RegQueryValue(HKEY_CLASSES_ROOT, nullptr, shown, &shownSize), ERROR_SUCCESS);
+        EXPECT_STREQ(shown, text);
+    }
+    RegCloseKey32(classes);
 }
 
 TEST_F(Registry32, MissingKeysAndBadHandles) {

@@ -1,6 +1,8 @@
-// Win32 wildcard matching of a long or short name: '*' any run of
-// characters, '?' any one, letters folded; "*.*" matches every name, with or
-// without a dot, as on the host.
+// Win32 wildcard matching of a long or short name, as Windows matches a
+// FindFirstFile pattern: '*' any run of characters, '?' any one (or none
+// before a dot or at the end), a dot before '*' or '?' and a final dot also
+// the end of a name without an extension, letters folded. "*.*" matches
+// every name, with or without a dot.
 #ifndef QUARN_HOST_WIN32_WILDCARD32_H
 #define QUARN_HOST_WIN32_WILDCARD32_H
 

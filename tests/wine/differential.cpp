@@ -1,5 +1,6 @@
 #include "tests/wine/differential.h"
 
+#include "host/kernel/profile_text.h"
 #include "tests/support/scratch_image.h"
 #include "tests/wine/replay_script.h"
 
@@ -24,11 +25,37 @@ std::vector<Placed> Sequences(const std::vector<std::string>& script) {
     return placed;
 }
 
+// What a reader finds in an INI file: each section with its keys and
+// values, in order.
+std::string Contents(const std::string& text) {
+    using namespace host::profile;
+    std::vector<std::string> sections = SectionNames(text);
+    sections.insert(sections.begin(), "");
+    std::string contents;
+    for (const std::string& section : sections) {
+        contents += "[" + section + "]";
+        for (const std::string& key : KeyNames(text, section))
+            contents += " " + key + "=" + FindValue(text, section, key).value_or("<none>");
+        contents += "\n";
+    }
+    return contents;
+}
+
+// Answers agree when they are the same, or, for an INI file's bytes, when
+// a reader finds the same in both: Wine writes the whole file anew in its
+// own form (CR LF line ends, no blank lines, the blanks around a value it
+// read dropped), where we change only the lines the call is about.
+bool Agree(const std::string& ours, const std::string& wine) {
+    if (ours == wine) return true;
+    if (ours.rfind("pd ", 0) != 0 || wine.rfind("pd ", 0) != 0 || ours == "pd -" || wine == "pd -") return false;
+    return Contents(Unhex(ours.substr(3))) == Contents(Unhex(wine.substr(3)));
+}
+
 // The first line of [begin, end) answered differently, or `end`.
 size_t FirstDifference(const std::vector<std::string>& ours, const std::vector<std::string>& wine, size_t begin,
                        size_t end) {
     for (size_t i = begin; i < end; ++i) {
-        if (i >= ours.size() || i >= wine.size() || ours[i] != wine[i]) return i;
+        if (i >= ours.size() || i >= wine.size() || !Agree(ours[i], wine[i])) return i;
     }
     return end;
 }
@@ -61,8 +88,10 @@ std::vector<std::string> Relocated(const std::vector<std::string>& lines, int nu
 }  // namespace
 
 std::vector<std::string> ReplayOverOurs(const std::vector<std::string>& script) {
+    // Wine's registry is Windows NT's: a key with subkeys is not deleted
+    // (Windows 95 deletes it with them, as the win95 profile does).
     testing_support::ScratchImage image;
-    image.Install();
+    image.Install(host::Profile::WinNT);
     ResetReplay();
     std::vector<std::string> answers;
     answers.reserve(script.size());

@@ -96,9 +96,10 @@ const Kept kWineDiffers[] = {
      {"md 'C:\\qz'", "mf 'C:\\qz\\e' ''", "mf 'C:\\qz\\ee.e' ''", "mf 'C:\\qz\\abc.txt' ''", "ff 'C:\\qz\\*.?'"}, 4,
      "ff 2e//10 2e2e//10 65//20 65652e65//20",
      "Wine 8.0 takes ? as exactly one character, so neither e nor . matches"},
-    {"???? lists the names of at most four characters",
+    {"?\?\?\? lists the names of at most four characters without a dot",
      {"md 'C:\\qv'", "mf 'C:\\qv\\e' ''", "mf 'C:\\qv\\ee.e' ''", "mf 'C:\\qv\\abcde' ''", "ff 'C:\\qv\\?\?\?\?'"}, 4,
-     "ff 65//20 65652e65//20", "Wine 8.0 takes ? as exactly one character, so e does not match"},
+     "ff 65//20",
+     "Wine 8.0 takes each ? as exactly one character, a dot too, so e does not match and ee.e does"},
 };
 
 std::vector<std::string> ScriptOf(const std::vector<std::string>& lines, size_t number) {
