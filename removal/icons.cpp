@@ -25,17 +25,11 @@ static char replyBuffer[DDE_REPLY_SIZE];
 static BOOL replyCut;
 static BOOL groupCut[PROGMAN_GROUP_SLOTS];
 
-// The instance serves nothing: what DDEML tells it needs no answer.
-HDDEDATA CALLBACK ProgmanDdeCallback(UINT type, UINT, HCONV, HSZ, HSZ, HDDEDATA, DWORD, DWORD)
+// The instance serves nothing: what DDEML tells it (a disconnect, a server
+// registered or gone) needs no answer.
+HDDEDATA CALLBACK ProgmanDdeCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, DWORD, DWORD)
 {
-    switch (type) {
-    case XTYP_DISCONNECT:
-    case XTYP_REGISTER:
-    case XTYP_UNREGISTER:
-        return 0;
-    default:
-        return 0;
-    }
+    return 0;
 }
 
 // Past the next carriage return and the line feed after it.

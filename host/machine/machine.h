@@ -106,7 +106,8 @@ public:
     const std::string& prefix() const;
     Profile profile() const;
 
-    // Maps a drive explicitly (used by tests and by the launcher's --drive).
+    // Maps a drive explicitly, whether or not its directory lies in the prefix
+    // (used by tests).
     void MapDrive(char letter, const std::string& hostDir);
     // The mapped drives' letters, in order, and the host directory of one.
     std::vector<char> Drives() const;
