@@ -45,10 +45,8 @@ TEST_P(DetectHostModeTest, ModeAndBridgeFollowTheHost) {
     EXPECT_EQ(host::win32::ModuleLoadCount("KERNEL32.DLL"), c.kernel32Loaded ? 1 : 0);
     EXPECT_EQ(host::win32::ModuleLoadCount("ADVAPI32.DLL"), c.advapi32Loaded ? 1 : 0);
     ReleaseWin32Bridge();
-    int stillLoaded = win32Bridge.freeLibrary32W != NULL ? 0 : (c.kernel32Loaded ? 1 : 0);
-    EXPECT_EQ(host::win32::ModuleLoadCount("KERNEL32.DLL"), stillLoaded);
-    EXPECT_EQ(host::win32::ModuleLoadCount("ADVAPI32.DLL"),
-              win32Bridge.freeLibrary32W != NULL ? 0 : (c.advapi32Loaded ? 1 : 0));
+    EXPECT_EQ(host::win32::ModuleLoadCount("KERNEL32.DLL"), 0);
+    EXPECT_EQ(host::win32::ModuleLoadCount("ADVAPI32.DLL"), 0);
 }
 
 const DetectCase kDetectCases[] = {
