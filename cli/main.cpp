@@ -457,7 +457,10 @@ int CleanUpLeftovers(cli::LaunchOptions& options, const std::string& prefix, con
     cli::UiMode ui = options.ui;
     if (ui == cli::UiMode::Default && options.answersFile.empty())
         ui = cli::DefaultUi(cli::CurrentSurroundings(false, host::DesktopWindowAvailable()));
-    cleanUp.listOnly = ui == cli::UiMode::None && options.answersFile.empty();
+    // -y takes the preselected leftovers; --assume-no, or nobody to ask, lists them.
+    cleanUp.takePreselected = options.assumeYes;
+    cleanUp.quiet = options.quiet;
+    cleanUp.listOnly = !options.assumeYes && (options.assumeNo || (ui == cli::UiMode::None && options.answersFile.empty()));
     if (!cleanUp.listOnly && !options.dryRun && !options.noJournal) {
         cleanUp.journal = !options.journalDir.empty() ? options.journalDir
                                                       : cli::NewJournalDirectory(cli::DefaultJournalRoot());
@@ -653,7 +656,7 @@ int main(int argc, char** argv) {
     openReport = OpenReport();
     const int exitStatus = ExitStatusOf(options, status);
     if (!options.list && Conclude(options, prefix, report, exitStatus) != 0) return kExitUsage;
-    if (!options.list && !options.dryRun && !options.noJournal && !options.journalDir.empty() &&
+    if (!options.list && !options.quiet && !options.dryRun && !options.noJournal && !options.journalDir.empty() &&
         !IsSilent(commandLine))
         MentionLeftovers(options.journalDir);
     return exitStatus;

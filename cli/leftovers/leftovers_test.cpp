@@ -202,4 +202,18 @@ TEST_F(Leftovers, AreNotLookedForInACleanUpsJournalNorResumedFromIt) {
     EXPECT_EQ(resumed.status, 2) << resumed.out;
 }
 
+// -y takes what the dialog would have preselected, without asking;
+// --assume-no only lists.
+TEST_F(Leftovers, YesTakesThePreselectedOnesAndNoOnlyLists) {
+    const std::string before = State();
+    const LaunchResult listed = LaunchQuarn("--prefix " + image.prefix() + " --assume-no --leftovers " + journal);
+    EXPECT_EQ(listed.status, 0) << listed.out;
+    EXPECT_NE(listed.out.find("file\tC:\\STARNOTE\\STARNOTE.CFG\n"), std::string::npos) << listed.out;
+    EXPECT_EQ(State(), before);
+    const LaunchResult taken = LaunchQuarn("--prefix " + image.prefix() + " -y --journal " + journal + "-clean --leftovers " + journal);
+    EXPECT_EQ(taken.status, 0) << taken.out;
+    EXPECT_FALSE(image.Exists("drive_c/STARNOTE/STARNOTE.CFG"));
+    EXPECT_TRUE(image.Exists("drive_c/STARNOTE/LETTER.SNT"));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "cli/find_logs.h"
 #include "cli/journal.h"
+#include "cli/journal_history.h"
 #include "cli/leftovers/dialog.h"
 #include "cli/leftovers/find.h"
 #include "cli/leftovers/remove.h"
@@ -166,7 +167,11 @@ int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
         return 0;
     }
     std::vector<bool> chosen;
-    if (!ChooseLeftovers(leftovers, &chosen)) return 5;
+    if (cleanUp.takePreselected) {
+        for (const Leftover& leftover : leftovers) chosen.push_back(leftover.preselected);
+    } else if (!ChooseLeftovers(leftovers, &chosen)) {
+        return 5;
+    }
 
     JournalSummary run;
     ReadJournalSummary(cleanUp.uninstallJournal, &run);
@@ -177,7 +182,7 @@ int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
             return 2;
         }
         DescribeJournalRun("log", run.log);
-        DescribeJournalRun("title", run.title);
+        DescribeJournalRun("title", "leftovers of " + run.title);
         std::ofstream(cleanUp.journal + "/" + kLeftoversOfFile) << cleanUp.uninstallJournal << "\n";
     }
     ChangeCollector collector;
@@ -236,9 +241,8 @@ int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
         std::fputs(changesList.c_str(), stdout);
         std::fflush(stdout);
     }
-    if (!cleanUp.journal.empty())
-        summary += " \u2014 journal: " + cleanUp.journal + " (quarn-uninstall --undo " + cleanUp.journal + " takes it back)";
-    std::fprintf(stderr, "%s\n", summary.c_str());
+    if (!cleanUp.journal.empty()) summary += " \u2014 " + JournalHoldingText(cleanUp.journal);
+    if (!cleanUp.quiet) std::fprintf(stderr, "%s\n", summary.c_str());
     return tally.failed > 0 ? 6 : 0;
 }
 

@@ -17,7 +17,9 @@ namespace cli::leftovers {
 struct CleanUp {
     std::string uninstallJournal;  // the journal of the uninstall run
     bool listOnly = false;         // nobody to ask: print them, remove nothing
+    bool takePreselected = false;  // -y: remove the preselected ones without asking
     bool dryRun = false;
+    bool quiet = false;            // no summary line
     std::string journal;           // empty: keep none
     std::string reportFile;        // empty: none
     ReportTarget report;           // opened before anything changes
