@@ -158,8 +158,18 @@ TEST_F(Leftovers, AreRemovedAsChosenAndTheCleanUpIsTakenBack) {
     EXPECT_EQ(State(), before);
 
     // As preselected: every leftover but the person's document.
-    const LaunchResult removed = CleanUp("dialog: Continue\n");
+    const std::string reportFile = journal + "-report.jsonl";
+    const LaunchResult removed = CleanUp("dialog: Continue\n", "--report " + reportFile);
     ASSERT_EQ(removed.status, 0) << removed.out;
+    const std::string report = testing_support::ReadWhole(reportFile);
+    std::filesystem::remove(reportFile);
+    EXPECT_EQ(report.rfind("{\"run\": {\"report-version\": 2,", 0), 0u) << report;
+    EXPECT_NE(report.find("\"kind\": \"leftovers\""), std::string::npos) << report;
+    EXPECT_NE(report.find("{\"phase\": \"leftover\", \"kind\": \"document\", \"item\": \"C:\\\\STARNOTE\\\\LETTER.SNT\", "
+                          "\"result\": \"skipped\", \"reason\": \"not selected\""),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\n{\"end\": {\"exit-status\": 0}}\n"), std::string::npos) << report;
     EXPECT_NE(removed.out.find("removed 1 file, 1 directory, 2 INI entries, 4 registry keys, 1 shortcut"),
               std::string::npos)
         << removed.out;

@@ -225,13 +225,23 @@ int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
     host::SetDryRun(false);
 
     std::string summary = SummaryOf(tally, cleanUp.dryRun);
+    const int status = tally.failed > 0 ? 6 : 0;
     if (!cleanUp.reportFile.empty()) {
+        // The rows an uninstall's report begins and ends with, for a clean-up.
+        report = "{\"run\": {\"report-version\": 2, \"program-version\": " + Json(QUARN_VERSION) +
+                 ", \"image\": " + Json(machine.prefix()) + ", \"kind\": \"leftovers\", \"leftovers-of\": " +
+                 Json(cleanUp.uninstallJournal) + ", \"log\": " + Json(run.log) + ", \"title\": " + Json(run.title) +
+                 ", \"host\": " + Json(host::ProfileName(machine.profile())) +
+                 ", \"dry-run\": " + (cleanUp.dryRun ? "true" : "false") +
+                 ", \"journal\": " + (cleanUp.journal.empty() ? std::string("null") : Json(cleanUp.journal)) + "}}\n" +
+                 report;
         report += "{\"totals\": {\"files\": " + std::to_string(tally.files) +
                   ", \"directories\": " + std::to_string(tally.directories) +
                   ", \"ini-entries\": " + std::to_string(tally.iniEntries) +
                   ", \"registry-keys\": " + std::to_string(tally.keys) +
                   ", \"shortcuts\": " + std::to_string(tally.shortcuts) + ", \"kept\": " + std::to_string(tally.kept) +
                   ", \"failed\": " + std::to_string(tally.failed) + "}}\n";
+        report += "{\"end\": {\"exit-status\": " + std::to_string(status) + "}}\n";
         if (!WriteReportText(cleanUp.report, cleanUp.reportFile, report, &error)) {
             std::fprintf(stderr, "quarn-uninstall: %s\n", error.c_str());
             return 2;
@@ -243,7 +253,7 @@ int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
     }
     if (!cleanUp.journal.empty()) summary += " \u2014 " + JournalHoldingText(cleanUp.journal);
     if (!cleanUp.quiet) std::fprintf(stderr, "%s\n", summary.c_str());
-    return tally.failed > 0 ? 6 : 0;
+    return status;
 }
 
 }  // namespace cli::leftovers
