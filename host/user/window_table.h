@@ -154,7 +154,7 @@ int RunModalDialog(HINSTANCE instance, const DIALOG_TEMPLATE* dialogTemplate, HW
 HWND MakeDialog(HINSTANCE instance, const DIALOG_TEMPLATE* dialogTemplate, HWND owner, DLGPROC procedure,
                 const DialogState* extra);
 
-// Controls (controls.cpp).
+// Controls (button.cpp, static.cpp, list_box.cpp).
 LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,211 +1,19 @@
-// The standard controls the dialogs use: push buttons, default push buttons
-// and group boxes; left and centred static text and black rectangles; list
-// boxes with single or multiple selection, a horizontal extent and scrolling.
+// List boxes with single or multiple selection, sorted or in the order
+// given, with a horizontal extent and scroll bars.
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "host/gdi/device_context.h"
-#include "host/screen/framebuffer.h"
-#include "host/user/message_queue.h"
+#include "host/user/control_drawing.h"
 #include "host/user/window_table.h"
 
 namespace host {
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kHighlight = RGB(0, 0, 128);
-constexpr COLORREF kGrayText = RGB(128, 128, 128);
 constexpr int kLineHeight = kCellHeight;
 constexpr int kScrollBar = 16;
 constexpr DWORD kDoubleClickTime = 500;  // milliseconds, as the host's default
-
-COLORREF DialogColour() { return ThreeDimensionalLook() ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_WINDOW); }
-
-void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT r{left, top, right, bottom};
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
-void Frame(HDC dc, const RECT& r, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FrameRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
-// Lines raised (highlight above and left, shadow below and right) or sunk.
-void Bevel(HDC dc, const RECT& r, COLORREF light, COLORREF dark) {
-    Fill(dc, r.left, r.top, r.right, r.top + 1, light);
-    Fill(dc, r.left, r.top, r.left + 1, r.bottom, light);
-    Fill(dc, r.left, r.bottom - 1, r.right, r.bottom, dark);
-    Fill(dc, r.right - 1, r.top, r.right, r.bottom, dark);
-}
-
-// A dotted focus rectangle, also noted as the screen's focus mark for a
-// presenter that cannot show a dotted line.
-void FocusMark(HDC dc, const RECT& r) {
-    for (int x = r.left; x < r.right; x += 2) {
-        Fill(dc, x, r.top, x + 1, r.top + 1, kBlack);
-        Fill(dc, x, r.bottom - 1, x + 1, r.bottom, kBlack);
-    }
-    for (int y = r.top; y < r.bottom; y += 2) {
-        Fill(dc, r.left, y, r.left + 1, y + 1, kBlack);
-        Fill(dc, r.right - 1, y, r.right, y + 1, kBlack);
-    }
-    if (const DeviceContext* context = FindDeviceContext(dc))
-        TheFramebuffer().MarkFocus(PixelRect{r.left + context->originX, r.top + context->originY,
-                                             r.right + context->originX, r.bottom + context->originY});
-}
-
-void Text(HDC dc, int x, int y, const std::string& text, COLORREF fg, COLORREF bg, const RECT* clip) {
-    SetTextColor(dc, fg);
-    SetBkColor(dc, bg);
-    ExtTextOut(dc, x, y, clip != nullptr ? ETO_CLIPPED : 0, clip, text.c_str(), static_cast<UINT>(text.size()),
-               nullptr);
-}
-
-// Text without the '&' marks of mnemonics ("&&" is one '&').
-std::string Label(const std::string& text) {
-    std::string label;
-    for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == '&' && i + 1 < text.size()) i++;
-        label += text[i];
-    }
-    return label;
-}
-
-// Breaks text into lines of at most `columns` characters at spaces; a word
-// longer than a line is cut. Line feeds break too.
-std::vector<std::string> Wrap(const std::string& text, int columns) {
-    std::vector<std::string> lines;
-    columns = std::max(columns, 1);
-    std::string line;
-    size_t i = 0;
-    auto flush = [&] {
-        lines.push_back(line);
-        line.clear();
-    };
-    while (i <= text.size()) {
-        if (i == text.size()) {
-            if (!line.empty()) flush();
-            break;
-        }
-        char c = text[i];
-        if (c == '\r') { i++; continue; }
-        if (c == '\n') { flush(); i++; continue; }
-        if (c == ' ') {
-            if (!line.empty() && static_cast<int>(line.size()) < columns) line += ' ';
-            i++;
-            continue;
-        }
-        size_t end = text.find_first_of(" \r\n", i);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(i, end - i);
-        if (static_cast<int>(line.size() + word.size()) > columns && !line.empty()) {
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            flush();
-        }
-        while (static_cast<int>(word.size()) > columns) {
-            lines.push_back(word.substr(0, static_cast<size_t>(columns)));
-            word.erase(0, static_cast<size_t>(columns));
-        }
-        line += word;
-        i = end;
-    }
-    return lines;
-}
-
-}  // namespace
-
-std::vector<std::string> WrapText(const std::string& text, int columns) { return Wrap(text, columns); }
-
-namespace {
-
-RECT ClientOf(HWND window) {
-    RECT r;
-    GetClientRect(window, &r);
-    return r;
-}
-
-void Notify(WindowRecord& record, int code) {
-    SendMessage(record.parent, WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(record.id)),
-                MAKELONG(record.handle, code));
-}
-
-// ---------------------------------------------------------------- buttons
-
-bool IsPush(const WindowRecord& record) {
-    DWORD kind = record.style & 0x0F;
-    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
-}
-
-// The button Enter would press: the focused push button, else the default.
-bool LooksDefault(const WindowRecord& record) {
-    WindowRecord* focus = FindWindowRecord(GetFocus());
-    bool focusOnPush = focus != nullptr && focus->parent == record.parent &&
-                       focus->windowClass == record.windowClass && IsPush(*focus);
-    if (focusOnPush) return focus == &record;
-    return (record.style & 0x0F) == BS_DEFPUSHBUTTON;
-}
-
-void InvalidateSiblingButtons(WindowRecord& record) {
-    if (WindowRecord* parent = FindWindowRecord(record.parent)) {
-        for (HWND child : parent->children) {
-            WindowRecord* other = FindWindowRecord(child);
-            if (other != nullptr && other->windowClass == record.windowClass && IsPush(*other))
-                InvalidateRect(child, nullptr, FALSE);
-        }
-    }
-}
-
-void PaintPushButton(HDC dc, WindowRecord& record, const RECT& r) {
-    COLORREF face = GetSysColor(COLOR_BTNFACE);
-    COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-    int border = LooksDefault(record) ? 2 : 1;
-    Fill(dc, r.left, r.top, r.right, r.bottom, face);
-    for (int i = 0; i < border; i++) Frame(dc, RECT{r.left + i, r.top + i, r.right - i, r.bottom - i}, kBlack);
-    RECT inner{r.left + border, r.top + border, r.right - border, r.bottom - border};
-    if (record.pushed) {
-        Fill(dc, inner.left, inner.top, inner.right, inner.top + 1, shadow);
-        Fill(dc, inner.left, inner.top, inner.left + 1, inner.bottom, shadow);
-    } else {
-        Bevel(dc, inner, kWhite, shadow);
-        Bevel(dc, RECT{inner.left, inner.top, inner.right - 1, inner.bottom - 1}, kWhite, shadow);
-    }
-    std::string label = Label(record.text);
-    int width = static_cast<int>(label.size()) * kCellWidth;
-    int x = (r.right - width) / 2 + (record.pushed ? 1 : 0);
-    int y = (r.bottom - kCellHeight) / 2 + (record.pushed ? 1 : 0);
-    RECT clip{inner.left + 1, inner.top + 1, inner.right - 2, inner.bottom - 2};
-    Text(dc, x, y, label, record.enabled ? GetSysColor(COLOR_BTNTEXT) : kGrayText, face, &clip);
-    if (GetFocus() == record.handle)
-        FocusMark(dc, RECT{std::max(x - 2, clip.left), std::max(y - 1, clip.top), std::min(x + width + 2, clip.right),
-                           std::min(y + kCellHeight + 1, clip.bottom)});
-}
-
-void PaintGroupBox(HDC dc, WindowRecord& record, const RECT& r) {
-    int line = kCellHeight / 2;
-    if (ThreeDimensionalLook()) {
-        Frame(dc, RECT{r.left, r.top + line, r.right - 1, r.bottom - 1}, GetSysColor(COLOR_BTNSHADOW));
-        Frame(dc, RECT{r.left + 1, r.top + line + 1, r.right, r.bottom}, kWhite);
-    } else {
-        Frame(dc, RECT{r.left, r.top + line, r.right, r.bottom}, kBlack);
-    }
-    std::string label = Label(record.text);
-    if (!label.empty()) Text(dc, r.left + kCellWidth, r.top, label, kBlack, DialogColour(), &r);
-}
-
-void Click(WindowRecord& record) {
-    record.pushed = false;
-    InvalidateRect(record.handle, nullptr, FALSE);
-    Notify(record, BN_CLICKED);
-}
-
-// ---------------------------------------------------------------- list boxes
 
 struct ListLayout {
     RECT lines;  // where lines show
@@ -259,33 +67,33 @@ void ShowCaret(WindowRecord& record) {
 
 void PaintScrollBar(HDC dc, const RECT& r, bool vertical, int position, int range, int page) {
     COLORREF face = GetSysColor(COLOR_BTNFACE);
-    Fill(dc, r.left, r.top, r.right, r.bottom, RGB(224, 224, 224));
-    Frame(dc, r, kBlack);
+    FillSolid(dc, r.left, r.top, r.right, r.bottom, RGB(224, 224, 224));
+    FrameSolid(dc, r, kBlack);
     RECT first = vertical ? RECT{r.left, r.top, r.right, r.top + kScrollBar}
                           : RECT{r.left, r.top, r.left + kScrollBar, r.bottom};
     RECT last = vertical ? RECT{r.left, r.bottom - kScrollBar, r.right, r.bottom}
                          : RECT{r.right - kScrollBar, r.top, r.right, r.bottom};
     for (const RECT& arrow : {first, last}) {
-        Fill(dc, arrow.left, arrow.top, arrow.right, arrow.bottom, face);
-        Frame(dc, arrow, kBlack);
+        FillSolid(dc, arrow.left, arrow.top, arrow.right, arrow.bottom, face);
+        FrameSolid(dc, arrow, kBlack);
     }
-    Text(dc, first.left + 4, first.top, vertical ? "^" : "<", kBlack, face, &first);
-    Text(dc, last.left + 4, last.top, vertical ? "v" : ">", kBlack, face, &last);
+    TextAt(dc, first.left + 4, first.top, vertical ? "^" : "<", kBlack, face, &first);
+    TextAt(dc, last.left + 4, last.top, vertical ? "v" : ">", kBlack, face, &last);
     int track = vertical ? (last.top - first.bottom) : (last.left - first.right);
     if (range <= 0 || track <= 4) return;
     int thumb = std::clamp(track * page / (range + page), 8, track);
     int offset = (track - thumb) * position / range;
     RECT box = vertical ? RECT{r.left, first.bottom + offset, r.right, first.bottom + offset + thumb}
                         : RECT{first.right + offset, r.top, first.right + offset + thumb, r.bottom};
-    Fill(dc, box.left, box.top, box.right, box.bottom, face);
-    Frame(dc, box, kBlack);
+    FillSolid(dc, box.left, box.top, box.right, box.bottom, face);
+    FrameSolid(dc, box, kBlack);
 }
 
 void PaintList(HDC dc, WindowRecord& record) {
     ListBoxState& list = *record.listBox;
     ListLayout layout = Layout(record);
     RECT area = layout.lines;
-    Fill(dc, area.left, area.top, area.right, area.bottom, GetSysColor(COLOR_WINDOW));
+    FillSolid(dc, area.left, area.top, area.right, area.bottom, GetSysColor(COLOR_WINDOW));
     int count = static_cast<int>(list.lines.size());
     for (int row = 0; row < layout.rows && list.top + row < count; row++) {
         int index = list.top + row;
@@ -294,8 +102,8 @@ void PaintList(HDC dc, WindowRecord& record) {
                   std::min<int>(lineTop + kLineHeight, area.bottom)};
         bool selected = list.selected[static_cast<size_t>(index)];
         COLORREF bg = selected ? kHighlight : GetSysColor(COLOR_WINDOW);
-        Fill(dc, line.left, line.top, line.right, line.bottom, bg);
-        Text(dc, 2 - list.horizontalOffset, lineTop, list.lines[static_cast<size_t>(index)],
+        FillSolid(dc, line.left, line.top, line.right, line.bottom, bg);
+        TextAt(dc, 2 - list.horizontalOffset, lineTop, list.lines[static_cast<size_t>(index)],
              selected ? kWhite : GetSysColor(COLOR_WINDOWTEXT), bg, &line);
         if (GetFocus() == record.handle && index == list.caret) FocusMark(dc, line);
     }
@@ -307,7 +115,7 @@ void PaintList(HDC dc, WindowRecord& record) {
         PaintScrollBar(dc, RECT{0, area.bottom, area.right, client.bottom}, false, list.horizontalOffset,
                        std::max(list.horizontalExtent - (area.right - area.left), 0), area.right - area.left);
     if (layout.vertical && layout.horizontal)
-        Fill(dc, area.right, area.bottom, client.right, client.bottom, GetSysColor(COLOR_BTNFACE));
+        FillSolid(dc, area.right, area.bottom, client.right, client.bottom, GetSysColor(COLOR_BTNFACE));
 }
 
 void Scroll(WindowRecord& record, bool vertical, int request) {
@@ -343,7 +151,7 @@ void Choose(WindowRecord& record, int index, bool toggle) {
     }
     ShowCaret(record);
     InvalidateRect(record.handle, nullptr, FALSE);
-    if ((record.style & LBS_NOTIFY) != 0 && (toggle || !Multiple(record))) Notify(record, LBN_SELCHANGE);
+    if ((record.style & LBS_NOTIFY) != 0 && (toggle || !Multiple(record))) NotifyParent(record, LBN_SELCHANGE);
 }
 
 LRESULT ListMessage(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -490,143 +298,11 @@ void ListClick(WindowRecord& record, int x, int y) {
     list.lastClickLine = doubleClick ? -1 : line;
     list.lastClickTime = now;
     Choose(record, line, true);
-    if (doubleClick && (record.style & LBS_NOTIFY) != 0) Notify(record, LBN_DBLCLK);
+    if (doubleClick && (record.style & LBS_NOTIFY) != 0) NotifyParent(record, LBN_DBLCLK);
 }
+
 
 }  // namespace
-
-LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) return 0;
-    bool group = (record->style & 0x0F) == BS_GROUPBOX;
-    switch (message) {
-    case WM_GETDLGCODE:
-        if (group) return DLGC_STATIC;
-        return DLGC_BUTTON | ((record->style & 0x0F) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        RECT r = ClientOf(window);
-        if (group) PaintGroupBox(dc, *record, r);
-        else PaintPushButton(dc, *record, r);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-        if (group) return 0;
-        SetFocus(window);
-        CaptureMouse(window);
-        record->tracking = true;
-        record->pushed = true;
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (record->tracking) {
-            RECT r = ClientOf(window);
-            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-            bool inside = x >= 0 && y >= 0 && x < r.right && y < r.bottom;
-            if (inside != record->pushed) {
-                record->pushed = inside;
-                InvalidateRect(window, nullptr, FALSE);
-            }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (!record->tracking) return 0;
-        record->tracking = false;
-        CaptureMouse(0);
-        {
-            RECT r = ClientOf(window);
-            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-            if (x >= 0 && y >= 0 && x < r.right && y < r.bottom) Click(*record);
-            else if (record->pushed) {
-                record->pushed = false;
-                InvalidateRect(window, nullptr, FALSE);
-            }
-        }
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_SPACE && !group) {
-            record->pushed = true;
-            InvalidateRect(window, nullptr, FALSE);
-        }
-        return 0;
-    case WM_KEYUP:
-        if (wParam == VK_SPACE && record->pushed && !group) Click(*record);
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateSiblingButtons(*record);
-        return 0;
-    case WM_ENABLE:
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case WM_SETTEXT:
-        DefWindowProc(window, message, wParam, lParam);
-        InvalidateRect(window, nullptr, FALSE);
-        return TRUE;
-    case BM_SETSTATE:
-        record->pushed = wParam != 0;
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case BM_GETSTATE:
-        return (record->pushed ? 4 : 0) | (GetFocus() == window ? 8 : 0);
-    case BM_SETSTYLE:
-        record->style = (record->style & ~0x0FUL) | (wParam & 0x0F);
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    default:
-        return DefWindowProc(window, message, wParam, lParam);
-    }
-}
-
-LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) return 0;
-    switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        RECT r = ClientOf(window);
-        DWORD kind = record->style & 0x0F;
-        if (kind == SS_BLACKRECT) {
-            if (ThreeDimensionalLook()) {
-                // The 3-D look draws it as an edge sunk into the face and
-                // leaves the inside to what is painted there.
-                Bevel(dc, r, GetSysColor(COLOR_BTNSHADOW), kWhite);
-            } else {
-                Fill(dc, r.left, r.top, r.right, r.bottom, kBlack);
-            }
-        } else {
-            COLORREF bg = DialogColour();
-            Fill(dc, r.left, r.top, r.right, r.bottom, bg);
-            std::vector<std::string> lines = Wrap(Label(record->text), r.right / kCellWidth);
-            for (size_t i = 0; i < lines.size(); i++) {
-                int width = static_cast<int>(lines[i].size()) * kCellWidth;
-                int x = kind == SS_CENTER ? (r.right - width) / 2 : 0;
-                Text(dc, x, static_cast<int>(i) * kCellHeight, lines[i], record->enabled ? kBlack : kGrayText, bg, &r);
-            }
-        }
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_SETTEXT:
-        DefWindowProc(window, message, wParam, lParam);
-        InvalidateRect(window, nullptr, TRUE);
-        return TRUE;
-    case WM_ENABLE:
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    default:
-        return DefWindowProc(window, message, wParam, lParam);
-    }
-}
 
 LRESULT ListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* record = FindWindowRecord(window);
