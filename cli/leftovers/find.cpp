@@ -234,6 +234,10 @@ private:
         if (parts.size() == 1)
             for (const char* shared : kShared)
                 if (parts[0] == shared) return true;
+        // The folder below Program Files that every installer puts its shared parts in.
+        if (parts.size() == 2 && parts[1] == "COMMON FILES" &&
+            (parts[0] == "PROGRAM FILES" || parts[0] == "PROGRAM FILES (X86)"))
+            return true;
         // A user's profile and the folders of it that every program shares.
         if (!parts.empty() && parts[0] == "USERS" && parts.size() <= 2) return true;
         if (!parts.empty() && parts[0] == "USERS" && parts.size() <= 4) {
@@ -256,6 +260,8 @@ private:
         if (machine_.Resolve(logged, host::NameMatch::Win32, &where) != host::kOk && where.fullPath.empty()) return;
         const std::string asked = Upper(WithoutTrailingBackslash(where.fullPath));
         if (asked.empty() || IsSharedDirectory(asked)) return;
+        // A short or odd spelling of a shared folder is that folder.
+        if (where.exists && IsSharedDirectory(Upper(WithoutTrailingBackslash(where.windowsPath)))) return;
         if (where.exists && !(where.entry.attributes & host::kAttrDirectory)) return;
         DirectoryForms forms;
         forms.forms.push_back(asked);
