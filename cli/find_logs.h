@@ -15,9 +15,11 @@ struct FoundLog {
     std::string shortPath;    // the same in 8.3 names, for a command line
 };
 
-// Walks each drive without following links, in path order (letter case
-// ignored); a file reached through two drives is listed once.
-std::vector<FoundLog> FindLogFiles(const host::Machine& machine);
+// Walks each drive without following links or entering another file system
+// mounted in it, in path order (letter case ignored); a file reached through
+// two drives is listed once. A directory that cannot be searched is said in
+// `problems` (naming it and why), and the walk goes on with the others.
+std::vector<FoundLog> FindLogFiles(const host::Machine& machine, std::vector<std::string>* problems);
 
 }  // namespace cli
 

@@ -192,7 +192,8 @@ void KeepTitle(LPCSTR line, LPVOID context) {
 int ListLogs(HINSTANCE instance, bool json) {
     std::FILE* quiet = std::fopen("/dev/null", "w");
     host::SetPerson(host::MakeNobody(quiet != nullptr ? quiet : stderr));
-    for (const cli::FoundLog& log : cli::FindLogFiles(*host::CurrentMachine())) {
+    std::vector<std::string> problems;
+    for (const cli::FoundLog& log : cli::FindLogFiles(*host::CurrentMachine(), &problems)) {
         std::vector<char> commandText(log.shortPath.begin(), log.shortPath.end());
         commandText.push_back('\0');
         std::string title;
@@ -202,7 +203,8 @@ int ListLogs(HINSTANCE instance, bool json) {
     }
     host::SetPerson(nullptr);
     if (quiet != nullptr) std::fclose(quiet);
-    return 0;
+    for (const std::string& problem : problems) std::fprintf(stderr, "quarn-uninstall: %s\n", problem.c_str());
+    return problems.empty() ? 0 : 1;
 }
 
 std::vector<std::string> SplitWords(const std::string& line) {
@@ -411,6 +413,7 @@ int ExitStatusOf(const cli::LaunchOptions& options, int status) {
 
 int Conclude(const cli::LaunchOptions& options, const std::string& prefix, const cli::ReportTarget& report,
              int exitStatus) {
+    for (const std::string& note : cli::LeftOutDriveNotes()) std::fprintf(stderr, "quarn-uninstall: %s\n", note.c_str());
     std::string summary = cli::SummaryLine();
     if (cli::Ending().personCancelled) {
         bool changed = false;

@@ -1,5 +1,6 @@
 #include "cli/run_record.h"
 
+#include <cctype>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -227,6 +228,28 @@ ItemOutcome Judge(const Row& row, const RecordingSetup& setup) {
     return outcome;
 }
 
+// The dosdevices drive an item's path is on, when the image left it out.
+const host::Machine::LeftOutDrive* LeftOutDriveOf(const Row& row) {
+    const bool onADrive = row.list == RunPrivateFiles || row.list == RunSystemFiles || row.list == RunDirectories ||
+                          row.list == RunIniFiles || row.list == RunIniEdits;
+    const host::Machine* machine = host::CurrentMachine();
+    if (!onADrive || machine == nullptr || row.text.size() < 2 || row.text[1] != ':') return nullptr;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(row.text[0])));
+    for (const host::Machine::LeftOutDrive& drive : machine->LeftOutDrives())
+        if (drive.letter == letter) return &drive;
+    return nullptr;
+}
+
+// An item on a drive that was left out is not "not found": nothing of it
+// could be looked at, so it fails, and says which drive and why.
+void BlameLeftOutDrive(const Row& row, ItemOutcome* outcome) {
+    if (!(outcome->result == "failed" || (outcome->result == "skipped" && row.reason == RunNotFound))) return;
+    const host::Machine::LeftOutDrive* drive = LeftOutDriveOf(row);
+    if (drive == nullptr) return;
+    outcome->result = "failed";
+    outcome->reason = std::string("drive ") + drive->letter + ": is left out: " + drive->why;
+}
+
 void Recorder::Settle() {
     outcomes.clear();
     if (!beforeAnyItem.empty()) {
@@ -236,7 +259,10 @@ void Recorder::Settle() {
         log.changes = beforeAnyItem;
         outcomes.push_back(Judge(log, setup));
     }
-    for (const Row& row : rows) outcomes.push_back(Judge(row, setup));
+    for (const Row& row : rows) {
+        outcomes.push_back(Judge(row, setup));
+        BlameLeftOutDrive(row, &outcomes.back());
+    }
 }
 
 bool KeptShared(const ItemOutcome& outcome) {
@@ -631,6 +657,26 @@ std::string ReportText(const ReportHeader& header, const ReportClosing& closing)
         << ", \"kept-shared\": " << totals.keptShared << ", \"kept-not-empty\": " << totals.notEmpty << "}}\n";
     out << ClosingJson(closing) << "\n";
     return out.str();
+}
+
+std::vector<std::string> LeftOutDriveNotes() {
+    // The items BlameLeftOutDrive failed, by the drive their reasons name.
+    std::map<char, std::pair<int, std::string>> failed;
+    const std::string lead = "drive ", middle = ": is left out: ";
+    for (const ItemOutcome& outcome : TheRecorder().outcomes) {
+        const std::string& reason = outcome.reason;
+        if (outcome.result != "failed" || reason.compare(0, lead.size(), lead) != 0 ||
+            reason.compare(lead.size() + 1, middle.size(), middle) != 0)
+            continue;
+        auto& [count, why] = failed[reason[lead.size()]];
+        count++;
+        why = reason.substr(lead.size() + 1 + middle.size());
+    }
+    std::vector<std::string> notes;
+    for (const auto& [letter, counted] : failed)
+        notes.push_back(std::to_string(counted.first) + (counted.first == 1 ? " item" : " items") + " on drive " +
+                        letter + ": could not be undone: " + counted.second);
+    return notes;
 }
 
 std::string SummaryLine() {

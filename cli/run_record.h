@@ -88,6 +88,9 @@ struct ReportClosing {
 
 // JSON Lines: the run, one object per item, the totals, the ending.
 std::string ReportText(const ReportHeader& header, const ReportClosing& closing);
+// One sentence per dosdevices drive the image left out that items of the
+// run are on: how many, and why the drive is not used.
+std::vector<std::string> LeftOutDriveNotes();
 // "removed 3 files, ...; kept 1 (shared)" (or "would remove ..." in a dry run).
 std::string SummaryLine();
 // A dry run's changes, one a line, grouped by phase.

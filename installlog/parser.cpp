@@ -57,6 +57,23 @@ static BOOL HasSeparator(LPCSTR path)
 // The log's own directory is offered for removal unless it is the Windows or
 // System directory, lies above one of them, or is the root of a drive, each
 // judged on the directory's full form. A bare file name has no directory.
+// The long form of each entry of the Directories list, by its place there,
+// for comparing the directories the list holds: two spellings of one
+// directory (C:\PROG~FBU\PEBBLE and C:\Program Files\Pebble) are one entry.
+static char directoryLongForms[LIST_CAPACITY][SYS_PATH_SIZE];
+
+static void NoteLongForm(int index, LPCSTR directory)
+{
+    if (index < 0 || index >= LIST_CAPACITY)
+        return;
+    lstrcpyn(directoryLongForms[index], directory, SYS_PATH_SIZE);
+    NormalizePath(directoryLongForms[index], Long);
+    // Kept with its backslash, so that a prefix ends at a name's end.
+    int length = lstrlen(directoryLongForms[index]);
+    if (length > 0 && directoryLongForms[index][length - 1] != '\\' && length + 1 < SYS_PATH_SIZE)
+        lstrcat(directoryLongForms[index], "\\");
+}
+
 static void AddLogDirectory(LPCSTR logPath)
 {
     char directory[SYS_PATH_SIZE];
@@ -76,7 +93,8 @@ static void AddLogDirectory(LPCSTR logPath)
     if (entry == NULL)
         return;
     lstrcpyn(entry->path, directory, sizeof(entry->path));
-    AddRecord(Directories, entry);
+    if (AddRecord(Directories, entry))
+        NoteLongForm(ListCount(Directories) - 1, directory);
 }
 
 static BOOL ListHoldsPath(ListKind kind, LPCSTR path)
@@ -104,7 +122,7 @@ static void HandleFileCopy(ParseState* state, LPCSTR value)
         state->examineAgain = FALSE;
         return;
     }
-    if (!PathExists(path)) {
+    if (PathMissing(path)) {
         NoteMissingFile(path);
     } else {
         char directory[PATH_SIZE];
@@ -123,7 +141,7 @@ static void HandleFileCopy(ParseState* state, LPCSTR value)
 static void HandleIniNew(ParseState* state, LPCSTR value)
 {
     char path[SYS_PATH_SIZE];
-    if (TakeLogPath(value, path) && PathExists(path) && !ListHoldsPath(IniFiles, path))
+    if (TakeLogPath(value, path) && !PathMissing(path) && !ListHoldsPath(IniFiles, path))
         AddPath(IniFiles, path);
     // The INI records logged directly after a created INI file are not listed.
     while (HasPrefixFolded(state->line, "INI "))
@@ -221,13 +239,21 @@ static void HandleMadeDir(ParseState* state, LPCSTR path)
     if (!IsRemovableDirectory(directory) || IsWindowsOrAbove(directory))
         return;
 
-    int length = lstrlen(directory);
-    for (int i = 0; i < ListCount(Directories); i++) {
+    // A directory in or above one listed merges with it into the one above,
+    // compared in long form: by the directories they name, not their texts.
+    int count = ListCount(Directories);
+    NoteLongForm(count, directory);
+    LPCSTR longForm = count < LIST_CAPACITY ? directoryLongForms[count] : directory;
+    int length = lstrlen(longForm);
+    for (int i = 0; i < count && i < LIST_CAPACITY; i++) {
         PathEntry* entry = PathAt(Directories, i);
-        int entryLength = lstrlen(entry->path);
+        int entryLength = lstrlen(directoryLongForms[i]);
         int shorter = length < entryLength ? length : entryLength;
-        if (EqualFolded(directory, entry->path, shorter)) {
-            entry->path[shorter] = '\0';
+        if (EqualFolded(longForm, directoryLongForms[i], shorter)) {
+            if (length < entryLength) {
+                lstrcpyn(entry->path, directory, sizeof(entry->path));
+                lstrcpyn(directoryLongForms[i], longForm, SYS_PATH_SIZE);
+            }
             return;
         }
     }

@@ -268,3 +268,20 @@ BOOL PathExists(LPCSTR path)
     NormalizePath(work, Short);
     return _dos_getfileattr(work, &attributes) == 0;
 }
+
+#define DOS_ERROR_NOT_READY 21
+
+BOOL PathMissing(LPCSTR path)
+{
+    if (PathExists(path))
+        return FALSE;
+    // Asked again only for what was not found: a drive that is not ready
+    // tells nothing of the file.
+    char work[SYS_PATH_SIZE];
+    unsigned attributes = 0;
+    if (!CopyPath(work, path))
+        return TRUE;
+    NormalizePath(work, Short);
+    unsigned error = _dos_getfileattr(work, &attributes);
+    return error != 0 && error != DOS_ERROR_NOT_READY;
+}

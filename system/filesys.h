@@ -48,5 +48,8 @@ BOOL SearchesGiveShortNames(void);
 void NormalizePath(LPSTR path, PathForm form);
 // TRUE when the path names an existing file or directory.
 BOOL PathExists(LPCSTR path);
+// TRUE when the host says there is no such file: not when the drive it is
+// on cannot be read (not ready), which tells nothing about the file.
+BOOL PathMissing(LPCSTR path);
 
 #endif

@@ -1,6 +1,7 @@
 #include "cli/leftovers/run.h"
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -27,7 +28,11 @@ std::vector<Installation> OtherInstallations(host::Machine& machine, const std::
     std::vector<Installation> others;
     host::Resolved own;
     machine.Resolve(logPath, host::NameMatch::Win32, &own);
-    for (const FoundLog& log : FindLogFiles(machine)) {
+    std::vector<std::string> problems;
+    const std::vector<FoundLog> logs = FindLogFiles(machine, &problems);
+    // An installation in a folder that could not be searched is not seen.
+    for (const std::string& problem : problems) std::fprintf(stderr, "quarn-uninstall: %s\n", problem.c_str());
+    for (const FoundLog& log : logs) {
         host::Resolved where;
         std::string text;
         if (machine.Resolve(log.windowsPath, host::NameMatch::Win32, &where) != host::kOk || !where.exists) continue;

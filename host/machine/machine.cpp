@@ -44,6 +44,18 @@ bool OverlapsAMappedDrive(const std::map<char, std::string>& drives, const std::
     return false;
 }
 
+// Why a dosdevices link whose target cannot be used is no drive.
+std::string UnusableDriveText(const std::string& link, const std::string& target) {
+    if (target.empty()) {
+        std::error_code failed;
+        const std::string written = std::filesystem::read_symlink(link, failed).string();
+        return link + (written.empty() ? std::string(" leads nowhere") : " leads to " + written + ", which does not exist");
+    }
+    if (!IsDirectory(target)) return link + " leads to " + target + ", which is no directory";
+    return link + " leads to " + target +
+           ", outside the machine image; name that directory with --allow-drive DIR to use it as a drive";
+}
+
 }  // namespace
 
 Machine::Machine() : state_(std::make_unique<State>()) {}
@@ -120,7 +132,10 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
             const std::string link = disk::Join(disk::Join(prefix, "dosdevices"), device);
             const std::string target =
                 disk::RealPath(disk::Join(disk::Join(realPrefix, "dosdevices"), device));
-            if (target.empty() || !IsDirectory(target) || !mayUse(target)) continue;
+            if (target.empty() || !IsDirectory(target) || !mayUse(target)) {
+                machine->state_->leftOutDrives.push_back({letter, UnusableDriveText(link, target)});
+                continue;
+            }
             std::string refusal;
             if (!OverlapsAMappedDrive(machine->state_->drives, link, target, &refusal) &&
                 isOwnOrAlias(target))
@@ -128,6 +143,7 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
                           ", among the machine image's own files; it is not used as a drive";
             if (!refusal.empty()) {
                 machine->state_->refusedDrives.push_back(refusal);
+                machine->state_->leftOutDrives.push_back({letter, refusal});
                 continue;
             }
             machine->state_->drives[letter] = target;
@@ -158,6 +174,7 @@ void Machine::MapDrive(char letter, const std::string& hostDir) {
 }
 
 const std::vector<std::string>& Machine::RefusedDrives() const { return state_->refusedDrives; }
+const std::vector<Machine::LeftOutDrive>& Machine::LeftOutDrives() const { return state_->leftOutDrives; }
 
 std::vector<char> Machine::Drives() const {
     std::vector<char> letters;

@@ -48,6 +48,10 @@ enum : int {
     // "not the same device"): it is not part of the image.
     kErrNotSameDevice = 17,
     kErrNoMoreFiles = 18,
+    // The drive is one of the image's dosdevices links, left out (see
+    // LeftOutDrives): what stands on it cannot be looked at (DOS "drive
+    // not ready"), which is not to say it is not there.
+    kErrNotReady = 21,
 };
 
 // One entry of a directory.
@@ -115,6 +119,14 @@ public:
     // One sentence per dosdevices link that Open did not map because it
     // overlaps another drive, naming the link and where it leads.
     const std::vector<std::string>& RefusedDrives() const;
+    // Every dosdevices drive letter Open did not map, for whatever reason
+    // (outside the image and not allowed, leading nowhere, overlapping
+    // another drive), with a sentence that names the link and says why.
+    struct LeftOutDrive {
+        char letter;
+        std::string why;
+    };
+    const std::vector<LeftOutDrive>& LeftOutDrives() const;
 
     // Host profile: what GetVersion, GetWinFlags, GetWindowsDirectory and
     // GetSystemDirectory report. The low word of Version() is the Windows

@@ -34,6 +34,7 @@ struct Machine::State {
     Profile profile = Profile::Win95;
     std::map<char, std::string> drives;   // letter -> host directory (real path)
     std::vector<std::string> refusedDrives;  // why each overlapping link is no drive
+    std::vector<Machine::LeftOutDrive> leftOutDrives;  // every link that is no drive, and why
     char currentDrive = 'C';
     std::map<char, std::string> currentDirectories;  // letter -> "C:\APP"
     std::unique_ptr<Registry> registry;   // read when first used

@@ -104,7 +104,11 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
     }
 
     const auto root = state_->drives.find(drive);
-    if (root == state_->drives.end()) return kErrAccessDenied;
+    if (root == state_->drives.end()) {
+        for (const LeftOutDrive& leftOut : state_->leftOutDrives)
+            if (leftOut.letter == drive) return kErrNotReady;
+        return kErrAccessDenied;
+    }
 
     // The host directory walked to so far: the drive's root, the memo's or
     // `walked`.

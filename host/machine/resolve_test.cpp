@@ -178,9 +178,15 @@ TEST(DriveTest, DosdevicesLinksCountOnlyInsideTheImage) {
     EXPECT_EQ(machine.Drives(), (std::vector<char>{'C', 'D', 'E'}));
     EXPECT_EQ(machine.DriveRoot('d'), fs::canonical(image.HostPath("drive_d")).string());
     host::Resolved resolved;
-    EXPECT_EQ(machine.Resolve("Z:\\etc\\passwd", NameMatch::Win32, &resolved), host::kErrAccessDenied);
-    EXPECT_EQ(machine.Resolve("Y:\\", NameMatch::Win32, &resolved), host::kErrAccessDenied);
-    EXPECT_EQ(machine.Resolve("P:\\system.reg", NameMatch::Win32, &resolved), host::kErrAccessDenied);
+    // A left-out drive cannot be read, which says nothing of what is there;
+    // a letter the image has no link for is no drive at all.
+    EXPECT_EQ(machine.Resolve("Z:\\etc\\passwd", NameMatch::Win32, &resolved), host::kErrNotReady);
+    EXPECT_EQ(machine.Resolve("Y:\\", NameMatch::Win32, &resolved), host::kErrNotReady);
+    EXPECT_EQ(machine.Resolve("P:\\system.reg", NameMatch::Win32, &resolved), host::kErrNotReady);
+    EXPECT_EQ(machine.Resolve("K:\\", NameMatch::Win32, &resolved), host::kErrAccessDenied);
+    std::vector<char> leftOut;
+    for (const host::Machine::LeftOutDrive& drive : machine.LeftOutDrives()) leftOut.push_back(drive.letter);
+    EXPECT_EQ(leftOut, (std::vector<char>{'P', 'Q', 'R', 'S', 'T', 'Y', 'Z'}));
     EXPECT_EQ(machine.Resolve("E:\\", NameMatch::Win32, &resolved), host::kOk);
     EXPECT_TRUE(resolved.isRoot);
 
