@@ -27,6 +27,7 @@
 #include "cli/run_listeners.h"
 #include "host/machine/changes.h"
 #include "host/machine/registry.h"
+#include "host/api/shared_dlls.h"
 
 namespace cli {
 namespace {
@@ -473,7 +474,7 @@ std::vector<JournalSummary> ListJournals(const std::string& root, const std::str
 namespace {
 
 bool IsSharedCountKey(const std::string& path) {
-    static const std::string key = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    static const std::string key = "HKEY_LOCAL_MACHINE\\" SHARED_DLLS_KEY;
     if (path.size() != key.size()) return false;
     for (size_t i = 0; i < key.size(); i++)
         if (std::tolower(static_cast<unsigned char>(path[i])) != std::tolower(static_cast<unsigned char>(key[i])))

@@ -9,6 +9,7 @@
 #include "installlog/textutil.h"
 #include "resources/resource_ids.h"
 #include "system/filesys.h"
+#include "system/separators.h"
 
 #define TITLE_ENDING " INSTALLATION"
 #define TITLE_ENDING_LENGTH 13
@@ -45,15 +46,6 @@ static void ShowLogError(UINT messageId)
     MessageBox(appState.mainWindow, text, caption, MB_OK);
 }
 
-static BOOL HasSeparator(LPCSTR path)
-{
-    for (; *path != '\0'; path++) {
-        if (*path == '\\' || *path == '/')
-            return TRUE;
-    }
-    return FALSE;
-}
-
 // The log's own directory is offered for removal unless it is the Windows or
 // System directory, lies above one of them, or is the root of a drive, each
 // judged on the directory's full form. A bare file name has no directory.
@@ -77,7 +69,7 @@ static void NoteLongForm(int index, LPCSTR directory)
 static void AddLogDirectory(LPCSTR logPath)
 {
     char directory[SYS_PATH_SIZE];
-    if (!HasSeparator(logPath) || !TakeLogPath(logPath, directory))
+    if (!HoldsPathSeparator(logPath) || !TakeLogPath(logPath, directory))
         return;
     int cut = LastBackslash(directory);
     if (cut < 0)

@@ -4,10 +4,10 @@
 #include "installlog/textutil.h"
 #include "removal/removal.h"
 #include "resources/resource_ids.h"
+#include "shared_dlls.h"
 #include "system/filesys.h"
 #include "system/hostmode.h"
 
-#define SHARED_DLLS_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"
 #define SHARED_DATA_SIZE 256
 #define QUESTION_SIZE 512
 

@@ -1,17 +1,9 @@
 #include "removal/removal.h"
 #include "system/filesys.h"
+#include "system/separators.h"
 
 // The pattern "\*.*" needs four characters after the directory.
 #define MAX_TREE_DIR_LENGTH (SYS_PATH_SIZE - 5)
-
-static BOOL HoldsSeparator(LPCSTR name)
-{
-    for (; *name != '\0'; name++) {
-        if (*name == '\\' || *name == '/')
-            return TRUE;
-    }
-    return FALSE;
-}
 
 // dir, a backslash and the name; FALSE when that would not fit, so that the
 // entry is passed over rather than cut into the name of another one. A name
@@ -19,7 +11,7 @@ static BOOL HoldsSeparator(LPCSTR name)
 // as several names, and could climb out of the tree: it is passed over too.
 static BOOL BuildEntryPath(LPSTR path, LPCSTR dir, LPCSTR name)
 {
-    if (name[0] == '\0' || HoldsSeparator(name) || lstrlen(dir) + 1 + lstrlen(name) >= SYS_PATH_SIZE)
+    if (name[0] == '\0' || HoldsPathSeparator(name) || lstrlen(dir) + 1 + lstrlen(name) >= SYS_PATH_SIZE)
         return FALSE;
     lstrcpy(path, dir);
     lstrcat(path, "\\");

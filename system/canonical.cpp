@@ -1,11 +1,7 @@
 #include "system/canonical.h"
 
 #include "system/filesys.h"
-
-static BOOL IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
+#include "system/separators.h"
 
 // The result under construction: its text, and where its root ends, below
 // which ".." never climbs.
@@ -42,10 +38,10 @@ static BOOL ApplyNames(CanonicalText* out, LPCSTR text)
 {
     int position = 0;
     while (text[position] != '\0') {
-        while (IsSeparator(text[position]))
+        while (IsPathSeparator(text[position]))
             position++;
         int start = position;
-        while (text[position] != '\0' && !IsSeparator(text[position]))
+        while (text[position] != '\0' && !IsPathSeparator(text[position]))
             position++;
         int length = position - start;
         if (length == 0)
@@ -88,9 +84,9 @@ static int NetworkRootLength(LPCSTR path)
 {
     int position = 2;
     for (int part = 0; part < 2; part++) {
-        while (path[position] != '\0' && !IsSeparator(path[position]))
+        while (path[position] != '\0' && !IsPathSeparator(path[position]))
             position++;
-        if (part == 0 && IsSeparator(path[position]))
+        if (part == 0 && IsPathSeparator(path[position]))
             position++;
     }
     return position;
@@ -104,17 +100,17 @@ BOOL CanonicalizePath(LPSTR path)
         return FALSE;
     out.length = 0;
     out.text[0] = '\0';
-    BOOL endsWithSeparator = pathLength > 0 && IsSeparator(path[pathLength - 1]);
+    BOOL endsWithSeparator = pathLength > 0 && IsPathSeparator(path[pathLength - 1]);
 
-    if (IsSeparator(path[0]) && IsSeparator(path[1])) {
+    if (IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
         int rootLength = NetworkRootLength(path);
         Append(&out, "\\\\", 2);
         for (int i = 2; i < rootLength; i++)
-            Append(&out, IsSeparator(path[i]) ? "\\" : path + i, 1);
+            Append(&out, IsPathSeparator(path[i]) ? "\\" : path + i, 1);
         out.rootLength = out.length;
         if (!ApplyNames(&out, path + rootLength))
             return FALSE;
-        if (out.length > out.rootLength ? endsWithSeparator : IsSeparator(path[rootLength]))
+        if (out.length > out.rootLength ? endsWithSeparator : IsPathSeparator(path[rootLength]))
             if (!Append(&out, "\\", 1))
                 return FALSE;
         lstrcpy(path, out.text);
@@ -136,7 +132,7 @@ BOOL CanonicalizePath(LPSTR path)
     char root[3] = {letter, ':', '\\'};
     Append(&out, root, 3);
     out.rootLength = 3;
-    if (!IsSeparator(rest[0])) {
+    if (!IsPathSeparator(rest[0])) {
         char current[SYS_PATH_SIZE];
         CurrentDirectoryOf(drive, current);
         if (!ApplyNames(&out, current + 2))

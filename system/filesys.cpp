@@ -2,6 +2,7 @@
 
 #include "system/canonical.h"
 #include "system/hostmode.h"
+#include "system/separators.h"
 
 // The bridge serves WinNT and Win95 hosts. A Win95 host whose bridge could
 // not be completed is served by the 16-bit services on the path as written,
@@ -155,15 +156,6 @@ void SysFindClose(FindRecord* record)
     record->searchHandle = INVALID_HANDLE_VALUE;
 }
 
-static BOOL HoldsSeparator(LPCSTR name)
-{
-    for (; *name != '\0'; name++) {
-        if (*name == '\\' || *name == '/')
-            return TRUE;
-    }
-    return FALSE;
-}
-
 // Where the first component to convert begins: after a network path's
 // server and share, or after the drive (or nothing) before the first
 // backslash, and the backslash itself.
@@ -217,7 +209,7 @@ void NormalizePath(LPSTR path, PathForm form)
                 name = record.win32Find.cAlternateFileName;
             // A name that holds a separator would change which path this
             // is; the component stays as it was written.
-            if (HoldsSeparator(name))
+            if (HoldsPathSeparator(name))
                 name = NULL;
             if (name != NULL && position + lstrlen(name) + lstrlen(rest) >= SYS_PATH_SIZE) {
                 SysFindClose(&record);

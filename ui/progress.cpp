@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "resources/resource_ids.h"
+#include "ui/centre.h"
 
 #define BAR_COLOUR RGB(0, 0, 127)
 #define PERCENT_SIZE 16
@@ -51,16 +52,6 @@ void ShowProgressStep(HWND dialog, LPCSTR text)
     }
     appState.timerPending = 0;
     KillTimer(appState.mainWindow, PROGRESS_TIMER_ID);
-}
-
-static void CentreDialog(HWND dialog)
-{
-    RECT rect;
-    GetWindowRect(dialog, &rect);
-    int width = rect.right - rect.left;
-    int height = rect.bottom - rect.top;
-    MoveWindow(dialog, (appState.screenWidth - width) / 2, (appState.screenHeight - height) / 2, width,
-               height, FALSE);
 }
 
 static void InitProgressDialog(HWND dialog)

@@ -100,11 +100,7 @@ std::string Trimmed(const std::string& text) {
 BOOL CALLBACK OpenDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
-        RECT r;
-        GetWindowRect(dialog, &r);
-        int width = r.right - r.left, height = r.bottom - r.top;
-        MoveWindow(dialog, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-                   width, height, FALSE);
+        CentreOnScreen(dialog);
         SetWindowText(dialog, running->question->title.c_str());
         SetDlgItemText(dialog, kFilterText, running->question->filterLabel.c_str());
         SetDlgItemText(dialog, kNameField, running->question->initialName.c_str());

@@ -7,6 +7,7 @@
 #include "host/kernel/modules.h"
 #include "host/screen/person.h"
 #include "host/screen/trace.h"
+#include "host/user/control_drawing.h"
 #include "host/user/dialog_units.h"
 #include "host/user/message_queue.h"
 #include "host/user/window_table.h"
@@ -71,15 +72,6 @@ HWND DefaultButton(const WindowRecord& dialog) {
 
 void Command(HWND dialog, int id, HWND control) {
     SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(id)), MAKELONG(control, BN_CLICKED));
-}
-
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') line += "\\n";
-        else if (c != '\r') line += c;
-    }
-    return line;
 }
 
 std::string Quoted(const std::string& text) { return "\"" + OneLine(text) + "\""; }
@@ -151,6 +143,15 @@ WindowRecord* TopModeless() {
 const char* ClassName(LPCSTR name) { return name != nullptr ? name : "STATIC"; }
 
 }  // namespace
+
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') line += "\\n";
+        else if (c != '\r') line += c;
+    }
+    return line;
+}
 
 bool IsDialogWindow(const WindowRecord& record) { return record.dialog != nullptr; }
 
@@ -484,10 +485,8 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(dialog, &client);
-        COLORREF colour = host::ThreeDimensionalLook() ? GetSysColor(COLOR_BTNFACE) : GetSysColor(COLOR_WINDOW);
-        HBRUSH brush = CreateSolidBrush(colour);
-        FillRect(static_cast<HDC>(wParam), &client, brush);
-        DeleteObject(brush);
+        host::FillSolid(static_cast<HDC>(wParam), client.left, client.top, client.right, client.bottom,
+                        host::DialogColour());
         return 1;
     }
     case WM_CLOSE: {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/screen/framebuffer.h"
+#include "host/user/control_drawing.h"
 #include "host/user/window_table.h"
 
 namespace host {
@@ -41,9 +42,7 @@ void Paint(HDC dc, WindowRecord& record) {
     RECT r;
     GetClientRect(record.handle, &r);
     COLORREF paper = GetSysColor(COLOR_WINDOW), ink = GetSysColor(COLOR_WINDOWTEXT);
-    HBRUSH brush = CreateSolidBrush(paper);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
+    FillSolid(dc, r.left, r.top, r.right, r.bottom, paper);
     bool focused = GetFocus() == record.handle;
     std::string shown = record.text.substr(std::min(edit.first, record.text.size()));
     int y = (r.bottom - kCellHeight) / 2;

@@ -31,16 +31,6 @@ const char* ButtonsName(unsigned style) {
     }
 }
 
-// Line ends shown as \n so that one box is one trace line.
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') line += "\\n";
-        else if (c != '\r') line += c;
-    }
-    return line;
-}
-
 std::vector<int> Buttons(unsigned style) {
     switch (style & MB_TYPEMASK) {
     case MB_OKCANCEL: return {IDOK, IDCANCEL};
@@ -52,11 +42,7 @@ std::vector<int> Buttons(unsigned style) {
 BOOL BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
-        RECT r;
-        GetWindowRect(box, &r);
-        int width = r.right - r.left, height = r.bottom - r.top;
-        MoveWindow(box, (host::TheFramebuffer().width() - width) / 2, (host::TheFramebuffer().height() - height) / 2,
-                   width, height, FALSE);
+        host::CentreOnScreen(box);
         return TRUE;
     }
     case WM_COMMAND: {
@@ -79,7 +65,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     std::string boxCaption = caption != nullptr ? caption : "Error";
     std::string boxText = text != nullptr ? text : "";
     if (int preset = 0; host::PresetAnswerFor(boxCaption, &preset)) {
-        host::TraceEvent("message box \"" + boxCaption + "\": " + OneLine(boxText) + " " + ButtonsName(style) +
+        host::TraceEvent("message box \"" + boxCaption + "\": " + host::OneLine(boxText) + " " + ButtonsName(style) +
                          " -> " + AnswerName(preset) + " (decided without asking)");
         return preset;
     }
@@ -118,7 +104,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     state.boxStyle = style;
     int answer = host::RunModalDialog(0, &box, owner, BoxProc, &state);
     if (answer == -1) answer = ids.back() == IDNO ? IDNO : ids.back();
-    host::TraceEvent("message box \"" + boxCaption + "\": " + OneLine(boxText) + " " + ButtonsName(style) + " -> " +
+    host::TraceEvent("message box \"" + boxCaption + "\": " + host::OneLine(boxText) + " " + ButtonsName(style) + " -> " +
                      AnswerName(answer));
     return answer;
 }

@@ -4,6 +4,7 @@
 
 #include "host/gdi/device_context.h"
 #include "host/screen/framebuffer.h"
+#include "host/user/control_drawing.h"
 #include "host/user/window_table.h"
 
 namespace host {
@@ -46,13 +47,6 @@ HWND FindDirty(WindowRecord& record, HWND filter) {
         }
     }
     return 0;
-}
-
-void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    RECT r{left, top, right, bottom};
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
 }
 
 }  // namespace
@@ -132,10 +126,10 @@ void PaintFrame(WindowRecord& record) {
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     if (frame > 0) FrameRect(dc, &outline, black);
     if (frame > 1) {
-        Fill(dc, 1, 1, width - 1, frame - 1, kFrameFace);
-        Fill(dc, 1, height - frame + 1, width - 1, height - 1, kFrameFace);
-        Fill(dc, 1, 1, frame - 1, height - 1, kFrameFace);
-        Fill(dc, width - frame + 1, 1, width - 1, height - 1, kFrameFace);
+        FillSolid(dc, 1, 1, width - 1, frame - 1, kFrameFace);
+        FillSolid(dc, 1, height - frame + 1, width - 1, height - 1, kFrameFace);
+        FillSolid(dc, 1, 1, frame - 1, height - 1, kFrameFace);
+        FillSolid(dc, width - frame + 1, 1, width - 1, height - 1, kFrameFace);
         RECT inner{frame - 1, frame - 1, width - frame + 1, height - frame + 1};
         FrameRect(dc, &inner, black);
     }
@@ -146,13 +140,13 @@ void PaintFrame(WindowRecord& record) {
         int textLeft = bar.left;
         if ((record.style & WS_SYSMENU) != 0) {
             // The system-menu box: a bar on grey, as wide as two cells.
-            Fill(dc, bar.left, bar.top, bar.left + 16, bar.bottom, kFrameFace);
+            FillSolid(dc, bar.left, bar.top, bar.left + 16, bar.bottom, kFrameFace);
             SetBkColor(dc, kFrameFace);
             SetTextColor(dc, RGB(0, 0, 0));
             ExtTextOut(dc, bar.left + 4, bar.top, 0, nullptr, "-", 1, nullptr);
             textLeft = bar.left + 16;
         }
-        Fill(dc, textLeft, bar.top, bar.right, bar.bottom, face);
+        FillSolid(dc, textLeft, bar.top, bar.right, bar.bottom, face);
         SetBkColor(dc, face);
         SetTextColor(dc, active ? RGB(255, 255, 255) : RGB(0, 0, 0));
         int textWidth = static_cast<int>(record.text.size()) * kCellWidth;
