@@ -655,8 +655,11 @@ private:
 }  // namespace
 
 std::vector<Leftover> FindLeftovers(host::Machine& machine, const Installation& installation,
-                                    const std::vector<Installation>& others) {
-    return Finder(machine, installation, others).Find();
+                                    const std::vector<Installation>& others, bool othersComplete) {
+    std::vector<Leftover> found = Finder(machine, installation, others).Find();
+    if (!othersComplete)
+        for (Leftover& leftover : found) leftover.preselected = false;
+    return found;
 }
 
 }  // namespace cli::leftovers

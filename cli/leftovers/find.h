@@ -22,9 +22,11 @@ struct Installation {
 
 // The leftovers of `installation`, in the order they are removed: each
 // directory's contents before the directory, a key after the keys below
-// it. `others` are the image's other installations.
+// it. `others` are the image's other installations; when `othersComplete`
+// is false (a folder could not be searched for their logs), an installation
+// that is not seen could own any of them, and none is preselected.
 std::vector<Leftover> FindLeftovers(host::Machine& machine, const Installation& installation,
-                                    const std::vector<Installation>& others);
+                                    const std::vector<Installation>& others, bool othersComplete = true);
 
 }  // namespace cli::leftovers
 

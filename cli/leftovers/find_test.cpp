@@ -55,4 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SharedPlace{"shared_class", "RegDB Key: CLSID\\{1}\\Inproc\r\nRegDB Val: x", "OTHER.TXT"}),
     [](const ::testing::TestParamInfo<SharedPlace>& place) { return std::string(place.param.name); });
 
+// When a folder could not be searched for other installations' logs, one of
+// them could own what is found: nothing is preselected, not even -y's.
+TEST(LeftoverSelection, IsEmptyWhenAnotherInstallationCouldBeUnseen) {
+    testing_support::ScratchImage image;
+    image.Write("drive_c/APP/APP.CFG", "mine");
+    host::Machine& machine = image.Install();
+    const Installation app{"C:\\APP\\INSTALL.LOG", ReadLogRecords("*** \r\nTitle: App\r\n")};
+    ASSERT_FALSE(FindLeftovers(machine, app, {}).empty());
+    EXPECT_TRUE(FindLeftovers(machine, app, {}).front().preselected);
+    for (const cli::leftovers::Leftover& leftover : FindLeftovers(machine, app, {}, false))
+        EXPECT_FALSE(leftover.preselected) << leftover.where;
+}
+
 }  // namespace

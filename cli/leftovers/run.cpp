@@ -24,7 +24,7 @@ std::string ReadText(const std::string& path) {
 }
 
 // The other installations of the image, by the logs --find lists.
-std::vector<Installation> OtherInstallations(host::Machine& machine, const std::string& logPath) {
+std::vector<Installation> OtherInstallations(host::Machine& machine, const std::string& logPath, bool* complete) {
     std::vector<Installation> others;
     host::Resolved own;
     machine.Resolve(logPath, host::NameMatch::Win32, &own);
@@ -32,6 +32,9 @@ std::vector<Installation> OtherInstallations(host::Machine& machine, const std::
     const std::vector<FoundLog> logs = FindLogFiles(machine, &problems);
     // An installation in a folder that could not be searched is not seen.
     for (const std::string& problem : problems) std::fprintf(stderr, "quarn-uninstall: %s\n", problem.c_str());
+    *complete = problems.empty();
+    if (!*complete)
+        std::fprintf(stderr, "quarn-uninstall: another installation's log could lie there; no leftover is preselected\n");
     for (const FoundLog& log : logs) {
         host::Resolved where;
         std::string text;
@@ -151,7 +154,9 @@ bool LeftoversOf(host::Machine& machine, const std::string& journal, std::vector
         *error = "the journal " + journal + " holds no copy of the log";
         return false;
     }
-    *leftovers = FindLeftovers(machine, installation, OtherInstallations(machine, run.log));
+    bool complete = true;
+    const std::vector<Installation> others = OtherInstallations(machine, run.log, &complete);
+    *leftovers = FindLeftovers(machine, installation, others, complete);
     return true;
 }
 
