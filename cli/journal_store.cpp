@@ -36,6 +36,7 @@ int CopyExtent(int in, int out, off_t start, off_t end) {
     // it is not asked again.
     static bool kernelRefused = false;
     bool kernel = !kernelRefused;
+    // Kept between calls, so that copying many files allocates it once.
     static std::vector<char> buffer;
     while (readAt < end) {
         const size_t want = static_cast<size_t>(std::min<off_t>(end - readAt, static_cast<off_t>(kCopyPiece)));

@@ -321,6 +321,7 @@ bool LockWork(const std::string& prefix, const std::string& earlierRun, bool dry
         if (!cli::WineServerRuns(prefix)) return true;
         *why = "a Wine server has started for " + prefix + " and would write its own registry back; stop it (" +
                cli::WineServerStopCommand(prefix) + ")";
+        // The guard is asked at every write back; the warning is given once a run.
         static bool said = false;
         if (!said) std::fprintf(stderr, "quarn-uninstall: %s; the registry is not written while it runs\n", why->c_str());
         said = true;

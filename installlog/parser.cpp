@@ -393,6 +393,7 @@ int ParseInstallLog(LPCSTR logPath)
     ForgetMissingFiles();
     AddLogDirectory(logPath);
 
+    // Static, kept off the small stack of a 16-bit program: it holds whole lines and paths.
     static ParseState state;
     state.file = _lopen(logPath, READ);
     if (state.file == HFILE_ERROR) {

@@ -280,6 +280,7 @@ int RemoveProgmanItem(int index)
     if (entry == NULL)
         return 0;
     char groupName[PROGMAN_NAME_SIZE];
+    // Static, kept off the small stack of a 16-bit program: it holds whole commands.
     static ItemCommands commands;
     for (int slot = 0; slot < PROGMAN_GROUP_SLOTS; slot++) {
         LPSTR text = appState.progmanGroups[slot];

@@ -205,6 +205,7 @@ static const PhaseProc phases[PHASE_COUNT] = {
 
 void RunRemoval(int type)
 {
+    // Static, kept off the small stack of a 16-bit program: it holds every phase's prefix.
     static RemovalPass pass;
     if (type != Automatic && type != Custom)
         return;

@@ -48,12 +48,14 @@ std::vector<Search>& Table() {
 }
 
 uint32_t NextGeneration() {
+    // Counts across every search, so that a block names the search it began.
     static uint32_t generation = 0;
     if (++generation == 0) generation = 1;
     return generation;
 }
 
 uint64_t Tick() {
+    // Counts across every search: the least recently used has the smallest.
     static uint64_t tick = 0;
     return ++tick;
 }

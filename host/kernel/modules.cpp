@@ -184,10 +184,9 @@ int LibraryLoadCount(const char* moduleName) {
 UINT CurrentErrorMode() { return Table().errorMode; }
 
 namespace {
-LibraryFileProvider& TheLibraryFileProvider() {
-    static LibraryFileProvider provider = nullptr;
-    return provider;
-}
+LibraryFileProvider libraryFileProvider = nullptr;
+
+LibraryFileProvider& TheLibraryFileProvider() { return libraryFileProvider; }
 }  // namespace
 
 void SetLibraryFileProvider(LibraryFileProvider provider) { TheLibraryFileProvider() = provider; }

@@ -12,10 +12,9 @@ std::array<ChangeObserver*, 2>& Observers() {
     return observers;
 }
 
-bool& DryRunFlag() {
-    static bool dryRun = false;
-    return dryRun;
-}
+bool dryRunFlag = false;
+
+bool& DryRunFlag() { return dryRunFlag; }
 
 }  // namespace
 

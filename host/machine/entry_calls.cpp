@@ -34,10 +34,9 @@ struct XattrArgs {
     uint32_t flags;
 };
 
-bool& Fallback() {
-    static bool fallback = false;
-    return fallback;
-}
+bool fallback = false;
+
+bool& Fallback() { return fallback; }
 
 // Makes the newer call when `usable`, else the older one. A kernel without
 // the newer call answers ENOSYS; a sandbox that does not know it may answer
@@ -60,6 +59,7 @@ std::string PathOf(const EntryAt& entry) { return Join(entry.directory, entry.na
 }  // namespace
 
 ssize_t GetAttributeAt(const EntryAt& entry, const char* attribute, char* value, size_t size) {
+    // Once the newer call is known missing, it is not tried again this run.
     static bool lacking = false;
     XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
     return NewerOrOlder(
@@ -72,6 +72,7 @@ ssize_t GetAttributeAt(const EntryAt& entry, const char* attribute, char* value,
 }
 
 int SetAttributeAt(const EntryAt& entry, const char* attribute, const char* value, size_t size) {
+    // Once the newer call is known missing, it is not tried again this run.
     static bool lacking = false;
     XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
     return NewerOrOlder(
@@ -84,6 +85,7 @@ int SetAttributeAt(const EntryAt& entry, const char* attribute, const char* valu
 }
 
 int RemoveAttributeAt(const EntryAt& entry, const char* attribute) {
+    // Once the newer call is known missing, it is not tried again this run.
     static bool lacking = false;
     return NewerOrOlder(
         &lacking, entry.handle >= 0,
@@ -92,6 +94,7 @@ int RemoveAttributeAt(const EntryAt& entry, const char* attribute) {
 }
 
 int ChangeModeAt(const EntryAt& entry, mode_t mode) {
+    // Once the newer call is known missing, it is not tried again this run.
     static bool lacking = false;
     const int at = entry.handle >= 0 ? entry.handle : AT_FDCWD;
     const std::string path = entry.handle >= 0 ? entry.name : PathOf(entry);

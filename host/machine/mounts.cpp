@@ -7,10 +7,9 @@
 namespace host::mounts {
 namespace {
 
-Probe& TestProbe() {
-    static Probe probe = nullptr;
-    return probe;
-}
+Probe testProbe = nullptr;
+
+Probe& TestProbe() { return testProbe; }
 
 }  // namespace
 

@@ -5,10 +5,9 @@
 namespace host {
 namespace {
 
-bool& Later() {
-    static bool later = false;
-    return later;
-}
+bool later = false;
+
+bool& Later() { return later; }
 
 }  // namespace
 

@@ -322,6 +322,7 @@ void GoWithTheParent() {
 }  // namespace
 
 void ShowDesktopMessage(const std::string& text) {
+    // The fork handler is registered once for the process, however many messages.
     static bool registered = false;
     if (!registered) {
         messageParent = getpid();
