@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/machine/codepage.h"
+
 namespace cli {
 
 namespace {
@@ -78,7 +80,8 @@ std::string FoundLogJson(const std::string& windowsPath, const std::string& titl
     return "{\"path\": " + JsonString(windowsPath) + ", \"title\": " + JsonString(title) + "}";
 }
 
-std::string JsonString(const std::string& text) {
+std::string JsonString(const std::string& ansi) {
+    const std::string text = host::codepage::AnsiToUtf8(ansi);
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
@@ -88,7 +91,7 @@ std::string JsonString(const std::string& text) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20 || c >= 0x80) {
+            if (c < 0x20) {
                 char escaped[8];
                 std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
                 out += escaped;

@@ -20,6 +20,7 @@
 #include "cli/journal_history.h"
 #include "cli/journal_read.h"
 #include "cli/leftovers/run.h"
+#include "cli/list_marks.h"
 #include "cli/logpath.h"
 #include "cli/logproblem.h"
 #include "cli/options.h"
@@ -155,7 +156,7 @@ int PrintInventory(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptio
     if (!listed) return kExitListFailed;
     const cli::Listing& listing = merger.whole();
     if (options.json) std::printf("%s\n", cli::ListingJson(listing).c_str());
-    else std::fputs(cli::ListingText(listing, options.all).c_str(), stdout);
+    else std::fputs(cli::ListingText(cli::WithAmbiguityMarks(listing, host::CurrentMachine()), options.all).c_str(), stdout);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/run_listeners.h"
+#include "host/machine/codepage.h"
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
 
@@ -138,6 +139,7 @@ std::string ErrorText(int error) {
     case 5: return "access denied";
     case 16: return "the current directory";
     case 17: return "on another file system mounted in the drive";
+    case host::kErrAmbiguousName: return "ambiguous name (more than one entry answers to it)";
     case 1016: return "the hive could not be written";
     default: return "error " + std::to_string(error);
     }
@@ -276,7 +278,10 @@ bool KeptShared(const ItemOutcome& outcome) {
 namespace cli {
 namespace {
 
-std::string Json(const std::string& text) {
+// The text is ANSI, as the program and the platform speak it; the report is
+// UTF-8 of it.
+std::string Json(const std::string& ansi) {
+    const std::string text = host::codepage::AnsiToUtf8(ansi);
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
@@ -286,8 +291,7 @@ std::string Json(const std::string& text) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20 || c >= 0x80) {
-                // Control characters, and the code page's upper half read as Latin-1.
+            if (c < 0x20) {
                 char escaped[8];
                 std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
                 out += escaped;

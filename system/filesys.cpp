@@ -258,7 +258,10 @@ BOOL PathExists(LPCSTR path)
     if (!CopyPath(work, path))
         return FALSE;
     NormalizePath(work, Short);
-    return _dos_getfileattr(work, &attributes) == 0;
+    // A name that more than one file answers to names something: the path
+    // is listed, and the host refuses every change through it.
+    unsigned error = _dos_getfileattr(work, &attributes);
+    return error == 0 || error == DOSERR_DUPLICATE_NAME;
 }
 
 #define DOS_ERROR_NOT_READY 21

@@ -244,6 +244,7 @@ HFILE _lclose(HFILE file);
 #define DOSERR_INVALID_DRIVE 15
 #define DOSERR_CURRENT_DIRECTORY 16
 #define DOSERR_NO_MORE_FILES 18
+#define DOSERR_DUPLICATE_NAME 52
 
 // The DOS find block, 43 bytes: 21 bytes that carry the search from one call
 // to the next, then the entry found.

@@ -1,5 +1,6 @@
 // _dos_getfileattr and _dos_setfileattr, on 8.3 paths.
 #include "host/api/win16.h"
+#include "host/machine/changes.h"
 #include "host/machine/machine.h"
 
 unsigned _dos_getfileattr(LPCSTR path, unsigned* attributes) {
@@ -23,6 +24,7 @@ unsigned _dos_setfileattr(LPCSTR path, unsigned attributes) {
         return DOSERR_ACCESS_DENIED;
     host::Resolved resolved;
     const int error = machine->Resolve(path, host::NameMatch::Dos, &resolved);
-    if (error != host::kOk) return static_cast<unsigned>(error);
+    if (error != host::kOk)
+        return static_cast<unsigned>(host::RefuseUnresolved(host::ChangeKind::SetAttributes, resolved, error));
     return static_cast<unsigned>(machine->SetAttributes(resolved, attributes));
 }

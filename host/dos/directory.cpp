@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/api/win16.h"
+#include "host/machine/changes.h"
 #include "host/machine/machine.h"
 
 unsigned _dos_rmdir(LPCSTR path) {
@@ -10,7 +11,8 @@ unsigned _dos_rmdir(LPCSTR path) {
     if (machine == nullptr || path == nullptr) return DOSERR_PATH_NOT_FOUND;
     host::Resolved resolved;
     const int error = machine->Resolve(path, host::NameMatch::Dos, &resolved);
-    if (error != host::kOk) return static_cast<unsigned>(error);
+    if (error != host::kOk)
+        return static_cast<unsigned>(host::RefuseUnresolved(host::ChangeKind::RemoveDirectory, resolved, error));
     return static_cast<unsigned>(machine->RemoveDirectory(resolved));
 }
 

@@ -14,6 +14,7 @@
 #include "host/api/win16.h"
 #include "host/dos/dos_time.h"
 #include "host/kernel/shown_log.h"
+#include "host/machine/changes.h"
 #include "host/machine/machine.h"
 
 namespace {
@@ -123,6 +124,9 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
     if (error == host::kOk && !file.exists) error = host::kErrFileNotFound;
     if (error == host::kOk && (file.entry.attributes & host::kAttrDirectory)) error = host::kErrAccessDenied;
     if (error != host::kOk) {
+        // A deletion or a write through an ambiguous name is refused.
+        if (style & OF_DELETE) host::RefuseUnresolved(host::ChangeKind::DeleteFile, file, error);
+        else if (access != OF_READ) host::RefuseUnresolved(host::ChangeKind::WriteFile, file, error);
         FillRecord(record, fullPath, error, nullptr);
         return HFILE_ERROR;
     }

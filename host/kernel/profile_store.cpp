@@ -15,6 +15,7 @@
 #include "host/kernel/ini_mapping_entries.h"
 #include "host/kernel/profile_cache.h"
 #include "host/kernel/profile_text.h"
+#include "host/machine/changes.h"
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
 
@@ -28,13 +29,17 @@ struct ProfileFile {
 
 bool HasDirectory(const std::string& name) { return name.find_first_of("\\/:") != std::string::npos; }
 
-// False when there is no machine or a directory on the way is missing.
-bool Locate(const std::string& name, ProfileFile* file) {
+// False when there is no machine or a directory on the way is missing or
+// ambiguous; a file that is to be written through an ambiguous name is
+// noted as refused.
+bool Locate(const std::string& name, ProfileFile* file, bool toWrite = false) {
     file->machine = CurrentMachine();
     if (file->machine == nullptr) return false;
     const NameMatch match = file->machine->profile() == Profile::Win31 ? NameMatch::Dos : NameMatch::Win32;
     const std::string path = HasDirectory(name) ? name : file->machine->WindowsDirectory() + "\\" + name;
-    return file->machine->Resolve(path, match, &file->where) == kOk;
+    const int error = file->machine->Resolve(path, match, &file->where);
+    if (error != kOk && toWrite) RefuseUnresolved(ChangeKind::WriteFile, file->where, error);
+    return error == kOk;
 }
 
 // The file's indexed text; null when it is missing or cannot be read.
@@ -56,7 +61,7 @@ std::shared_ptr<const IndexedText> ProfileText(const std::string& name) {
 // otherwise left missing.
 bool Edit(const std::string& name, bool create, const std::function<bool(std::string*)>& change) {
     ProfileFile file;
-    if (!Locate(name, &file)) return false;
+    if (!Locate(name, &file, true)) return false;
     const std::shared_ptr<const IndexedText> read = ReadText(file);
     if (!read) {
         if (file.where.exists) return false;

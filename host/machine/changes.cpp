@@ -86,4 +86,9 @@ Change FileChange(ChangeKind kind, const Resolved& path) {
     return change;
 }
 
+int RefuseUnresolved(ChangeKind kind, const Resolved& path, int error) {
+    if (error == kErrAmbiguousName) NoteChangeAfter(FileChange(kind, path), error);
+    return error;
+}
+
 }  // namespace host

@@ -116,6 +116,12 @@ int FinishChange(const Change& change, int error);
 struct Resolved;
 Change FileChange(ChangeKind kind, const Resolved& path);
 
+// A change asked through a path that could not be resolved: when a name on
+// it is ambiguous (kErrAmbiguousName), the change is noted as refused with
+// that error, so that what asked for it is seen to fail and why; any other
+// error is a path that leads nowhere, and nothing is noted. Returns `error`.
+int RefuseUnresolved(ChangeKind kind, const Resolved& path, int error);
+
 }  // namespace host
 
 #endif

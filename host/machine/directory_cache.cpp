@@ -93,41 +93,30 @@ void RemoveFrom(Index& index, const std::string& key, const std::string* name) {
     if (names.empty()) index.erase(found);
 }
 
-// The first name of `key` in listing order; null when there is none.
-const std::string* FirstOf(const Index& index, const std::string& key) {
-    const auto found = index.find(key);
-    if (found == index.end()) return nullptr;
-    const std::string* best = nullptr;
-    for (const std::string* name : found->second) {
-        if (best == nullptr || names::ListsBefore(*name, *best)) best = name;
-    }
-    return best;
-}
-
 // A dry run's changes live in the overlay, which the disk functions apply:
 // while it holds any, names are found on the disk as they are there.
 bool DryRunChanged() { return !overlay::Empty(); }
 
-bool FindOnDisk(const std::string& directory, const std::string& name, NameMatch match, DirEntry* entry) {
-    if (disk::ReadEntry(directory, name, entry)) return true;
+// Whether `candidate` (a Linux name) answers to the folded `name`: by the
+// name it shows (Win32 only) or by its short name.
+bool AnswersTo(const std::string& candidate, const std::string& folded, NameMatch match) {
+    return (match == NameMatch::Win32 && names::FoldName(WindowsNameOf(candidate)) == folded) ||
+           names::FoldName(ShortNameOf(candidate)) == folded;
+}
+
+DirectoryCache::Answer FindOnDisk(const std::string& directory, const std::string& name, NameMatch match,
+                                  DirEntry* entry) {
     std::vector<std::string> candidates;
-    if (!disk::ReadNames(directory, &candidates)) return false;
-    const std::string folded = names::UpperAscii(name);
-    const std::string* best = nullptr;
-    int bestRank = 2;
+    if (!disk::ReadNames(directory, &candidates)) return DirectoryCache::Answer::Unreadable;
+    const std::string folded = names::FoldName(name);
+    const std::string* found = nullptr;
     for (const std::string& candidate : candidates) {
-        int rank = 2;
-        if (match == NameMatch::Win32 && names::UpperAscii(WindowsNameOf(candidate)) == folded) {
-            rank = 0;
-        } else if (names::UpperAscii(ShortNameOf(candidate)) == folded) {
-            rank = 1;
-        }
-        if (rank < bestRank || (rank == bestRank && rank < 2 && names::ListsBefore(candidate, *best))) {
-            best = &candidate;
-            bestRank = rank;
-        }
+        if (!AnswersTo(candidate, folded, match)) continue;
+        if (found != nullptr) return DirectoryCache::Answer::Ambiguous;
+        found = &candidate;
     }
-    return best != nullptr && disk::ReadEntry(directory, *best, entry);
+    if (found == nullptr || !disk::ReadEntry(directory, *found, entry)) return DirectoryCache::Answer::Missing;
+    return DirectoryCache::Answer::Found;
 }
 
 // An entry with its names only, as a listing first holds it.
@@ -164,8 +153,8 @@ struct DirectoryCache::Listing {
         if (!made) return;
         at->second.entry = NamesOf(name);
         const std::string* key = &at->first;
-        AddTo(byLong, names::UpperAscii(at->second.entry.longName), key);
-        AddTo(byShort, names::UpperAscii(at->second.entry.shortName), key);
+        AddTo(byLong, names::FoldName(at->second.entry.longName), key);
+        AddTo(byShort, names::FoldName(at->second.entry.shortName), key);
     }
 
     // The host names in listing order.
@@ -181,8 +170,8 @@ struct DirectoryCache::Listing {
         const auto at = entries.find(name);
         if (at == entries.end()) return;
         const std::string* key = &at->first;
-        RemoveFrom(byLong, names::UpperAscii(at->second.entry.longName), key);
-        RemoveFrom(byShort, names::UpperAscii(at->second.entry.shortName), key);
+        RemoveFrom(byLong, names::FoldName(at->second.entry.longName), key);
+        RemoveFrom(byShort, names::FoldName(at->second.entry.shortName), key);
         entries.erase(at);
     }
 };
@@ -308,31 +297,42 @@ DirectoryCache::Answer DirectoryCache::Find(const std::string& directory, const 
                                             NameMatch match, bool check, DirEntry* entry) {
     if (DryRunChanged()) {
         DirEntry found;
-        if (FindOnDisk(directory, name, match, &found)) {
-            if (entry != nullptr) *entry = std::move(found);
-            return Answer::Found;
-        }
-        return Answer::Missing;
+        const Answer answer = FindOnDisk(directory, name, match, &found);
+        if (answer == Answer::Found && entry != nullptr) *entry = std::move(found);
+        return answer;
     }
-    const std::string folded = names::UpperAscii(name);
+    const std::string folded = names::FoldName(name);
     // A name that is not there may have come since the directory was read.
     for (int attempt = 0; attempt < 2; ++attempt) {
         Listing* listing = attempt == 0 ? Get(directory) : Fresh(directory);
         if (listing == nullptr) return Answer::Unreadable;
-        while (true) {
-            const std::string* found = nullptr;
-            const auto exact = listing->entries.find(name);
-            if (exact != listing->entries.end()) found = &exact->first;
-            if (found == nullptr && match == NameMatch::Win32) found = FirstOf(listing->byLong, folded);
-            if (found == nullptr) found = FirstOf(listing->byShort, folded);
-            if (found == nullptr) break;
-            const Slot& slot = listing->entries.find(*found)->second;
+        // Every entry that answers to the name, by the name it shows or by
+        // its short name: one is the entry, more are none.
+        std::vector<std::string> candidates;
+        const auto add = [&](const Index& index) {
+            const auto found = index.find(folded);
+            if (found == index.end()) return;
+            for (const std::string* candidate : found->second)
+                if (std::find(candidates.begin(), candidates.end(), *candidate) == candidates.end())
+                    candidates.push_back(*candidate);
+        };
+        if (match == NameMatch::Win32) add(listing->byLong);
+        add(listing->byShort);
+        size_t present = 0;
+        DirEntry kept;
+        for (const std::string& candidate : candidates) {
+            const Slot& slot = listing->entries.find(candidate)->second;
             if (!check && slot.loaded) {
-                if (entry != nullptr) *entry = slot.entry;
-                return Answer::Found;
+                kept = slot.entry;
+                ++present;
+            } else if (Validate(*listing, directory, candidate, &kept)) {  // may drop the entry
+                ++present;
             }
-            const std::string longName = *found;  // Validate may drop the entry it names
-            if (Validate(*listing, directory, longName, entry)) return Answer::Found;
+        }
+        if (present > 1) return Answer::Ambiguous;
+        if (present == 1) {
+            if (entry != nullptr) *entry = std::move(kept);
+            return Answer::Found;
         }
     }
     return Answer::Missing;

@@ -1,6 +1,6 @@
 // The directories of the image as this run has read them: each directory's
-// names are read once (one pass of getdents), indexed by the folded long name
-// and by the folded short name, and kept true by the machine's own changes
+// names are read once (one pass of getdents), indexed by the folded name it
+// shows (ANSI) and by the folded short name, and kept true by the machine's own changes
 // (a file made, written, re-attributed or deleted, a directory made or
 // removed), so a name is found without reading the directory again, however
 // large it is.
@@ -35,13 +35,16 @@ public:
     DirectoryCache(const DirectoryCache&) = delete;
     DirectoryCache& operator=(const DirectoryCache&) = delete;
 
-    enum class Answer { Found, Missing, Unreadable };
+    enum class Answer { Found, Missing, Unreadable, Ambiguous };
 
-    // The entry of `directory` that `name` stands for: an exact name on the
-    // disk wins; then a long name in another case (Win32 only); then a short
-    // name. Equal candidates go by the listing order. Unreadable when the
-    // directory cannot be listed. Without `check` an entry already read is
-    // taken as it was (for the directories on the way to a path's last name).
+    // The entry of `directory` that `name` (ANSI) stands for: the one whose
+    // shown name (Win32 only) or short name is `name` in the code page's
+    // letter case. Ambiguous when more than one entry answers to it (two
+    // Linux names that differ only in case, a long name and another's short
+    // name, two long names with one short name): none of them is the entry.
+    // Unreadable when the directory cannot be listed. Without `check` an
+    // entry already read is taken as it was (for the directories on the way
+    // to a path's last name).
     Answer Find(const std::string& directory, const std::string& name, NameMatch match, bool check,
                 DirEntry* entry);
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "host/machine/codepage.h"
 #include "host/machine/disk.h"
 #include "host/machine/machine_state.h"
 #include "host/machine/names.h"
@@ -103,6 +104,10 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
                      ", which holds the machine image's own registry and devices; it is never a drive";
         return nullptr;
     }
+
+    // The names of the disk are UTF-8; the program sees them in the code
+    // page the image was made in.
+    codepage::Use(codepage::ImageCodePage(disk::Join(realPrefix, "system.reg")));
 
     std::unique_ptr<Machine> machine(new Machine());
     machine->state_->prefix = prefix;

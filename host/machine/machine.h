@@ -52,6 +52,11 @@ enum : int {
     // LeftOutDrives): what stands on it cannot be looked at (DOS "drive
     // not ready"), which is not to say it is not there.
     kErrNotReady = 21,
+    // More than one entry answers to a name of the path (two Linux names
+    // that differ only in letter case, or two long names with one short
+    // name): nothing is read, changed or entered through it. The number is
+    // DOS's "duplicate name".
+    kErrAmbiguousName = 52,
 };
 
 // One entry of a directory.
@@ -223,7 +228,8 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// The stable 8.3 short name of a long name, as Wine forms it.
+// The stable 8.3 short name of a name on the Linux disk (UTF-8), as Wine
+// forms it.
 std::string ShortNameOf(const std::string& longName);
 // True when `name` is already a legal 8.3 name.
 bool IsLegal83(const std::string& name);
@@ -233,7 +239,12 @@ bool IsLegal83(const std::string& name);
 // which Windows would drop. Such a name, pasted into a path, would name
 // nothing or something else (x\..\..\windows); the short name leads back
 // to the entry itself.
+// The name is shown in the ANSI code page (host/machine/codepage.h); one
+// that is not valid UTF-8 or holds a character the code page has not is
+// shown by its short name too.
 std::string WindowsNameOf(const std::string& hostName);
+// The name on the Linux disk of a name the program gives (ANSI).
+std::string HostNameOf(const std::string& windowsName);
 
 // The machine the platform functions act on; null until one is installed.
 Machine* CurrentMachine();

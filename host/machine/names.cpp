@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "host/machine/codepage.h"
+
 namespace host::names {
 
 char UpperAscii(char c) {
@@ -15,10 +17,16 @@ std::string UpperAscii(const std::string& text) {
     return upper;
 }
 
+std::string FoldName(const std::string& ansi) {
+    std::string folded = ansi;
+    for (char& c : folded) c = static_cast<char>(codepage::Upper(static_cast<unsigned char>(c)));
+    return folded;
+}
+
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return codepage::Upper(static_cast<unsigned char>(x)) == codepage::Upper(static_cast<unsigned char>(y));
+           });
 }
 
 bool ListsBefore(const std::string& a, const std::string& b) {

@@ -1,5 +1,5 @@
-// Name handling shared by the machine's files: ASCII case folding (the
-// image's names are matched without regard to case, as Windows does), the
+// Name handling shared by the machine's files: case folding (the image's
+// names are matched without regard to case, as Windows does), the
 // DOS device names, and the order in which directories are listed.
 #ifndef QUARN_HOST_MACHINE_NAMES_H
 #define QUARN_HOST_MACHINE_NAMES_H
@@ -10,6 +10,10 @@ namespace host::names {
 
 char UpperAscii(char c);
 std::string UpperAscii(const std::string& text);
+// Names the program gives, in the ANSI code page: upper-cased as the code
+// page's letters are (host/machine/codepage.h), so "CAF\xC9.TXT" folds as
+// "Caf\xE9.txt" does; and compared so.
+std::string FoldName(const std::string& ansi);
 bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 
 // The listing order: by name without regard to case, ties by bytes, so that

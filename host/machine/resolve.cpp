@@ -50,14 +50,12 @@ void ApplyComponents(std::string_view text, NameMatch match, std::vector<std::st
 // The entry of `directory` that `name` stands for, as the directory cache
 // finds it (looked at on the disk again for the path's last name); a
 // directory that cannot be listed still yields an exact name.
-bool FindEntry(DirectoryCache& directories, const std::string& directory, const std::string& name,
-               NameMatch match, bool last, DirEntry* entry) {
-    switch (directories.Find(directory, name, match, last, entry)) {
-        case DirectoryCache::Answer::Found: return true;
-        case DirectoryCache::Answer::Missing: return false;
-        case DirectoryCache::Answer::Unreadable: break;
-    }
-    return disk::ReadEntry(directory, name, entry);
+DirectoryCache::Answer FindEntry(DirectoryCache& directories, const std::string& directory,
+                                 const std::string& name, NameMatch match, bool last, DirEntry* entry) {
+    const DirectoryCache::Answer answer = directories.Find(directory, name, match, last, entry);
+    if (answer != DirectoryCache::Answer::Unreadable) return answer;
+    return disk::ReadEntry(directory, HostNameOf(name), entry) ? DirectoryCache::Answer::Found
+                                                               : DirectoryCache::Answer::Missing;
 }
 
 std::string DriveText(char drive) { return std::string(1, drive) + ":"; }
@@ -161,7 +159,24 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
         // entry: such an entry is found by the name it shows, its short name.
         const bool matchable = !names::HasWildcard(name) && names::IsCreatableName(name) &&
                                (match == NameMatch::Win32 || IsLegal83(name));
-        const bool found = matchable && FindEntry(state_->directories, *hostDir, name, match, last, &entry);
+        DirectoryCache::Answer answer =
+            matchable ? FindEntry(state_->directories, *hostDir, name, match, last, &entry)
+                      : DirectoryCache::Answer::Missing;
+        // The DOS services find no long name; one that two entries answer
+        // to is still no path to anything, on any host.
+        if (!matchable && match == NameMatch::Dos && !names::HasWildcard(name) && names::IsCreatableName(name) &&
+            state_->directories.Find(*hostDir, name, NameMatch::Win32, false, nullptr) ==
+                DirectoryCache::Answer::Ambiguous)
+            answer = DirectoryCache::Answer::Ambiguous;
+        if (answer == DirectoryCache::Answer::Ambiguous) {
+            // Which of the entries the path means cannot be told: it leads
+            // to none of them, and names no new entry either.
+            out->hostPath.clear();
+            out->windowsPath.clear();
+            out->shortPath.clear();
+            return kErrAmbiguousName;
+        }
+        const bool found = answer == DirectoryCache::Answer::Found;
         if (!last) {
             if (!found || entry.isLink || (entry.attributes & kAttrDirectory) == 0)
                 return kErrPathNotFound;
@@ -181,7 +196,7 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
             // What a new entry of this name would be called: DOS writes its
             // names in capitals.
             const std::string newName = match == NameMatch::Dos ? names::UpperAscii(name) : name;
-            out->hostPath = disk::Join(*hostDir, newName);
+            out->hostPath = disk::Join(*hostDir, HostNameOf(newName));
             out->windowsPath += "\\" + newName;
             out->shortPath += "\\" + newName;
         }

@@ -69,15 +69,6 @@ TEST_F(ResolveTest, ShortPathNamesEachComponent) {
     EXPECT_EQ(resolved.hostPath, image.HostPath("drive_c/Program Files/Quarn/App.exe"));
 }
 
-TEST_F(ResolveTest, AnExactNameWinsOverAnotherCase) {
-    image.Write("drive_c/APP/README.TXT", "upper");
-    host::Resolved resolved;
-    ASSERT_EQ(machine->Resolve("C:\\APP\\README.TXT", NameMatch::Win32, &resolved), host::kOk);
-    EXPECT_EQ(resolved.entry.longName, "README.TXT");
-    ASSERT_EQ(machine->Resolve("C:\\APP\\readme.txt", NameMatch::Dos, &resolved), host::kOk);
-    EXPECT_EQ(resolved.entry.longName, "readme.txt");
-}
-
 TEST_F(ResolveTest, DotDotStopsAtTheDriveRoot) {
     host::Resolved resolved;
     ASSERT_EQ(machine->Resolve("C:\\..\\..\\APP\\..\\..\\windows", NameMatch::Win32, &resolved),

@@ -9,9 +9,14 @@
 // Wine 8.0 gives it back as is from GetShortPathNameA and leaves the
 // alternate name of FindFirstFileA empty, since the name needs none. DOS
 // shows every name in capitals; the DOS services upper-case it.
+//
+// The hash is taken over the Linux name as Wine reads it into UTF-16 (its
+// UTF-8 decoded, a broken sequence as U+FFFD), so that "Caf\xC3\xA9.txt"
+// and the ANSI "Caf\xE9.txt" a program names it by share one short name.
 #include <cstdint>
 #include <string>
 
+#include "host/machine/codepage.h"
 #include "host/machine/machine.h"
 #include "host/machine/names.h"
 
@@ -31,47 +36,8 @@ bool IsInvalid83Char(char16_t c) {
     }
 }
 
-// The name as UTF-16 code units, which is what Wine hashes. Bytes that are
-// not valid UTF-8 count as Latin-1 characters.
-std::u16string DecodeName(const std::string& name) {
-    std::u16string units;
-    size_t i = 0;
-    while (i < name.size()) {
-        const auto lead = static_cast<unsigned char>(name[i]);
-        const int extra = lead < 0x80                   ? 0
-                          : lead >= 0xC2 && lead < 0xE0 ? 1
-                          : lead >= 0xE0 && lead < 0xF0 ? 2
-                          : lead >= 0xF0 && lead < 0xF5 ? 3
-                                                        : -1;
-        uint32_t code = lead & (0x7F >> (extra + 1));
-        bool valid = extra > 0 && i + extra < name.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(name[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            units.push_back(lead);
-            ++i;
-        } else if (code >= 0x10000) {
-            code -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-            i += extra + 1;
-        } else {
-            units.push_back(static_cast<char16_t>(code));
-            i += extra + 1;
-        }
-    }
-    return units;
-}
-
-// Lower case for the hash: ASCII and the Latin-1 letters.
-char16_t LowerForHash(char16_t c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<char16_t>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
-    return c;
-}
+// Lower case for the hash, as Wine folds the UTF-16 name it hashes.
+char16_t LowerForHash(char16_t c) { return codepage::LowerUnit(c); }
 
 char VisibleChar(char16_t c) {
     if (IsInvalid83Char(c) || c == '.' || c == '~') return '_';
@@ -98,14 +64,19 @@ bool IsLegal83(const std::string& name) {
 }
 
 std::string WindowsNameOf(const std::string& hostName) {
-    const bool droppedEnd = !hostName.empty() && (hostName.back() == '.' || hostName.back() == ' ');
-    if (names::IsCreatableName(hostName) && !droppedEnd) return hostName;
+    std::string ansi;
+    if (!codepage::Utf8ToAnsi(hostName, &ansi)) return ShortNameOf(hostName);
+    const bool droppedEnd = !ansi.empty() && (ansi.back() == '.' || ansi.back() == ' ');
+    if (names::IsCreatableName(ansi) && !droppedEnd) return ansi;
     return ShortNameOf(hostName);
 }
 
+std::string HostNameOf(const std::string& windowsName) { return codepage::AnsiToUtf8(windowsName); }
+
 std::string ShortNameOf(const std::string& longName) {
     if (IsLegal83(longName)) return longName;
-    const std::u16string units = DecodeName(longName);
+    std::u16string units;
+    codepage::DecodeUtf8(longName, &units);
     if (units.empty()) return longName;
 
     uint16_t hash = 0xBEEF;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/ddeml/dde_server.h"
+#include "host/machine/changes.h"
 #include "host/machine/names.h"
 #include "host/progman/progman_commands.h"
 #include "host/progman/progman_text.h"
@@ -109,6 +110,14 @@ private:
             *outcome = "no active group";
             return false;
         }
+        if (group.ambiguous) {
+            // The item may be in either folder: nothing is deleted.
+            Resolved file;
+            const std::string path = group.path + "\\" + name + ".lnk";
+            RefuseUnresolved(ChangeKind::DeleteFile, file, machine.Resolve(path, NameMatch::Win32, &file));
+            *outcome = "cannot delete " + path + ": more than one folder answers to " + Quoted(group.name);
+            return false;
+        }
         for (const StartMenuItem& item : group.items) {
             if (!names::EqualsIgnoringCase(item.name, name)) continue;
             if (!DeleteShortcut(machine, item.path)) {
@@ -133,7 +142,9 @@ private:
         // so nothing in it is ever lost with the folder.
         Resolved folder;
         std::vector<DirEntry> left;
-        if (machine.Resolve(group.path, NameMatch::Win32, &folder) != kOk || machine.List(folder, &left) != kOk ||
+        const int resolved = machine.Resolve(group.path, NameMatch::Win32, &folder);
+        if (resolved != kOk) RefuseUnresolved(ChangeKind::RemoveDirectory, folder, resolved);
+        if (resolved != kOk || machine.List(folder, &left) != kOk ||
             !left.empty() || machine.RemoveDirectory(folder) != kOk) {
             *outcome = "kept " + group.path + ": it is not empty";
             return false;
@@ -144,8 +155,9 @@ private:
 
     static bool DeleteShortcut(Machine& machine, const std::string& path) {
         Resolved file;
-        return machine.Resolve(path, NameMatch::Win32, &file) == kOk && file.exists &&
-               machine.DeleteFile(file) == kOk;
+        const int resolved = machine.Resolve(path, NameMatch::Win32, &file);
+        if (resolved != kOk) RefuseUnresolved(ChangeKind::DeleteFile, file, resolved);
+        return resolved == kOk && file.exists && machine.DeleteFile(file) == kOk;
     }
 
     ProgramManagerOptions options_;

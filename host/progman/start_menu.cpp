@@ -82,6 +82,8 @@ bool ReadGroup(const Machine& machine, const std::string& name, StartMenuGroup* 
         StartMenuGroup read;
         read.name = entry.longName;
         read.path = programs + "\\" + entry.longName;
+        Resolved folder;
+        read.ambiguous = machine.Resolve(read.path, NameMatch::Win32, &folder) == kErrAmbiguousName;
         for (const DirEntry& file : Entries(machine, read.path)) {
             if ((file.attributes & kAttrDirectory) != 0 || !IsShortcutName(file.longName) ||
                 HoldsSeparator(file.longName))

@@ -30,6 +30,10 @@ struct StartMenuGroup {
     std::string name;      // the folder's name, as on the disk
     std::string path;      // its Windows path
     std::vector<StartMenuItem> items;  // in listing order
+    // Another folder answers to the name too (it differs only in letter
+    // case): which one is the group cannot be told, so none of its items
+    // is read, and nothing in it is changed.
+    bool ambiguous = false;
 };
 
 // The names of the groups, in listing order. Folders that are links are

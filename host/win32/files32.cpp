@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "host/machine/changes.h"
 #include "host/machine/machine.h"
 #include "host/win32/files32.h"
 #include "host/win32/wildcard32.h"
@@ -29,10 +30,13 @@ Searches& TheSearches() {
     return searches;
 }
 
-bool ResolveExisting(LPCSTR path, Resolved* resolved) {
+// A change through a path with an ambiguous name is noted as refused.
+bool ResolveExisting(LPCSTR path, Resolved* resolved, ChangeKind change) {
     Machine* machine = CurrentMachine();
-    return machine != nullptr && path != nullptr &&
-           machine->Resolve(path, NameMatch::Win32, resolved) == kOk && resolved->exists;
+    if (machine == nullptr || path == nullptr) return false;
+    const int error = machine->Resolve(path, NameMatch::Win32, resolved);
+    if (error != kOk) RefuseUnresolved(change, *resolved, error);
+    return error == kOk && resolved->exists;
 }
 
 DWORD Win32Attributes(unsigned dosAttributes) {
@@ -120,18 +124,20 @@ std::vector<DirEntry> Find(const std::string& pattern) {
 
 DWORD RemoveDirectory32(LPCSTR path) {
     Resolved resolved;
-    return ResolveExisting(path, &resolved) && CurrentMachine()->RemoveDirectory(resolved) == kOk;
+    return ResolveExisting(path, &resolved, ChangeKind::RemoveDirectory) &&
+           CurrentMachine()->RemoveDirectory(resolved) == kOk;
 }
 
 DWORD DeleteFile32(LPCSTR path) {
     Resolved resolved;
-    if (!ResolveExisting(path, &resolved) || (resolved.entry.attributes & kAttrDirectory) != 0) return FALSE;
+    if (!ResolveExisting(path, &resolved, ChangeKind::DeleteFile) || (resolved.entry.attributes & kAttrDirectory) != 0)
+        return FALSE;
     return CurrentMachine()->DeleteFile(resolved) == kOk;
 }
 
 DWORD SetFileAttributes32(LPCSTR path, DWORD attributes) {
     Resolved resolved;
-    if (!ResolveExisting(path, &resolved)) return FALSE;
+    if (!ResolveExisting(path, &resolved, ChangeKind::SetAttributes)) return FALSE;
     unsigned kept = attributes == FILE_ATTRIBUTE_NORMAL
                         ? 0
                         : attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |

@@ -20,7 +20,7 @@ constexpr char kDosQm = '>';
 constexpr char kDosDot = '"';
 
 std::string Expression(const std::string& pattern) {
-    std::string p = names::UpperAscii(pattern);
+    std::string p = names::FoldName(pattern);
     size_t end = p.size();
     while (end > 0 && p[end - 1] == '.') --end;
     const bool hadDot = end < p.size();
@@ -44,7 +44,7 @@ std::string Expression(const std::string& pattern) {
 class Matcher {
 public:
     Matcher(const std::string& expression, const std::string& name)
-        : p_(expression), n_(names::UpperAscii(name)), tried_((p_.size() + 1) * (n_.size() + 1), false) {
+        : p_(expression), n_(names::FoldName(name)), tried_((p_.size() + 1) * (n_.size() + 1), false) {
         lastDot_ = n_.rfind('.');
     }
     bool Match(size_t pi, size_t ni) {
