@@ -253,7 +253,10 @@ BOOL PathExists(LPCSTR path)
         FindRecord record;
         BOOL found = SysFindFirst(work, SEARCH_ATTRIBUTES, &record) == 0;
         SysFindClose(&record);
-        return found;
+        // A search finds no name that more than one file answers to; the
+        // DOS way below tells such a name from a missing one.
+        if (found)
+            return TRUE;
     }
     if (!CopyPath(work, path))
         return FALSE;
