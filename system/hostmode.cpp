@@ -3,12 +3,7 @@
 short hostMode = Win16;
 Win32Bridge win32Bridge;
 
-struct Win32EntryName {
-    const char* name;
-    BOOL inAdvapi32;
-};
-
-static const Win32EntryName entryNames[WIN32_ENTRY_COUNT] = {
+const Win32EntryName win32EntryNames[WIN32_ENTRY_COUNT] = {
     {"RemoveDirectoryA", FALSE},
     {"DeleteFileA", FALSE},
     {"SetFileAttributesA", FALSE},
@@ -51,9 +46,9 @@ void DetectHostMode(void)
         return;
 
     for (int index = 0; index < WIN32_ENTRY_COUNT; index++) {
-        DWORD module = entryNames[index].inAdvapi32 ? win32Bridge.advapi32Module
+        DWORD module = win32EntryNames[index].inAdvapi32 ? win32Bridge.advapi32Module
                                                     : win32Bridge.kernel32Module;
-        win32Bridge.entries[index] = win32Bridge.getProcAddress32W(module, entryNames[index].name);
+        win32Bridge.entries[index] = win32Bridge.getProcAddress32W(module, win32EntryNames[index].name);
         if (win32Bridge.entries[index] == 0)
             return;
     }

@@ -61,6 +61,13 @@ struct Win32CallShape {
 };
 extern const Win32CallShape win32CallShapes[WIN32_ENTRY_COUNT];
 
+// The name each bridge entry is resolved by, and its module.
+struct Win32EntryName {
+    const char* name;
+    BOOL inAdvapi32;
+};
+extern const Win32EntryName win32EntryNames[WIN32_ENTRY_COUNT];
+
 // Calls bridge entry `index` (a Win32Entry) with its parameters, shaped as
 // win32CallShapes says.
 DWORD CallWin32Entry(int index, ...);
