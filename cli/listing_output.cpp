@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/machine/codepage.h"
+#include "cli/json_text.h"
 
 namespace cli {
 
@@ -80,27 +80,5 @@ std::string FoundLogJson(const std::string& windowsPath, const std::string& titl
     return "{\"path\": " + JsonString(windowsPath) + ", \"title\": " + JsonString(title) + "}";
 }
 
-std::string JsonString(const std::string& ansi) {
-    const std::string text = host::codepage::AnsiToUtf8(ansi);
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
 
 }  // namespace cli

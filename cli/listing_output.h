@@ -33,9 +33,6 @@ std::string ListingJson(const Listing& listing);
 // --find --json: one line per log, {"path": ..., "title": ...}.
 std::string FoundLogJson(const std::string& windowsPath, const std::string& title);
 
-// A JSON string of a text in the program's code page: UTF-8 of it.
-std::string JsonString(const std::string& text);
-
 }  // namespace cli
 
 #endif

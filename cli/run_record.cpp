@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <sstream>
 
+#include "cli/json_text.h"
 #include "cli/run_listeners.h"
 #include "host/machine/codepage.h"
 #include "host/machine/machine.h"
@@ -278,30 +279,6 @@ bool KeptShared(const ItemOutcome& outcome) {
 namespace cli {
 namespace {
 
-// The text is ANSI, as the program and the platform speak it; the report is
-// UTF-8 of it.
-std::string Json(const std::string& ansi) {
-    const std::string text = host::codepage::AnsiToUtf8(ansi);
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -340,7 +317,7 @@ bool ChangedLines(const host::Change& change, std::vector<std::string>* before, 
 
 std::string JsonList(const std::vector<std::string>& items) {
     std::string out = "[";
-    for (size_t i = 0; i < items.size(); i++) out += (i > 0 ? ", " : "") + Json(items[i]);
+    for (size_t i = 0; i < items.size(); i++) out += (i > 0 ? ", " : "") + JsonString(items[i]);
     return out + "]";
 }
 
@@ -371,8 +348,8 @@ std::string WithoutTerminators(std::string text) {
 // A registry value as data: {"type": "dword", "data": 2}.
 std::string ValueJson(uint32_t type, const std::string& data) {
     switch (type) {
-    case host::kRegTypeSz: return "{\"type\": \"sz\", \"data\": " + Json(WithoutTerminators(data)) + "}";
-    case 2: return "{\"type\": \"expand-sz\", \"data\": " + Json(WithoutTerminators(data)) + "}";
+    case host::kRegTypeSz: return "{\"type\": \"sz\", \"data\": " + JsonString(WithoutTerminators(data)) + "}";
+    case 2: return "{\"type\": \"expand-sz\", \"data\": " + JsonString(WithoutTerminators(data)) + "}";
     case 7: {
         std::vector<std::string> strings;
         const std::string all = WithoutTerminators(data);
@@ -392,7 +369,7 @@ std::string ValueJson(uint32_t type, const std::string& data) {
         break;
     default: break;
     }
-    return "{\"type\": " + std::to_string(type) + ", \"hex\": " + Json(Hex(data)) + "}";
+    return "{\"type\": " + std::to_string(type) + ", \"hex\": " + JsonString(Hex(data)) + "}";
 }
 
 // A file's or key's state as data: {"bytes": 1423, "attributes": 32}.
@@ -411,11 +388,11 @@ std::string FiguresJson(int64_t bytes, int attributes, bool link, int values, in
 
 std::string ChangeJson(const RecordedChange& recorded) {
     const host::Change& change = recorded.change;
-    std::string out = "{\"change\": " + Json(host::ChangeKindName(change.kind)) + ", \"path\": " + Json(change.path);
+    std::string out = "{\"change\": " + JsonString(host::ChangeKindName(change.kind)) + ", \"path\": " + JsonString(change.path);
     const bool value = change.kind == host::ChangeKind::SetValue || change.kind == host::ChangeKind::DeleteValue;
     std::string before, after;
     if (value) {
-        out += ", \"value\": " + Json(change.valueName);
+        out += ", \"value\": " + JsonString(change.valueName);
         if (change.hadOld) before = ValueJson(change.oldType, change.oldData);
         if (change.kind == host::ChangeKind::SetValue) after = ValueJson(change.newType, change.newData);
     } else {
@@ -451,26 +428,26 @@ const char* WhyName(RunReason why) {
 }
 
 std::string OutcomeJson(const ItemOutcome& outcome) {
-    std::string out = "{\"phase\": " + Json(outcome.phase) + ", \"item\": " + Json(outcome.item);
-    out += ", \"result\": " + Json(outcome.result) + ", \"reason\": " + Json(outcome.reason);
+    std::string out = "{\"phase\": " + JsonString(outcome.phase) + ", \"item\": " + JsonString(outcome.item);
+    out += ", \"result\": " + JsonString(outcome.result) + ", \"reason\": " + JsonString(outcome.reason);
     const std::string why = outcome.result == "failed" ? "refused"
                             : outcome.result == "skipped" && outcome.reason == "already as before"
                                 ? "already-as-before"
                                 : WhyName(outcome.why);
-    if (!why.empty()) out += ", \"why\": " + Json(why);
+    if (!why.empty()) out += ", \"why\": " + JsonString(why);
     if (outcome.why == RunSharedCountLowered && outcome.result == "kept")
         out += ", \"shared-count\": {\"before\": " + std::to_string(outcome.countBefore) +
                ", \"after\": " + std::to_string(outcome.countAfter) + "}";
     if (outcome.why == RunNotEmpty && outcome.result == "kept")
         out += ", \"files-left\": " + std::to_string(outcome.filesLeft);
-    if (!outcome.answeredBy.empty()) out += ", \"answered-by\": " + Json(outcome.answeredBy);
-    if (!outcome.path.empty()) out += ", \"path\": " + Json(outcome.path);
+    if (!outcome.answeredBy.empty()) out += ", \"answered-by\": " + JsonString(outcome.answeredBy);
+    if (!outcome.path.empty()) out += ", \"path\": " + JsonString(outcome.path);
     out += ", \"changes\": [";
     for (size_t i = 0; i < outcome.changes.size(); i++) out += (i > 0 ? ", " : "") + ChangeJson(outcome.changes[i]);
     return out + "]}";
 }
 
-std::string JsonOrNull(const std::string& text) { return text.empty() ? "null" : Json(text); }
+std::string JsonOrNull(const std::string& text) { return text.empty() ? "null" : JsonString(text); }
 
 const char* TypeName(int type) {
     switch (type) {
@@ -486,12 +463,12 @@ std::string HeaderJson(const ReportHeader& header) {
     const Recorder& recorder = TheRecorder();
     const char* type = TypeName(recorder.type);
     return "{\"run\": {\"report-version\": " + std::to_string(kReportVersion) +
-           ", \"program-version\": " + Json(header.programVersion) + ", \"image\": " + Json(header.image) +
+           ", \"program-version\": " + JsonString(header.programVersion) + ", \"image\": " + JsonString(header.image) +
            ", \"log\": " + JsonOrNull(recorder.logPath) + ", \"log-linux\": " + JsonOrNull(recorder.logLinuxPath) +
-           ", \"title\": " + JsonOrNull(recorder.title) + ", \"host\": " + Json(header.host) +
-           ", \"type\": " + (type != nullptr ? Json(type) : "null") + ", \"dry-run\": " +
+           ", \"title\": " + JsonOrNull(recorder.title) + ", \"host\": " + JsonString(header.host) +
+           ", \"type\": " + (type != nullptr ? JsonString(type) : "null") + ", \"dry-run\": " +
            (header.dryRun ? "true" : "false") + ", \"journal\": " + JsonOrNull(header.journal) +
-           ", \"shared\": " + Json(header.shared) + ", \"answers\": " + JsonOrNull(header.answers) + "}}";
+           ", \"shared\": " + JsonString(header.shared) + ", \"answers\": " + JsonOrNull(header.answers) + "}}";
 }
 
 std::string ClosingJson(const ReportClosing& closing) {
@@ -652,7 +629,7 @@ std::string ReportText(const ReportHeader& header, const ReportClosing& closing)
     bool first = true;
     for (const char* result : {"done", "would", "kept", "failed", "skipped"}) {
         auto found = totals.results.find(result);
-        out << (first ? "" : ", ") << Json(result) << ": " << (found == totals.results.end() ? 0 : found->second);
+        out << (first ? "" : ", ") << JsonString(result) << ": " << (found == totals.results.end() ? 0 : found->second);
         first = false;
     }
     out << ", \"files\": " << totals.files << ", \"directories\": " << totals.directories

@@ -1,32 +1,13 @@
 #include "cli/undo_report.h"
 
+#include "cli/json_text.h"
+
 #include <map>
 
 namespace cli {
 
 namespace {
 
-std::string Json(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
 
 std::map<std::string, int> Count(const std::vector<UndoOutcome>& outcomes) {
     std::map<std::string, int> counts;
@@ -59,8 +40,8 @@ void PrintUndoOutcomes(const std::vector<UndoOutcome>& outcomes, std::FILE* out)
 std::string UndoReportText(const std::vector<UndoOutcome>& outcomes) {
     std::string text;
     for (const UndoOutcome& outcome : outcomes)
-        text += "{\"phase\": \"undo\", \"change\": " + Json(outcome.change) + ", \"item\": " + Json(outcome.where) +
-                ", \"result\": " + Json(outcome.result) + ", \"reason\": " + Json(outcome.reason) + "}\n";
+        text += "{\"phase\": \"undo\", \"change\": " + JsonString(outcome.change) + ", \"item\": " + JsonString(outcome.where) +
+                ", \"result\": " + JsonString(outcome.result) + ", \"reason\": " + JsonString(outcome.reason) + "}\n";
     std::map<std::string, int> counts = Count(outcomes);
     text += "{\"totals\": {";
     bool first = true;

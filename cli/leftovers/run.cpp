@@ -7,6 +7,7 @@
 
 #include "cli/find_logs.h"
 #include "cli/journal.h"
+#include "cli/json_text.h"
 #include "cli/journal_history.h"
 #include "cli/leftovers/dialog.h"
 #include "cli/leftovers/find.h"
@@ -53,36 +54,6 @@ struct ChangeCollector final : host::ChangeObserver {
     void After(const host::Change& change, int error) override { changes.emplace_back(change, error); }
 };
 
-// ANSI (code page 1252) text as a JSON string of UTF-8.
-std::string Json(const std::string& text) {
-    static const char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            const char16_t unit = c < 0xA0 ? kHigh[c - 0x80] : c;
-            if (unit < 0x800) {
-                out += static_cast<char>(0xC0 | (unit >> 6));
-            } else {
-                out += static_cast<char>(0xE0 | (unit >> 12));
-                out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            }
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    }
-    return out + "\"";
-}
 
 std::string ChangeText(const host::Change& change) {
     std::string line = std::string(host::ChangeKindName(change.kind)) + " " + change.path;
@@ -220,15 +191,15 @@ int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
         }
         std::string changes;
         for (const auto& [change, code] : collector.changes) {
-            changes += (changes.empty() ? "" : ", ") + std::string("{\"change\": ") + Json(host::ChangeKindName(change.kind)) +
-                       ", \"path\": " + Json(change.path) +
-                       (change.valueName.empty() ? "" : ", \"value\": " + Json(change.valueName)) +
+            changes += (changes.empty() ? "" : ", ") + std::string("{\"change\": ") + JsonString(host::ChangeKindName(change.kind)) +
+                       ", \"path\": " + JsonString(change.path) +
+                       (change.valueName.empty() ? "" : ", \"value\": " + JsonString(change.valueName)) +
                        (code != 0 ? ", \"error\": " + std::to_string(code) : "") + "}";
             if (code == 0) changesList += "  " + ChangeText(change) + "\n";
         }
-        report += "{\"phase\": \"leftover\", \"kind\": " + Json(KindName(leftover.kind)) + ", \"item\": " +
-                  Json(leftover.where) + ", \"result\": " + Json(result) +
-                  (why.empty() ? "" : ", \"reason\": " + Json(why)) + ", \"changes\": [" + changes + "]}\n";
+        report += "{\"phase\": \"leftover\", \"kind\": " + JsonString(KindName(leftover.kind)) + ", \"item\": " +
+                  JsonString(leftover.where) + ", \"result\": " + JsonString(result) +
+                  (why.empty() ? "" : ", \"reason\": " + JsonString(why)) + ", \"changes\": [" + changes + "]}\n";
     }
     host::SetChangeObserver(host::ObserverSlot::Report, nullptr);
     if (!cleanUp.journal.empty()) FinishJournal();
@@ -238,12 +209,12 @@ int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
     const int status = tally.failed > 0 ? 6 : 0;
     if (!cleanUp.reportFile.empty()) {
         // The rows an uninstall's report begins and ends with, for a clean-up.
-        report = "{\"run\": {\"report-version\": 2, \"program-version\": " + Json(QUARN_VERSION) +
-                 ", \"image\": " + Json(machine.prefix()) + ", \"kind\": \"leftovers\", \"leftovers-of\": " +
-                 Json(cleanUp.uninstallJournal) + ", \"log\": " + Json(run.log) + ", \"title\": " + Json(run.title) +
-                 ", \"host\": " + Json(host::ProfileName(machine.profile())) +
+        report = "{\"run\": {\"report-version\": 2, \"program-version\": " + JsonString(QUARN_VERSION) +
+                 ", \"image\": " + JsonString(machine.prefix()) + ", \"kind\": \"leftovers\", \"leftovers-of\": " +
+                 JsonString(cleanUp.uninstallJournal) + ", \"log\": " + JsonString(run.log) + ", \"title\": " + JsonString(run.title) +
+                 ", \"host\": " + JsonString(host::ProfileName(machine.profile())) +
                  ", \"dry-run\": " + (cleanUp.dryRun ? "true" : "false") +
-                 ", \"journal\": " + (cleanUp.journal.empty() ? std::string("null") : Json(cleanUp.journal)) + "}}\n" +
+                 ", \"journal\": " + (cleanUp.journal.empty() ? std::string("null") : JsonString(cleanUp.journal)) + "}}\n" +
                  report;
         report += "{\"totals\": {\"files\": " + std::to_string(tally.files) +
                   ", \"directories\": " + std::to_string(tally.directories) +
