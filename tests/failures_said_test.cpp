@@ -46,16 +46,17 @@ struct SaidCase {
 
 const std::vector<SaidCase>& SaidCases() {
     static const std::vector<SaidCase> cases = {
-        // The walk holds no descriptor per level: the log below 80 folders
-        // is found with 40 descriptors to go by.
+        // The walk holds no descriptor per level: the log below 110 folders
+        // is found with 90 descriptors to go by (room for what a sanitizer's
+        // run time opens besides).
         {"find goes deeper than the open-file limit",
          [](const ScratchImage& image, const std::string&) {
              std::string deep = "drive_c/DEEP";
-             for (int level = 0; level < 80; ++level) deep += "/d";
+             for (int level = 0; level < 110; ++level) deep += "/d";
              CopyLog(image, deep + "/INSTALL.LOG");
              CopyLog(image, "drive_c/ZZZ/install.log");
          },
-         "sh -c 'ulimit -n 40 && exec \"$@\"' sh ", "--find", 0,
+         "sh -c 'ulimit -n 90 && exec \"$@\"' sh ", "--find", 0,
          {"\\d\\d\\d\\INSTALL.LOG\tStarling Notes 1.2", "C:\\STARNOTE\\INSTALL.LOG\t", "C:\\ZZZ\\install.log\t"}, {},
          ""},
         // A folder the user running it may not read is named, and the
