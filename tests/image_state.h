@@ -29,6 +29,16 @@ inline void DumpKey(host::Registry& registry, const host::RegistryKey& key, cons
     }
 }
 
+// Every key and value of the image's three hives.
+inline void DumpRegistry(const ScratchImage& image, std::map<std::string, std::string>* state) {
+    host::Registry registry(image.prefix());
+    DumpKey(registry, host::Registry::Root(host::RegistryRoot::LocalMachine), "HKLM", state);
+    DumpKey(registry, host::Registry::Root(host::RegistryRoot::CurrentUser), "HKCU", state);
+    host::RegistryKey defaults;
+    if (registry.OpenKey(host::Registry::Root(host::RegistryRoot::Users), ".Default", &defaults) == host::kRegOk)
+        DumpKey(registry, defaults, "HKU\\.Default", state);
+}
+
 // Under drive_c every name, its bytes (a file's size and where its data
 // lies, for a file too large to read), mode, DOS attribute, link target and
 // a file's modification time to the nanosecond; every registry key and value.
@@ -53,12 +63,7 @@ inline std::map<std::string, std::string> FullImageState(const ScratchImage& ima
         }
         state[path.substr(drive.size())] = described;
     }
-    host::Registry registry(image.prefix());
-    DumpKey(registry, host::Registry::Root(host::RegistryRoot::LocalMachine), "HKLM", &state);
-    DumpKey(registry, host::Registry::Root(host::RegistryRoot::CurrentUser), "HKCU", &state);
-    host::RegistryKey defaults;
-    if (registry.OpenKey(host::Registry::Root(host::RegistryRoot::Users), ".Default", &defaults) == host::kRegOk)
-        DumpKey(registry, defaults, "HKU\\.Default", &state);
+    DumpRegistry(image, &state);
     return state;
 }
 

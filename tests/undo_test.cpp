@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host/machine/registry.h"
+#include "tests/image_state.h"
 #include "tests/launch.h"
 
 namespace {
@@ -23,19 +24,6 @@ using testing_support::LaunchResult;
 using testing_support::ScratchImage;
 
 const char kLog[] = " /A/S 'C:\\STARNOTE\\INSTALL.LOG'";
-
-void DumpKey(host::Registry& registry, const host::RegistryKey& key, const std::string& path,
-             std::map<std::string, std::string>* out) {
-    std::string name, data;
-    uint32_t type = 0;
-    for (uint32_t i = 0; registry.EnumValue(key, i, &name, &type, &data) == host::kRegOk; i++)
-        (*out)[path + " [" + name + "]"] = std::to_string(type) + ":" + data;
-    (*out)[path] = "key";
-    for (uint32_t i = 0; registry.EnumKey(key, i, &name) == host::kRegOk; i++) {
-        host::RegistryKey child;
-        if (registry.OpenKey(key, name, &child) == host::kRegOk) DumpKey(registry, child, path + "\\" + name, out);
-    }
-}
 
 // What must come back: under drive_c every name, its bytes, mode, DOS
 // attribute, link target and (for files, when asked) time; every registry
@@ -58,26 +46,13 @@ std::map<std::string, std::string> ImageState(const ScratchImage& image, bool wi
                          testing_support::ReadWhole(path);
         state[path.substr(drive.size())] = described;
     }
-    host::Registry registry(image.prefix());
-    DumpKey(registry, host::Registry::Root(host::RegistryRoot::LocalMachine), "HKLM", &state);
-    DumpKey(registry, host::Registry::Root(host::RegistryRoot::CurrentUser), "HKCU", &state);
-    host::RegistryKey defaults;
-    if (registry.OpenKey(host::Registry::Root(host::RegistryRoot::Users), ".Default", &defaults) == host::kRegOk)
-        DumpKey(registry, defaults, "HKU\\.Default", &state);
+    testing_support::DumpRegistry(image, &state);
     return state;
 }
 
 // The entries in which two states differ, one a line, for a failure's message.
 std::string Difference(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
-    std::string text;
-    for (const auto& [path, state] : a) {
-        auto other = b.find(path);
-        if (other == b.end()) text += "only before: " + path + "\n";
-        else if (other->second != state) text += "changed: " + path + ": " + state.substr(0, 60) + " / " + other->second.substr(0, 60) + "\n";
-    }
-    for (const auto& [path, state] : b)
-        if (a.find(path) == a.end()) text += "only after: " + path + "\n";
-    return text;
+    return testing_support::StateDifference(a, b);
 }
 
 // Runs the example's automatic uninstall, killed after `killAfter` seconds
