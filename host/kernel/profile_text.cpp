@@ -280,4 +280,17 @@ bool DeleteSection(std::string* text, const std::string& section) {
     return true;
 }
 
+std::string ReaderContents(const std::string& text) {
+    std::vector<std::string> sections = SectionNames(text);
+    sections.insert(sections.begin(), "");
+    std::string contents;
+    for (const std::string& section : sections) {
+        contents += "[" + section + "]";
+        for (const std::string& key : KeyNames(text, section))
+            contents += " " + key + "=" + FindValue(text, section, key).value_or("<none>");
+        contents += "\n";
+    }
+    return contents;
+}
+
 }  // namespace host::profile

@@ -65,6 +65,11 @@ bool DeleteKey(std::string* text, const std::string& section, const std::string&
 // nameless one) up to the next section; false when it has no lines.
 bool DeleteSection(std::string* text, const std::string& section);
 
+// What a reader finds in the text, one line a section: "[name] key=value ...",
+// the entries before the first section under "[]". Two texts that read the
+// same give the same lines, whatever their spacing and line ends.
+std::string ReaderContents(const std::string& text);
+
 }  // namespace host::profile
 
 #endif

@@ -74,20 +74,7 @@ bool InWineForm(const char* text) {
     return true;
 }
 
-// What a reader finds in the text: each section with its keys and values.
-std::string Contents(const std::string& text) {
-    using namespace host::profile;
-    std::vector<std::string> sections = SectionNames(text);
-    sections.insert(sections.begin(), "");
-    std::string contents;
-    for (const std::string& section : sections) {
-        contents += "[" + section + "]";
-        for (const std::string& key : KeyNames(text, section))
-            contents += " " + key + "=" + FindValue(text, section, key).value_or("<none>");
-        contents += "\n";
-    }
-    return contents;
-}
+std::string Contents(const std::string& text) { return host::profile::ReaderContents(text); }
 
 std::string Show(const std::string& bytes) { return host::BytesShown(bytes); }
 

@@ -25,21 +25,7 @@ std::vector<Placed> Sequences(const std::vector<std::string>& script) {
     return placed;
 }
 
-// What a reader finds in an INI file: each section with its keys and
-// values, in order.
-std::string Contents(const std::string& text) {
-    using namespace host::profile;
-    std::vector<std::string> sections = SectionNames(text);
-    sections.insert(sections.begin(), "");
-    std::string contents;
-    for (const std::string& section : sections) {
-        contents += "[" + section + "]";
-        for (const std::string& key : KeyNames(text, section))
-            contents += " " + key + "=" + FindValue(text, section, key).value_or("<none>");
-        contents += "\n";
-    }
-    return contents;
-}
+std::string Contents(const std::string& text) { return host::profile::ReaderContents(text); }
 
 // Answers agree when they are the same, or, for an INI file's bytes, when
 // a reader finds the same in both: Wine writes the whole file anew in its
