@@ -41,7 +41,7 @@ void Measure(int entries) {
         windowsPath += "\\" + host::ShortNameOf(name);
     }
     image.MakeDir(relative);
-    image.Install(host::Profile::Win95);
+    image.Install(host::HostMode::Win95);
     host::ResetPlatform();
     hostMode = Win16;
     win32Bridge = Win32Bridge();

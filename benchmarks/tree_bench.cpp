@@ -49,10 +49,10 @@ double Seconds(std::chrono::steady_clock::duration elapsed) {
     return std::chrono::duration<double>(elapsed).count();
 }
 
-double TimeRemoveTree(host::Profile profile, const Shape& shape) {
+double TimeRemoveTree(host::HostMode mode, const Shape& shape) {
     testing_support::ScratchImage image;
     Build(image, shape);
-    image.Install(profile);
+    image.Install(mode);
     host::ResetPlatform();
     hostMode = Win16;
     win32Bridge = Win32Bridge();
@@ -136,7 +136,7 @@ double Best(Work work) {
 
 int main(int argc, char** argv) {
     const Shape shapes[] = {{"10000 files in 100 directories", 100, 100}, {"5000 files in one directory", 1, 5000}};
-    const host::Profile profiles[] = {host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95};
+    const host::HostMode modes[] = {host::HostMode::Win31, host::HostMode::WinNT, host::HostMode::Win95};
     for (const Shape& shape : shapes) {
         double rm = Best([&] { return TimeRmRf(shape); });
         std::printf("%-32s rm -rf        %8.3f s\n", shape.name, rm);
@@ -145,11 +145,11 @@ int main(int argc, char** argv) {
             std::printf("%-32s %-13s %8.3f s  (%.2f x rm -rf)\n", shape.name,
                         looks == 0 ? "calls alone" : "with 2 looks", seconds, seconds / rm);
         }
-        for (host::Profile profile : profiles) {
-            if (argc > 1 && std::string(argv[1]) != host::ProfileName(profile)) continue;
-            double seconds = Best([&] { return TimeRemoveTree(profile, shape); });
+        for (host::HostMode mode : modes) {
+            if (argc > 1 && std::string(argv[1]) != host::HostModeName(mode)) continue;
+            double seconds = Best([&] { return TimeRemoveTree(mode, shape); });
             std::printf("%-32s RemoveTree %-6s %8.3f s  (%.2f x rm -rf, goal <= 1.5)\n", shape.name,
-                        host::ProfileName(profile), seconds, seconds / rm);
+                        host::HostModeName(mode), seconds, seconds / rm);
         }
     }
     return 0;

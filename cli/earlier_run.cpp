@@ -79,15 +79,15 @@ bool ReadEarlierRun(const std::string& directory, EarlierRun* run, std::string* 
         const std::string key = line.substr(0, equals);
         const std::string value = Unescape(line.substr(equals + 1));
         if (key == "prefix") run->prefix = value;
-        else if (key == "profile") run->profile = value;
+        else if (key == "profile") run->hostMode = value;
         else if (key == "command") run->commandLine = value;
         else if (key == "log") run->log = value;
         else if (key == "shared") run->decisions.shared = value;
         else if (key == "allow-drive") run->decisions.allowedDrives.push_back(value);
     }
     std::sort(run->decisions.allowedDrives.begin(), run->decisions.allowedDrives.end());
-    host::Profile profile;
-    if (run->prefix.empty() || run->prefix[0] != '/' || !host::ParseProfile(run->profile, &profile) ||
+    host::HostMode mode;
+    if (run->prefix.empty() || run->prefix[0] != '/' || !host::ParseHostMode(run->hostMode, &mode) ||
         (run->decisions.shared != "ask" && run->decisions.shared != "remove" && run->decisions.shared != "keep")) {
         *error = "the journal " + directory + " does not say which image and host its run had";
         return false;
@@ -123,10 +123,10 @@ bool TakeEarlierRun(const EarlierRun& run, LaunchOptions* options, std::string* 
     }
     options->prefix = run.prefix;
     const RunDecisions given = DecisionsOf(*options);
-    host::Profile profile;
-    host::ParseProfile(run.profile, &profile);
-    if (Given(*options, "--host") && options->profile != profile) {
-        *error = "the run of " + directory + " had --host " + run.profile + ", which " + what +
+    host::HostMode mode;
+    host::ParseHostMode(run.hostMode, &mode);
+    if (Given(*options, "--host") && options->hostMode != mode) {
+        *error = "the run of " + directory + " had --host " + run.hostMode + ", which " + what +
                  " keeps; leave --host out";
         return false;
     }
@@ -142,7 +142,7 @@ bool TakeEarlierRun(const EarlierRun& run, LaunchOptions* options, std::string* 
                  " keeps; leave --allow-drive out";
         return false;
     }
-    options->profile = profile;
+    options->hostMode = mode;
     options->shared = run.decisions.shared == "keep"     ? SharedAnswer::Keep
                       : run.decisions.shared == "remove" ? SharedAnswer::Remove
                                                          : SharedAnswer::Ask;

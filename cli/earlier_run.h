@@ -1,5 +1,5 @@
 // Undo and resume act as the run they go back to: on its image, with its
-// host profile, its answer to the shared-file question and the drives it was
+// host mode, its answer to the shared-file question and the drives it was
 // allowed. Those choices are kept in the run's journal; an option given with
 // --undo or --resume either agrees with them, or does something there, or is
 // refused.
@@ -27,7 +27,7 @@ bool RecordDecisions(const std::string& directory, const RunDecisions& decisions
 // What the journal in `directory` says of its run.
 struct EarlierRun {
     std::string prefix;
-    std::string profile;
+    std::string hostMode;
     std::string commandLine;
     std::string log;
     RunDecisions decisions;

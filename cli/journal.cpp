@@ -378,7 +378,7 @@ std::string NewJournalDirectory(const std::string& root) {
 
 std::string JournalLogCopy(const std::string& directory) { return directory + "/INSTALL.LOG"; }
 
-bool StartJournal(const std::string& directory, const std::string& prefix, host::Profile profile,
+bool StartJournal(const std::string& directory, const std::string& prefix, host::HostMode mode,
                   const std::string& commandLine, std::string* error) {
     if (!PrepareJournalDirectory(directory, error)) return false;
     std::error_code failed;
@@ -387,7 +387,8 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
     std::string description;
     const std::string real = fs::weakly_canonical(prefix, failed).string();
     description += "prefix=" + Escape(real.empty() ? prefix : real) + "\n";
-    description += "profile=" + std::string(host::ProfileName(profile)) + "\n";
+    // The key keeps the name journals have always had, so older journals still read.
+    description += "profile=" + std::string(host::HostModeName(mode)) + "\n";
     description += "command=" + Escape(commandLine) + "\n";
     description += "started=" + Now() + "\n";
     if (!WriteDurably(directory + "/run", description)) {
@@ -440,7 +441,7 @@ bool ReadJournalSummary(const std::string& directory, JournalSummary* summary) {
         const std::string key = line.substr(0, equals);
         const std::string value = Unescape(line.substr(equals + 1));
         if (key == "prefix") summary->prefix = value;
-        else if (key == "profile") summary->profile = value;
+        else if (key == "profile") summary->hostMode = value;
         else if (key == "command") summary->commandLine = value;
         else if (key == "started") summary->started = value;
         else if (key == "log") summary->log = value;

@@ -21,8 +21,8 @@ std::string DefaultJournalRoot();
 std::string NewJournalDirectory(const std::string& root);
 
 // Starts journalling into `directory` (made when missing; it must be empty
-// or new). `prefix`, `commandLine` and the profile go into its description.
-bool StartJournal(const std::string& directory, const std::string& prefix, host::Profile profile,
+// or new). `prefix`, `commandLine` and the mode go into its description.
+bool StartJournal(const std::string& directory, const std::string& prefix, host::HostMode mode,
                   const std::string& commandLine, std::string* error);
 // Adds `key`=`value` to the description of the journal being written.
 bool DescribeJournalRun(const std::string& key, const std::string& value);
@@ -40,7 +40,7 @@ struct JournalSummary {
     std::string log;          // the log's Windows path
     std::string title;
     std::string commandLine;
-    std::string profile;
+    std::string hostMode;
     std::string resumes;      // a resumed run: the journal of the run it finishes
     bool finished = false;
     bool undone = false;

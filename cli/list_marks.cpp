@@ -21,7 +21,7 @@ Listing WithAmbiguityMarks(const Listing& listing, const host::Machine* machine)
     Listing marked = listing;
     if (machine == nullptr) return marked;
     const host::NameMatch match =
-        machine->profile() == host::Profile::Win31 ? host::NameMatch::Dos : host::NameMatch::Win32;
+        machine->hostMode() == host::HostMode::Win31 ? host::NameMatch::Dos : host::NameMatch::Win32;
     for (auto& [list, entries] : marked.blocks) {
         for (std::string& entry : entries) {
             const std::string file = FileOf(list, entry, *machine);

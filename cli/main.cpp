@@ -381,7 +381,7 @@ cli::ReportHeader HeaderOf(const cli::LaunchOptions& options, const std::string&
     cli::ReportHeader header;
     header.programVersion = QUARN_VERSION;
     header.image = prefix;
-    header.host = host::ProfileName(options.profile);
+    header.host = host::HostModeName(options.hostMode);
     header.dryRun = options.dryRun;
     if (!options.dryRun && !options.noJournal) header.journal = options.journalDir;
     header.shared = options.shared == cli::SharedAnswer::Remove ? "remove"
@@ -546,7 +546,7 @@ int main(int argc, char** argv) {
         cli::EarlierRun uninstall;
         if (!cli::ReadEarlierRun(options.leftoversDir, &uninstall, &error)) return Fail(kExitUsage, error);
         if (options.prefix.empty()) options.prefix = uninstall.prefix;
-        host::ParseProfile(uninstall.profile, &options.profile);
+        host::ParseHostMode(uninstall.hostMode, &options.hostMode);
         if (options.allowedDrives.empty()) options.allowedDrives = uninstall.decisions.allowedDrives;
     }
 
@@ -554,7 +554,7 @@ int main(int argc, char** argv) {
     std::string holding = options.prefix.empty() ? cli::PrefixHoldingLog(options.windowsWords) : "";
     std::string prefix = holding.empty() ? cli::ChoosePrefix(options) : holding;
     if (options.history) return ListHistory(options);
-    auto machine = host::Machine::Open(prefix, options.profile, &error, options.allowedDrives);
+    auto machine = host::Machine::Open(prefix, options.hostMode, &error, options.allowedDrives);
     if (!machine) {
         if (error.find(", outside the machine image") != std::string::npos)
             error += "; name that directory with --allow-drive DIR to use it as a drive";
@@ -634,7 +634,7 @@ int main(int argc, char** argv) {
                 return Fail(kExitUsage, "the journal " + journal +
                                             " lies inside the machine image, where the run could remove it; "
                                             "keep it elsewhere (--journal DIR)");
-            if (!cli::StartJournal(journal, prefix, options.profile, commandLine, &error) ||
+            if (!cli::StartJournal(journal, prefix, options.hostMode, commandLine, &error) ||
                 !cli::LockDirectory(journal, "the journal", false, &error) ||
                 !cli::RecordDecisions(journal, cli::DecisionsOf(options), &error) ||
                 (!options.resumeDir.empty() && !cli::RecordResumedRun(journal, options.resumeDir, &error)))

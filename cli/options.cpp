@@ -50,10 +50,10 @@ void DeclareOptions(CLI::App& app, LaunchOptions& o) {
                    "may be given more than once")
         ->type_name("DIR")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--host", o.profile, "the Windows the program finds: win31, winnt or win95 (the default)")
-        ->type_name("PROFILE")
-        ->transform(Choice<host::Profile>(
-            {{"win31", host::Profile::Win31}, {"winnt", host::Profile::WinNT}, {"win95", host::Profile::Win95}}));
+    app.add_option("--host", o.hostMode, "the Windows the program finds: win31, winnt or win95 (the default)")
+        ->type_name("MODE")
+        ->transform(Choice<host::HostMode>(
+            {{"win31", host::HostMode::Win31}, {"winnt", host::HostMode::WinNT}, {"win95", host::HostMode::Win95}}));
     app.add_option("--ui", o.ui,
                    "terminal: the screen full-size in the terminal (the default when standard input and "
                    "output are terminals); window: the screen in a desktop window (the default on a desktop "

@@ -18,7 +18,7 @@ enum class SharedAnswer { Ask, Remove, Keep };
 struct LaunchOptions {
     std::string prefix;  // empty: $WINEPREFIX, else ~/.wine
     std::vector<std::string> allowedDrives;  // directories outside the image a drive may lead to
-    host::Profile profile = host::Profile::Win95;
+    host::HostMode hostMode = host::HostMode::Win95;
     UiMode ui = UiMode::Default;
     std::string answersFile;
     std::string screenshotsDir;  // empty: no pictures

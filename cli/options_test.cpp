@@ -17,31 +17,31 @@ TEST(LaunchOptions, OptionFormsAllFillTheSameFields) {
     struct Row {
         std::vector<std::string> arguments;
         std::string prefix;
-        host::Profile profile;
+        host::HostMode hostMode;
         cli::UiMode ui;
         std::string windowsLine;
     };
     const Row rows[] = {
-        {{}, "", host::Profile::Win95, cli::UiMode::Default, ""},
-        {{"--prefix", "/p", "C:\\I.LOG"}, "/p", host::Profile::Win95, cli::UiMode::Default, "C:\\I.LOG"},
-        {{"--prefix=/p", "C:\\I.LOG"}, "/p", host::Profile::Win95, cli::UiMode::Default, "C:\\I.LOG"},
-        {{"--prefix", "/first", "--prefix=/last"}, "/last", host::Profile::Win95, cli::UiMode::Default, ""},
-        {{"--host", "win31", "--ui=plain"}, "", host::Profile::Win31, cli::UiMode::Plain, ""},
-        {{"--host=winnt", "--ui", "terminal"}, "", host::Profile::WinNT, cli::UiMode::Terminal, ""},
-        {{"--ui", "none", "/A", "C:\\I.LOG"}, "", host::Profile::Win95, cli::UiMode::None, "/A C:\\I.LOG"},
+        {{}, "", host::HostMode::Win95, cli::UiMode::Default, ""},
+        {{"--prefix", "/p", "C:\\I.LOG"}, "/p", host::HostMode::Win95, cli::UiMode::Default, "C:\\I.LOG"},
+        {{"--prefix=/p", "C:\\I.LOG"}, "/p", host::HostMode::Win95, cli::UiMode::Default, "C:\\I.LOG"},
+        {{"--prefix", "/first", "--prefix=/last"}, "/last", host::HostMode::Win95, cli::UiMode::Default, ""},
+        {{"--host", "win31", "--ui=plain"}, "", host::HostMode::Win31, cli::UiMode::Plain, ""},
+        {{"--host=winnt", "--ui", "terminal"}, "", host::HostMode::WinNT, cli::UiMode::Terminal, ""},
+        {{"--ui", "none", "/A", "C:\\I.LOG"}, "", host::HostMode::Win95, cli::UiMode::None, "/A C:\\I.LOG"},
         // The Windows command line is handed over as it is, whatever it holds.
-        {{"--prefix", "/p", "/A", "C:\\I.LOG", "--prefix", "/q"}, "/p", host::Profile::Win95, cli::UiMode::Default,
+        {{"--prefix", "/p", "/A", "C:\\I.LOG", "--prefix", "/q"}, "/p", host::HostMode::Win95, cli::UiMode::Default,
          "/A C:\\I.LOG --prefix /q"},
-        {{"--", "--not-an-option", "\"My", "App\""}, "", host::Profile::Win95, cli::UiMode::Default,
+        {{"--", "--not-an-option", "\"My", "App\""}, "", host::HostMode::Win95, cli::UiMode::Default,
          "--not-an-option \"My App\""},
-        {{"--", "--", "x"}, "", host::Profile::Win95, cli::UiMode::Default, "-- x"},
-        {{"C:\\I.LOG", "--", "-h"}, "", host::Profile::Win95, cli::UiMode::Default, "C:\\I.LOG -- -h"},
+        {{"--", "--", "x"}, "", host::HostMode::Win95, cli::UiMode::Default, "-- x"},
+        {{"C:\\I.LOG", "--", "-h"}, "", host::HostMode::Win95, cli::UiMode::Default, "C:\\I.LOG -- -h"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(cli::JoinWords(row.arguments));
         LaunchOptions options = Parse(row.arguments);
         EXPECT_EQ(options.prefix, row.prefix);
-        EXPECT_EQ(options.profile, row.profile);
+        EXPECT_EQ(options.hostMode, row.hostMode);
         EXPECT_EQ(options.ui, row.ui);
         EXPECT_EQ(cli::JoinWords(options.windowsWords), row.windowsLine);
     }

@@ -38,9 +38,9 @@ void PutFile(const std::string& relative, const uint8_t* data, size_t size) {
     if (!out) std::abort();
 }
 
-std::unique_ptr<host::Machine> OpenImage(host::Profile profile) {
+std::unique_ptr<host::Machine> OpenImage(host::HostMode mode) {
     std::string error;
-    auto machine = host::Machine::Open(ImagePrefix(), profile, &error);
+    auto machine = host::Machine::Open(ImagePrefix(), mode, &error);
     if (!machine) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();

@@ -16,8 +16,8 @@ const std::string& ImagePrefix();
 // Replaces a file of the image (path below the prefix) with these bytes.
 void PutFile(const std::string& relative, const uint8_t* data, size_t size);
 
-// The image opened afresh with this host profile.
-std::unique_ptr<host::Machine> OpenImage(host::Profile profile);
+// The image opened afresh with this host mode.
+std::unique_ptr<host::Machine> OpenImage(host::HostMode mode);
 
 }  // namespace fuzzing
 

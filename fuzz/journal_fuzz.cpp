@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // registry changes stay in memory; nothing is written.
     host::SetDryRun(true);
     static std::FILE* quiet = std::fopen("/dev/null", "w");
-    const std::unique_ptr<host::Machine> machine = fuzzing::OpenImage(host::Profile::Win95);
+    const std::unique_ptr<host::Machine> machine = fuzzing::OpenImage(host::HostMode::Win95);
     std::vector<cli::UndoOutcome> outcomes;
     cli::UndoSettings settings;
     settings.dryRun = true;

@@ -1,5 +1,5 @@
 // The log reader and parser, through the inventory listing, on each host
-// profile: any INSTALL.LOG in the example image.
+// mode: any INSTALL.LOG in the example image.
 #include <cstdint>
 #include <cstdio>
 
@@ -20,8 +20,8 @@ void Ignore(LPCSTR, LPVOID) {}
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::FILE* quiet = std::fopen("/dev/null", "w");
     fuzzing::PutFile("drive_c/STARNOTE/INSTALL.LOG", data, size);
-    for (host::Profile profile : {host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95}) {
-        host::SetCurrentMachine(fuzzing::OpenImage(profile));
+    for (host::HostMode mode : {host::HostMode::Win31, host::HostMode::WinNT, host::HostMode::Win95}) {
+        host::SetCurrentMachine(fuzzing::OpenImage(mode));
         host::ResetPlatform();
         appState = AppState();
         hostMode = Win16;

@@ -5,7 +5,7 @@
 #include "host/progman/shell_link.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::unique_ptr<host::Machine> machine = fuzzing::OpenImage(host::Profile::Win95);
+    static const std::unique_ptr<host::Machine> machine = fuzzing::OpenImage(host::HostMode::Win95);
     fuzzing::PutFile("drive_c/windows/FUZZ.LNK", data, size);
     host::Resolved file;
     if (machine->Resolve("C:\\WINDOWS\\FUZZ.LNK", host::NameMatch::Win32, &file) != host::kOk) return 0;

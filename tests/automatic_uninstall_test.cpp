@@ -98,13 +98,13 @@ INSTANTIATE_TEST_SUITE_P(Win95, SharedCounts, ::testing::ValuesIn(kSharedCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Removal, SystemFilesStayOnWin16AndWinNTHostsAndCountsAreNotRead) {
-    for (host::Profile profile : {host::Profile::Win31, host::Profile::WinNT}) {
-        Boot(profile);
+    for (host::HostMode mode : {host::HostMode::Win31, host::HostMode::WinNT}) {
+        Boot(mode);
         image.Write("drive_c/windows/system/SYS.DLL", "s");
         image.Write("drive_c/windows/system32/SYS.DLL", "s");
         image.Write("drive_c/APP/PRIV.DLL", "p");
         SetRegValue(RegistryRoot::LocalMachine, kSharedDlls, "C:\\APP\\PRIV.DLL", Dword(5));
-        std::string systemDir = profile == host::Profile::WinNT ? "SYSTEM32" : "SYSTEM";
+        std::string systemDir = mode == host::HostMode::WinNT ? "SYSTEM32" : "SYSTEM";
         WriteLog(LogLines({"File Copy: C:\\WINDOWS\\" + systemDir + "\\SYS.DLL", "File Copy: C:\\APP\\PRIV.DLL"}));
         EXPECT_EQ(Uninstall(), 0);
         EXPECT_TRUE(image.Exists("drive_c/windows/system/SYS.DLL"));
@@ -204,8 +204,8 @@ TEST_F(Removal, KeyMessagesAreCutAtThirtyTwoCharacters) {
 }
 
 TEST_F(Removal, ChangedValuesAreRestoredByType) {
-    for (host::Profile profile : {host::Profile::WinNT, host::Profile::Win95}) {
-        Boot(profile);
+    for (host::HostMode mode : {host::HostMode::WinNT, host::HostMode::Win95}) {
+        Boot(mode);
         SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "Count", Dword(7));
         SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "List", Sz("new"));
         SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "Path", Sz("new"));
@@ -230,7 +230,7 @@ TEST_F(Removal, ChangedValuesAreRestoredByType) {
 }
 
 TEST_F(Removal, Win16HostsUseTheRegistrationDatabase) {
-    Boot(host::Profile::Win31);
+    Boot(host::HostMode::Win31);
     SetRegValue(RegistryRoot::ClassesRoot, ".sam", "", Sz("Sample.Doc"));
     SetRegValue(RegistryRoot::ClassesRoot, "Sample.Doc", "", Sz("new"));
     SetRegValue(RegistryRoot::CurrentUser, "Software\\Sample", "", Sz("user"));

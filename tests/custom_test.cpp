@@ -1,4 +1,4 @@
-// A custom uninstall driven through its dialogs on each host profile: it
+// A custom uninstall driven through its dialogs on each host mode: it
 // removes exactly the selected entry of every kind and nothing else.
 #include <gtest/gtest.h>
 
@@ -26,12 +26,12 @@ using testing_support::Sz;
 const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 class CustomUninstall : public testing_support::ProgramTest,
-                        public ::testing::WithParamInterface<host::Profile> {
+                        public ::testing::WithParamInterface<host::HostMode> {
 };
 
 TEST_P(CustomUninstall, RemovesExactlyWhatWasSelected) {
     Boot(GetParam());
-    const bool winnt = GetParam() == host::Profile::WinNT;
+    const bool winnt = GetParam() == host::HostMode::WinNT;
     const std::string systemDir = winnt ? "SYSTEM32" : "SYSTEM";
     const std::string systemOnDisk = winnt ? "drive_c/windows/system32/" : "drive_c/windows/system/";
     image.Write("drive_c/APP/A.EXE", "a");
@@ -77,7 +77,7 @@ TEST_P(CustomUninstall, RemovesExactlyWhatWasSelected) {
 
     // A selected system file whose count stays above zero is kept on a
     // Win95 host, which releases a reference instead.
-    const bool win95 = GetParam() == host::Profile::Win95;
+    const bool win95 = GetParam() == host::HostMode::Win95;
     std::set<std::string> removed = {
         "drive_c/APP/A.EXE",
         "drive_c/DATA/",
@@ -106,13 +106,13 @@ TEST_P(CustomUninstall, RemovesExactlyWhatWasSelected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHost, CustomUninstall,
-                         ::testing::Values(host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95),
-                         [](const auto& test) { return std::string(host::ProfileName(test.param)); });
+                         ::testing::Values(host::HostMode::Win31, host::HostMode::WinNT, host::HostMode::Win95),
+                         [](const auto& test) { return std::string(host::HostModeName(test.param)); });
 
 // The list box scrolls exactly as far as the widest line measured in the
 // dialog's font (8 pixels a character).
 TEST_F(CustomUninstall, TheListScrollsAsFarAsTheWidestLine) {
-    Boot(host::Profile::Win95);
+    Boot(host::HostMode::Win95);
     ASSERT_TRUE(CreateAppState());
     const char* paths[] = {"C:\\A\\", "C:\\A\\MUCH\\LONGER\\DIRECTORY\\NAME\\", "C:\\B\\"};
     for (const char* path : paths) {

@@ -21,7 +21,7 @@ class ExampleImage : public testing_support::ProgramTest {
 protected:
     void SetUp() override {
         testing_support::CopyExample(image);
-        Boot(host::Profile::Win95);
+        Boot(host::HostMode::Win95);
     }
 };
 

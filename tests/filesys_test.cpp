@@ -11,8 +11,8 @@ using testing_support::ProgramTest;
 
 class FileSystem : public ProgramTest {
 protected:
-    void Start(host::Profile profile) {
-        Boot(profile);
+    void Start(host::HostMode mode) {
+        Boot(mode);
         image.Write("drive_c/Program Files/Long Directory Name/A long file.txt", "x");
         image.Write("drive_c/Program Files/readme.txt", "r");
         image.Write("drive_c/APP/SUB/F.TXT", "f");
@@ -50,16 +50,16 @@ TEST_F(FileSystem, NormalizePathRewritesComponentByComponent) {
         {"C:\\APP\\SUB\\..\\..\\PROG~FBU\\readme.txt.", Long, "C:\\Program Files\\readme.txt"},
         {"c:/app//sub/", Short, "C:\\APP\\SUB\\"},
     };
-    for (host::Profile profile : {host::Profile::WinNT, host::Profile::Win95}) {
-        Start(profile);
+    for (host::HostMode mode : {host::HostMode::WinNT, host::HostMode::Win95}) {
+        Start(mode);
         ASSERT_TRUE(Win32BridgeComplete());
         for (const Case& c : cases) EXPECT_EQ(Normalized(c.path, c.form), c.result) << c.path;
     }
 }
 
 TEST_F(FileSystem, ANameWithASeparatorIsNeverSplicedIntoAPath) {
-    for (host::Profile profile : {host::Profile::WinNT, host::Profile::Win95}) {
-        Start(profile);
+    for (host::HostMode mode : {host::HostMode::WinNT, host::HostMode::Win95}) {
+        Start(mode);
         image.MakeDir("drive_c/APP/x\\..\\..\\windows");
         std::string shortName = "C:\\APP\\" + host::ShortNameOf("x\\..\\..\\windows");
         EXPECT_EQ(Normalized(shortName, Long), shortName);
@@ -67,8 +67,8 @@ TEST_F(FileSystem, ANameWithASeparatorIsNeverSplicedIntoAPath) {
 }
 
 TEST_F(FileSystem, ExistenceFollowsTheNamesDotsLeadTo) {
-    for (host::Profile profile : {host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95}) {
-        Start(profile);
+    for (host::HostMode mode : {host::HostMode::Win31, host::HostMode::WinNT, host::HostMode::Win95}) {
+        Start(mode);
         EXPECT_TRUE(PathExists("C:\\APP\\SUB\\..\\SUB\\F.TXT"));
         EXPECT_TRUE(PathExists("C:\\APP\\.\\SUB"));
         EXPECT_FALSE(PathExists("C:\\APP\\.\\F.TXT"));
@@ -76,7 +76,7 @@ TEST_F(FileSystem, ExistenceFollowsTheNamesDotsLeadTo) {
 }
 
 TEST_F(FileSystem, CanonicalFormsAreDecidedByTheText) {
-    Start(host::Profile::Win31);
+    Start(host::HostMode::Win31);
     ASSERT_EQ(_dos_chdir("C:\\APP"), 0u);
     struct Case {
         const char* path;
@@ -112,7 +112,7 @@ TEST_F(FileSystem, CanonicalFormsAreDecidedByTheText) {
 // The program decides by the full form what the platform then opens: the
 // two must read every spelling alike.
 TEST_F(FileSystem, FullFormsAgreeWithWhatTheHostOpens) {
-    Start(host::Profile::Win95);
+    Start(host::HostMode::Win95);
     ASSERT_EQ(_dos_chdir("C:\\APP\\SUB"), 0u);
     for (const char* path : {"C:\\WINDOWS\\\\INSTALL.LOG", "C:\\WINDOWS.\\INSTALL.LOG", "\\WINDOWS\\SYSTEM\\INSTALL.LOG",
                              "C:WINDOWS\\INSTALL.LOG", "C:\\\\WINDOWS\\INSTALL.LOG", "C:\\WINDOWS\\SYSTEM.\\INSTALL.LOG",
@@ -129,7 +129,7 @@ TEST_F(FileSystem, FullFormsAgreeWithWhatTheHostOpens) {
 }
 
 TEST_F(FileSystem, BareNamesTakeTheCurrentDirectory) {
-    Start(host::Profile::Win95);
+    Start(host::HostMode::Win95);
     EXPECT_EQ(_dos_chdir("C:\\APP\\SUB"), 0u);
     EXPECT_EQ(Normalized("f.txt", Long), "C:\\APP\\SUB\\F.TXT");
     EXPECT_EQ(_dos_chdir("C:\\"), 0u);
@@ -137,7 +137,7 @@ TEST_F(FileSystem, BareNamesTakeTheCurrentDirectory) {
 }
 
 TEST_F(FileSystem, Win16LeavesPathsAsWritten) {
-    Start(host::Profile::Win31);
+    Start(host::HostMode::Win31);
     EXPECT_EQ(hostMode, Win16);
     EXPECT_EQ(Normalized("c:\\program files\\readme.txt", Long), "c:\\program files\\readme.txt");
     EXPECT_FALSE(PathExists("C:\\Program Files\\readme.txt"));
@@ -145,7 +145,7 @@ TEST_F(FileSystem, Win16LeavesPathsAsWritten) {
 }
 
 TEST_F(FileSystem, Win95DeletesAndRemovesThroughTheShortForm) {
-    Start(host::Profile::Win95);
+    Start(host::HostMode::Win95);
     // The DOS service itself refuses the long form...
     EXPECT_NE(_dos_rmdir("C:\\Program Files\\Long Directory Name"), 0u);
     // ...so these work only because the path is converted first.
@@ -158,8 +158,8 @@ TEST_F(FileSystem, Win95DeletesAndRemovesThroughTheShortForm) {
 }
 
 TEST_F(FileSystem, ClearingAttributesWorksInEveryMode) {
-    for (host::Profile profile : {host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95}) {
-        Start(profile);
+    for (host::HostMode mode : {host::HostMode::Win31, host::HostMode::WinNT, host::HostMode::Win95}) {
+        Start(mode);
         ASSERT_EQ(_dos_setfileattr("C:\\APP\\SUB\\F.TXT", _A_RDONLY | _A_HIDDEN), 0u);
         SysDeleteFile("C:\\APP\\SUB\\F.TXT");
         EXPECT_TRUE(image.Exists("drive_c/APP/SUB/F.TXT"));  // read-only: refused
@@ -173,15 +173,15 @@ TEST_F(FileSystem, ClearingAttributesWorksInEveryMode) {
 }
 
 TEST_F(FileSystem, SearchesGiveLongNamesAndDotEntriesOnWin32Hosts) {
-    for (host::Profile profile : {host::Profile::Win31, host::Profile::Win95}) {
-        Start(profile);
+    for (host::HostMode mode : {host::HostMode::Win31, host::HostMode::Win95}) {
+        Start(mode);
         FindRecord record;
         std::vector<std::string> names;
         for (WORD result = SysFindFirst("C:\\PROG~FBU\\*.*", SEARCH_ATTRIBUTES, &record); result == 0;
              result = SysFindNext(&record))
             names.push_back(record.name + std::string((record.attributes & ATTRIBUTE_DIRECTORY) ? "/" : ""));
         SysFindClose(&record);
-        if (profile == host::Profile::Win31)
+        if (mode == host::HostMode::Win31)
             EXPECT_EQ(names, (std::vector<std::string>{"./", "../", "LONG~F30/", "README.TXT"}));
         else
             EXPECT_EQ(names, (std::vector<std::string>{"./", "../", "Long Directory Name/", "readme.txt"}));
@@ -189,7 +189,7 @@ TEST_F(FileSystem, SearchesGiveLongNamesAndDotEntriesOnWin32Hosts) {
 }
 
 TEST_F(FileSystem, OverLongPathsAreNeverCut) {
-    Start(host::Profile::Win95);
+    Start(host::HostMode::Win95);
     EXPECT_FALSE(PathExists(("C:\\APP\\" + std::string(300, 'X')).c_str()));
     // Three components of 100 characters: the short form fits, the long
     // form (305 characters) does not, so the path stays as written.

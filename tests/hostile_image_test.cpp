@@ -133,7 +133,7 @@ struct HostileRun {
 };
 
 // A refusal comes before the program runs, so once is enough; what the
-// program meets file by file, it meets on each host profile.
+// program meets file by file, it meets on each host mode.
 std::vector<HostileRun> HostileRuns() {
     std::vector<HostileRun> runs;
     for (size_t index = 0; index < HostileCases().size(); ++index) {

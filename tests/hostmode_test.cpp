@@ -11,7 +11,7 @@ using testing_support::ProgramTest;
 
 struct DetectCase {
     const char* name;
-    host::Profile profile;
+    host::HostMode hostMode;
     const char* missingThunk;    // taken from KERNEL's exports
     const char* unloadable;      // a 32-bit module that does not load
     const char* unresolvable;    // an entry name that does not resolve
@@ -27,7 +27,7 @@ class DetectHostModeTest : public ProgramTest, public ::testing::WithParamInterf
 
 TEST_P(DetectHostModeTest, ModeAndBridgeFollowTheHost) {
     const DetectCase& c = GetParam();
-    Boot(c.profile);
+    Boot(c.hostMode);
     if (c.missingThunk != nullptr) host::RemoveExport("KERNEL", c.missingThunk);
     if (c.unloadable != nullptr) host::win32::SetModuleLoadable(c.unloadable, false);
     if (c.unresolvable != nullptr) host::win32::SetEntryResolvable(c.unresolvable, false);
@@ -50,15 +50,15 @@ TEST_P(DetectHostModeTest, ModeAndBridgeFollowTheHost) {
 }
 
 const DetectCase kDetectCases[] = {
-    {"Win31", host::Profile::Win31, nullptr, nullptr, nullptr, Win16, 0, false, false},
-    {"WinNT", host::Profile::WinNT, nullptr, nullptr, nullptr, WinNT, 14, true, true},
-    {"Win95", host::Profile::Win95, nullptr, nullptr, nullptr, Win95, 14, true, true},
-    {"WinNTLastEntryMissing", host::Profile::WinNT, nullptr, nullptr, "RegQueryValueExA", Win16, 13, true, true},
-    {"WinNTKernel32DoesNotLoad", host::Profile::WinNT, nullptr, "KERNEL32.DLL", nullptr, Win16, 0, false, true},
-    {"WinNTNoFreeLibrary32W", host::Profile::WinNT, "FreeLibrary32W", nullptr, nullptr, Win16, 0, false, false},
-    {"WinNTNoCallProc32W", host::Profile::WinNT, "CallProc32W", nullptr, nullptr, Win16, 0, false, false},
-    {"Win95IncompleteStaysWin95", host::Profile::Win95, nullptr, "ADVAPI32.DLL", nullptr, Win95, 0, true, false},
-    {"Win95NoLoadLibraryEx32W", host::Profile::Win95, "LoadLibraryEx32W", nullptr, nullptr, Win95, 0, false, false},
+    {"Win31", host::HostMode::Win31, nullptr, nullptr, nullptr, Win16, 0, false, false},
+    {"WinNT", host::HostMode::WinNT, nullptr, nullptr, nullptr, WinNT, 14, true, true},
+    {"Win95", host::HostMode::Win95, nullptr, nullptr, nullptr, Win95, 14, true, true},
+    {"WinNTLastEntryMissing", host::HostMode::WinNT, nullptr, nullptr, "RegQueryValueExA", Win16, 13, true, true},
+    {"WinNTKernel32DoesNotLoad", host::HostMode::WinNT, nullptr, "KERNEL32.DLL", nullptr, Win16, 0, false, true},
+    {"WinNTNoFreeLibrary32W", host::HostMode::WinNT, "FreeLibrary32W", nullptr, nullptr, Win16, 0, false, false},
+    {"WinNTNoCallProc32W", host::HostMode::WinNT, "CallProc32W", nullptr, nullptr, Win16, 0, false, false},
+    {"Win95IncompleteStaysWin95", host::HostMode::Win95, nullptr, "ADVAPI32.DLL", nullptr, Win95, 0, true, false},
+    {"Win95NoLoadLibraryEx32W", host::HostMode::Win95, "LoadLibraryEx32W", nullptr, nullptr, Win95, 0, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, DetectHostModeTest, ::testing::ValuesIn(kDetectCases),
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(States, DetectHostModeTest, ::testing::ValuesIn(kDetect
 
 TEST(CallProc32W, AMaskThatDoesNotMarkTheAddressesIsAProgrammingFault) {
     testing_support::ScratchImage image;
-    image.Install(host::Profile::WinNT);
+    image.Install(host::HostMode::WinNT);
     host::win32::ResetBridge();
     DWORD kernel32 = LoadLibraryEx32W("KERNEL32.DLL", 0, 0);
     DWORD setAttributes = GetProcAddress32W(kernel32, "SetFileAttributesA");

@@ -16,8 +16,8 @@ using testing_support::ProgramTest;
 const char kHead[] = "*** Installation Started ***\r\nTitle: Sample\r\n";
 
 // "{S}" stands for the System directory's name on the profile.
-std::string ForProfile(std::string text, host::Profile profile) {
-    const std::string system = profile == host::Profile::WinNT ? "system32" : "system";
+std::string ForHostMode(std::string text, host::HostMode mode) {
+    const std::string system = mode == host::HostMode::WinNT ? "system32" : "system";
     for (size_t at; (at = text.find("{S}")) != std::string::npos;) text.replace(at, 3, system);
     return text;
 }
@@ -45,13 +45,13 @@ const Spelling kWindowsSpellings[] = {
 };
 
 class WindowsSpellings : public ProgramTest,
-                         public ::testing::WithParamInterface<std::tuple<host::Profile, Spelling>> {
+                         public ::testing::WithParamInterface<std::tuple<host::HostMode, Spelling>> {
 protected:
-    host::Profile profile() const { return std::get<0>(GetParam()); }
-    std::string logPath() const { return ForProfile(std::get<1>(GetParam()).logPath, profile()); }
+    host::HostMode profile() const { return std::get<0>(GetParam()); }
+    std::string logPath() const { return ForHostMode(std::get<1>(GetParam()).logPath, profile()); }
     void WriteLog() {
         Boot(profile());
-        image.Write("drive_c/" + ForProfile(std::get<1>(GetParam()).logFile, profile()), kHead);
+        image.Write("drive_c/" + ForHostMode(std::get<1>(GetParam()).logFile, profile()), kHead);
     }
 };
 
@@ -65,17 +65,17 @@ TEST_P(WindowsSpellings, AreNeverOffered) {
 TEST_P(WindowsSpellings, SilentRunKeepsTheirEmptyDirectories) {
     WriteLog();
     const char* kept[] = {"windows/temp", "windows/Fonts", "windows/{S}/spool/drivers"};
-    for (const char* dir : kept) image.MakeDir("drive_c/" + ForProfile(dir, profile()));
+    for (const char* dir : kept) image.MakeDir("drive_c/" + ForHostMode(dir, profile()));
     EXPECT_EQ(RunWinMain("/A/S " + logPath()), 0) << Trace();
-    for (const char* dir : kept) EXPECT_TRUE(image.Exists("drive_c/" + ForProfile(dir, profile()))) << dir;
+    for (const char* dir : kept) EXPECT_TRUE(image.Exists("drive_c/" + ForHostMode(dir, profile()))) << dir;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHost, WindowsSpellings,
-                         ::testing::Combine(::testing::Values(host::Profile::Win31, host::Profile::WinNT,
-                                                              host::Profile::Win95),
+                         ::testing::Combine(::testing::Values(host::HostMode::Win31, host::HostMode::WinNT,
+                                                              host::HostMode::Win95),
                                             ::testing::ValuesIn(kWindowsSpellings)),
                          [](const auto& test) {
-                             return std::string(host::ProfileName(std::get<0>(test.param))) + "_" +
+                             return std::string(host::HostModeName(std::get<0>(test.param))) + "_" +
                                     std::to_string(test.index % std::size(kWindowsSpellings));
                          });
 
@@ -112,25 +112,25 @@ const NamedCase kNamedCases[] = {
 };
 
 class NamedPaths : public ProgramTest,
-                   public ::testing::WithParamInterface<std::tuple<host::Profile, NamedCase>> {};
+                   public ::testing::WithParamInterface<std::tuple<host::HostMode, NamedCase>> {};
 
 TEST_P(NamedPaths, NameOnlyWhatTheLogNames) {
-    const auto& [profile, c] = GetParam();
-    Boot(profile);
-    for (const auto& [path, content] : c.files) image.Write("drive_c/" + ForProfile(path, profile), content);
-    image.Write(std::string("drive_c/") + c.logFile, kHead + ForProfile(c.records, profile));
+    const auto& [mode, c] = GetParam();
+    Boot(mode);
+    for (const auto& [path, content] : c.files) image.Write("drive_c/" + ForHostMode(path, mode), content);
+    image.Write(std::string("drive_c/") + c.logFile, kHead + ForHostMode(c.records, mode));
     std::string listing;
-    ASSERT_EQ(RunList(ForProfile(c.logPath, profile), &listing), 0) << Trace();
-    std::string expected = ForProfile(c.listing, profile);
+    ASSERT_EQ(RunList(ForHostMode(c.logPath, mode), &listing), 0) << Trace();
+    std::string expected = ForHostMode(c.listing, mode);
     EXPECT_EQ(listing, "Title: Sample" + (expected.empty() ? "" : "\n" + expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHost, NamedPaths,
-                         ::testing::Combine(::testing::Values(host::Profile::Win31, host::Profile::WinNT,
-                                                              host::Profile::Win95),
+                         ::testing::Combine(::testing::Values(host::HostMode::Win31, host::HostMode::WinNT,
+                                                              host::HostMode::Win95),
                                             ::testing::ValuesIn(kNamedCases)),
                          [](const auto& test) {
-                             return std::string(host::ProfileName(std::get<0>(test.param))) + "_" +
+                             return std::string(host::HostModeName(std::get<0>(test.param))) + "_" +
                                     std::get<1>(test.param).name;
                          });
 

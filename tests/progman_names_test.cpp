@@ -75,11 +75,11 @@ const IconCase kIconCases[] = {
 };
 
 class IconNames : public testing_support::ProgramTest,
-                  public ::testing::WithParamInterface<std::tuple<host::Profile, IconCase>> {};
+                  public ::testing::WithParamInterface<std::tuple<host::HostMode, IconCase>> {};
 
 TEST_P(IconNames, OnlyWhatTheLogNamesGoes) {
-    const auto& [profile, c] = GetParam();
-    Boot(profile);
+    const auto& [mode, c] = GetParam();
+    Boot(mode);
     UseProgramsFolder();
     for (const Shortcut& s : c.startMenu) AddShortcut(s.group, s.item, s.target);
     std::string log = kHead;
@@ -93,11 +93,11 @@ TEST_P(IconNames, OnlyWhatTheLogNamesGoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHost, IconNames,
-                         ::testing::Combine(::testing::Values(host::Profile::Win31, host::Profile::WinNT,
-                                                              host::Profile::Win95),
+                         ::testing::Combine(::testing::Values(host::HostMode::Win31, host::HostMode::WinNT,
+                                                              host::HostMode::Win95),
                                             ::testing::ValuesIn(kIconCases)),
                          [](const auto& test) {
-                             return std::string(host::ProfileName(std::get<0>(test.param))) + "_" +
+                             return std::string(host::HostModeName(std::get<0>(test.param))) + "_" +
                                     std::get<1>(test.param).name;
                          });
 

@@ -44,8 +44,8 @@ void ProgramTest::TearDown() {
     ResetProgramState();
 }
 
-void ProgramTest::Boot(host::Profile profile) {
-    image.Install(profile);
+void ProgramTest::Boot(host::HostMode mode) {
+    image.Install(mode);
     host::ResetPlatform();
     // Waits for timers take no time, and the trace's times are exact.
     host::UseClock(host::ClockKind::Virtual);

@@ -22,8 +22,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens the image as the machine, with this host profile.
-    void Boot(host::Profile profile = host::Profile::Win95);
+    // Opens the image as the machine, with this host mode.
+    void Boot(host::HostMode mode = host::HostMode::Win95);
     // Plays these scripted answers instead of asking nobody.
     void Answer(const std::string& script);
 

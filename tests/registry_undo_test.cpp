@@ -29,7 +29,7 @@ struct Entry {
 
 struct ProbeCase {
     const char* name;
-    std::vector<host::Profile> profiles;
+    std::vector<host::HostMode> hostModes;
     RegistryRoot root;
     std::vector<Entry> before;  // values set before the run, each "x"
     std::string records;        // log lines
@@ -39,8 +39,8 @@ struct ProbeCase {
 
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
 
-const std::vector<host::Profile> kWin32 = {host::Profile::WinNT, host::Profile::Win95};
-const std::vector<host::Profile> kWin16 = {host::Profile::Win31};
+const std::vector<host::HostMode> kWin32 = {host::HostMode::WinNT, host::HostMode::Win95};
+const std::vector<host::HostMode> kWin16 = {host::HostMode::Win31};
 
 const ProbeCase kProbeCases[] = {
     {"EmptiedKeyGoes", kWin32, RegistryRoot::LocalMachine, {{"Software\\Sample", "Path"}},
@@ -64,19 +64,19 @@ const ProbeCase kProbeCases[] = {
      {{".sam", ""}, {".sam\\" + kLongName, ""}}, {}},
 };
 
-std::vector<std::tuple<host::Profile, ProbeCase>> ProbeRuns() {
-    std::vector<std::tuple<host::Profile, ProbeCase>> runs;
+std::vector<std::tuple<host::HostMode, ProbeCase>> ProbeRuns() {
+    std::vector<std::tuple<host::HostMode, ProbeCase>> runs;
     for (const ProbeCase& c : kProbeCases)
-        for (host::Profile profile : c.profiles) runs.emplace_back(profile, c);
+        for (host::HostMode mode : c.hostModes) runs.emplace_back(mode, c);
     return runs;
 }
 
 class NewKeyProbes : public ProgramTest,
-                     public ::testing::WithParamInterface<std::tuple<host::Profile, ProbeCase>> {};
+                     public ::testing::WithParamInterface<std::tuple<host::HostMode, ProbeCase>> {};
 
 TEST_P(NewKeyProbes, OnlyNoMoreItemsMeansEmpty) {
-    const auto& [profile, c] = GetParam();
-    Boot(profile);
+    const auto& [mode, c] = GetParam();
+    Boot(mode);
     for (const Entry& e : c.before) SetRegValue(c.root, e.key, e.name, Sz("x"));
     image.Write("drive_c/APP/INSTALL.LOG", kHead + c.records);
     EXPECT_EQ(RunWinMain("/S C:\\APP\\INSTALL.LOG"), 0) << Trace();
@@ -85,7 +85,7 @@ TEST_P(NewKeyProbes, OnlyNoMoreItemsMeansEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NewKeyProbes, ::testing::ValuesIn(ProbeRuns()), [](const auto& test) {
-    return std::string(host::ProfileName(std::get<0>(test.param))) + "_" + std::get<1>(test.param).name;
+    return std::string(host::HostModeName(std::get<0>(test.param))) + "_" + std::get<1>(test.param).name;
 });
 
 }  // namespace

@@ -215,7 +215,7 @@ class ScreenLayout : public testing_support::ProgramTest {
 protected:
     void SetUp() override {
         testing_support::CopyExample(image);
-        Boot(host::Profile::Win95);
+        Boot(host::HostMode::Win95);
     }
 };
 

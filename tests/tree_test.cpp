@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ProgramTest;
 
-class Tree : public ProgramTest, public ::testing::WithParamInterface<host::Profile> {
+class Tree : public ProgramTest, public ::testing::WithParamInterface<host::HostMode> {
 protected:
     void SetUp() override {
         Boot(GetParam());
@@ -141,7 +141,7 @@ TEST_P(Tree, ClimbingPathsStopAtTheRootAndMissingTreesAreHarmless) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHost, Tree,
-                         ::testing::Values(host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95),
-                         [](const auto& test) { return std::string(host::ProfileName(test.param)); });
+                         ::testing::Values(host::HostMode::Win31, host::HostMode::WinNT, host::HostMode::Win95),
+                         [](const auto& test) { return std::string(host::HostModeName(test.param)); });
 
 }  // namespace

@@ -24,7 +24,7 @@ const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Shared
 
 struct UndeletableCase {
     const char* name;
-    std::vector<host::Profile> profiles;
+    std::vector<host::HostMode> hostModes;
     bool blocked;                   // a directory stands in the file's place
     std::optional<RegValue> count;  // before the run
     const char* answers;            // nullptr: a silent run
@@ -34,8 +34,8 @@ struct UndeletableCase {
 
 void PrintTo(const UndeletableCase& c, std::ostream* os) { *os << c.name; }
 
-const std::vector<host::Profile> kEvery = {host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95};
-const std::vector<host::Profile> kWin95 = {host::Profile::Win95};
+const std::vector<host::HostMode> kEvery = {host::HostMode::Win31, host::HostMode::WinNT, host::HostMode::Win95};
+const std::vector<host::HostMode> kWin95 = {host::HostMode::Win95};
 
 const UndeletableCase kCases[] = {
     {"LastReferenceYesKeepsTheCountOfAFileThatStays", kWin95, true, Dword(1), "message-box: yes\n", Dword(1),
@@ -47,19 +47,19 @@ const UndeletableCase kCases[] = {
     {"AnUnsharedFileThatWentShowsItsStep", kEvery, false, std::nullopt, "", std::nullopt, true},
 };
 
-std::vector<std::tuple<host::Profile, UndeletableCase>> Runs() {
-    std::vector<std::tuple<host::Profile, UndeletableCase>> runs;
+std::vector<std::tuple<host::HostMode, UndeletableCase>> Runs() {
+    std::vector<std::tuple<host::HostMode, UndeletableCase>> runs;
     for (const UndeletableCase& c : kCases)
-        for (host::Profile profile : c.profiles) runs.emplace_back(profile, c);
+        for (host::HostMode mode : c.hostModes) runs.emplace_back(mode, c);
     return runs;
 }
 
 class UndeletableFiles : public ProgramTest,
-                         public ::testing::WithParamInterface<std::tuple<host::Profile, UndeletableCase>> {};
+                         public ::testing::WithParamInterface<std::tuple<host::HostMode, UndeletableCase>> {};
 
 TEST_P(UndeletableFiles, KeepTheirCountAndShowNoStep) {
-    const auto& [profile, c] = GetParam();
-    Boot(profile);
+    const auto& [mode, c] = GetParam();
+    Boot(mode);
     const std::string path = "C:\\APP\\SHARED.DLL";
     if (c.blocked)
         image.Write("drive_c/APP/SHARED.DLL/INSIDE.DAT", "a directory where the file was");
@@ -80,7 +80,7 @@ TEST_P(UndeletableFiles, KeepTheirCountAndShowNoStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UndeletableFiles, ::testing::ValuesIn(Runs()), [](const auto& test) {
-    return std::string(host::ProfileName(std::get<0>(test.param))) + "_" + std::get<1>(test.param).name;
+    return std::string(host::HostModeName(std::get<0>(test.param))) + "_" + std::get<1>(test.param).name;
 });
 
 }  // namespace

@@ -158,7 +158,7 @@ int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
     ReadJournalSummary(cleanUp.uninstallJournal, &run);
     host::SetDryRun(cleanUp.dryRun);
     if (!cleanUp.journal.empty()) {
-        if (!StartJournal(cleanUp.journal, machine.prefix(), machine.profile(), "", &error)) {
+        if (!StartJournal(cleanUp.journal, machine.prefix(), machine.hostMode(), "", &error)) {
             std::fprintf(stderr, "quarn-uninstall: %s\n", error.c_str());
             return 2;
         }
@@ -212,7 +212,7 @@ int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
         report = "{\"run\": {\"report-version\": 2, \"program-version\": " + JsonString(QUARN_VERSION) +
                  ", \"image\": " + JsonString(machine.prefix()) + ", \"kind\": \"leftovers\", \"leftovers-of\": " +
                  JsonString(cleanUp.uninstallJournal) + ", \"log\": " + JsonString(run.log) + ", \"title\": " + JsonString(run.title) +
-                 ", \"host\": " + JsonString(host::ProfileName(machine.profile())) +
+                 ", \"host\": " + JsonString(host::HostModeName(machine.hostMode())) +
                  ", \"dry-run\": " + (cleanUp.dryRun ? "true" : "false") +
                  ", \"journal\": " + (cleanUp.journal.empty() ? std::string("null") : JsonString(cleanUp.journal)) + "}}\n" +
                  report;

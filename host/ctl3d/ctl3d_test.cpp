@@ -8,19 +8,19 @@ namespace {
 
 TEST(Ctl3d, LoadsWhenTheSystemDirectoryHoldsTheLibrary) {
     struct Case {
-        host::Profile profile;
+        host::HostMode hostMode;
         const char* file;  // below drive_c/windows, or null
         bool ctl3d, ctl3dv2;
     };
-    for (Case c : {Case{host::Profile::Win95, nullptr, false, false},
-                   Case{host::Profile::Win95, "system/CTL3D.DLL", true, false},
-                   Case{host::Profile::Win31, "system/ctl3dv2.dll", false, true},
-                   Case{host::Profile::WinNT, "system/CTL3D.DLL", false, false},
-                   Case{host::Profile::WinNT, "system32/CTL3D.DLL", true, false}}) {
+    for (Case c : {Case{host::HostMode::Win95, nullptr, false, false},
+                   Case{host::HostMode::Win95, "system/CTL3D.DLL", true, false},
+                   Case{host::HostMode::Win31, "system/ctl3dv2.dll", false, true},
+                   Case{host::HostMode::WinNT, "system/CTL3D.DLL", false, false},
+                   Case{host::HostMode::WinNT, "system32/CTL3D.DLL", true, false}}) {
         SCOPED_TRACE(c.file != nullptr ? c.file : "none");
         testing_support::ScratchImage image;
         if (c.file != nullptr) image.Write(std::string("drive_c/windows/") + c.file, "");
-        image.Install(c.profile);
+        image.Install(c.hostMode);
         host::ResetPlatform();
         HINSTANCE library = LoadLibrary("CTL3D.DLL");
         EXPECT_EQ(library >= HINSTANCE_ERROR, c.ctl3d);

@@ -23,7 +23,7 @@ protected:
         image.Write("drive_c/APP/.profile", "");
         image.MakeDir("drive_c/APP/SUB");
         image.Write("drive_c/Program Files/Quarn/APP.EXE", "MZ");
-        machine = &image.Install(host::Profile::Win31);
+        machine = &image.Install(host::HostMode::Win31);
         host::Resolved hidden;
         ASSERT_EQ(machine->Resolve("C:\\APP\\HIDDEN.DAT", host::NameMatch::Dos, &hidden), host::kOk);
         ASSERT_EQ(machine->SetAttributes(hidden, host::kAttrHidden), host::kOk);

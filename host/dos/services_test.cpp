@@ -17,7 +17,7 @@ protected:
         image.Write("drive_c/APP/README.TXT", "x");
         image.Write("drive_c/Program Files/Quarn/APP.EXE", "MZ");
         image.MakeDir("drive_c/APP/EMPTY");
-        machine = &image.Install(host::Profile::Win31);
+        machine = &image.Install(host::HostMode::Win31);
     }
 
     testing_support::ScratchImage image;

@@ -43,7 +43,7 @@ int DescriptorOf(HFILE handle) {
 }
 
 host::NameMatch MatchFor(const host::Machine& machine) {
-    return machine.profile() == host::Profile::Win31 ? host::NameMatch::Dos : host::NameMatch::Win32;
+    return machine.hostMode() == host::HostMode::Win31 ? host::NameMatch::Dos : host::NameMatch::Win32;
 }
 
 std::string Upper(std::string text) {

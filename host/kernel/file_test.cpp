@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(KernelFileTest, LreadDeliversTheFileInChunks) {
-    image.Install(host::Profile::Win95);
+    image.Install(host::HostMode::Win95);
     const HFILE file = _lopen("C:\\Program Files\\Quarn\\INSTALL.LOG", READ);
     ASSERT_NE(file, HFILE_ERROR);
     std::string read;
@@ -46,7 +46,7 @@ TEST_F(KernelFileTest, LreadDeliversTheFileInChunks) {
 }
 
 TEST_F(KernelFileTest, LwriteWritesAndAnEmptyWriteCutsTheFile) {
-    image.Install(host::Profile::Win95);
+    image.Install(host::HostMode::Win95);
     const HFILE file = _lopen("C:\\APP\\README.TXT", READ_WRITE);
     ASSERT_NE(file, HFILE_ERROR);
     EXPECT_EQ(_lwrite(file, "RE", 2), 2u);
@@ -62,7 +62,7 @@ TEST_F(KernelFileTest, LwriteWritesAndAnEmptyWriteCutsTheFile) {
 }
 
 TEST_F(KernelFileTest, OpenFileDeleteRefusesAReadOnlyFile) {
-    image.Install(host::Profile::Win31);
+    image.Install(host::HostMode::Win31);
     ASSERT_EQ(_dos_setfileattr("C:\\APP\\README.TXT", _A_RDONLY), 0u);
     OFSTRUCT record;
     EXPECT_EQ(OpenFile("c:\\app\\readme.txt", &record, OF_DELETE), HFILE_ERROR);
@@ -84,7 +84,7 @@ TEST_F(KernelFileTest, NothingOutsideTheImageIsReached) {
     testing_support::ScratchImage outside;
     outside.Write("victim.txt", "keep");
     fs::create_symlink(outside.HostPath("victim.txt"), image.HostPath("drive_c/APP/LINK.TXT"));
-    image.Install(host::Profile::WinNT);
+    image.Install(host::HostMode::WinNT);
 
     const struct {
         const char* path;
@@ -113,23 +113,23 @@ TEST_F(KernelFileTest, LongNamesOnlyWhereTheHostKernelTakesThem) {
     const char* longPath = "C:\\Program Files\\Quarn\\INSTALL.LOG";
     const char* shortPath = "C:\\PROG~FBU\\QUARN\\INSTALL.LOG";
     const struct {
-        host::Profile profile;
+        host::HostMode hostMode;
         bool longNames;
-    } rows[] = {{host::Profile::Win31, false}, {host::Profile::WinNT, true}, {host::Profile::Win95, true}};
+    } rows[] = {{host::HostMode::Win31, false}, {host::HostMode::WinNT, true}, {host::HostMode::Win95, true}};
     for (const auto& row : rows) {
-        image.Install(row.profile);
+        image.Install(row.hostMode);
         OFSTRUCT record;
         EXPECT_EQ(OpenFile(longPath, &record, OF_EXIST) != HFILE_ERROR, row.longNames)
-            << host::ProfileName(row.profile);
-        EXPECT_NE(OpenFile(shortPath, &record, OF_EXIST), HFILE_ERROR) << host::ProfileName(row.profile);
+            << host::HostModeName(row.hostMode);
+        EXPECT_NE(OpenFile(shortPath, &record, OF_EXIST), HFILE_ERROR) << host::HostModeName(row.hostMode);
         const HFILE file = _lopen(longPath, READ);
-        EXPECT_EQ(file != HFILE_ERROR, row.longNames) << host::ProfileName(row.profile);
+        EXPECT_EQ(file != HFILE_ERROR, row.longNames) << host::HostModeName(row.hostMode);
         if (file != HFILE_ERROR) _lclose(file);
     }
 }
 
 TEST_F(KernelFileTest, TheRecordNamesTheFullPath) {
-    host::Machine& machine = image.Install(host::Profile::Win95);
+    host::Machine& machine = image.Install(host::HostMode::Win95);
     ASSERT_EQ(machine.ChangeDirectory("C:\\WINDOWS", host::NameMatch::Win32), host::kOk);
     OFSTRUCT record;
     EXPECT_NE(OpenFile("..\\APP\\.\\readme.txt", &record, OF_EXIST), HFILE_ERROR);

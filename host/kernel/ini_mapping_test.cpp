@@ -145,10 +145,10 @@ TEST_F(WineHives, SectionsNotMappedStayInTheFile) {
 }
 
 TEST_F(WineHives, EveryHostMaps) {
-    for (host::Profile profile : {host::Profile::Win31, host::Profile::WinNT, host::Profile::Win95}) {
-        SCOPED_TRACE(host::ProfileName(profile));
-        image_.Install(profile);
-        const std::string value = std::string("on ") + host::ProfileName(profile);
+    for (host::HostMode mode : {host::HostMode::Win31, host::HostMode::WinNT, host::HostMode::Win95}) {
+        SCOPED_TRACE(host::HostModeName(mode));
+        image_.Install(mode);
+        const std::string value = std::string("on ") + host::HostModeName(mode);
         EXPECT_TRUE(WriteProfileString("Desktop", "Pattern", value.c_str()));
         EXPECT_EQ(OnDisk(RegistryRoot::CurrentUser, kDesktop, "Pattern"), Sz(value));
         EXPECT_EQ(Read("Desktop", "MenuShowDelay"), "400");

@@ -35,7 +35,7 @@ bool HasDirectory(const std::string& name) { return name.find_first_of("\\/:") !
 bool Locate(const std::string& name, ProfileFile* file, bool toWrite = false) {
     file->machine = CurrentMachine();
     if (file->machine == nullptr) return false;
-    const NameMatch match = file->machine->profile() == Profile::Win31 ? NameMatch::Dos : NameMatch::Win32;
+    const NameMatch match = file->machine->hostMode() == HostMode::Win31 ? NameMatch::Dos : NameMatch::Win32;
     const std::string path = HasDirectory(name) ? name : file->machine->WindowsDirectory() + "\\" + name;
     const int error = file->machine->Resolve(path, match, &file->where);
     if (error != kOk && toWrite) RefuseUnresolved(ChangeKind::WriteFile, file->where, error);

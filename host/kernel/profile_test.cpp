@@ -182,7 +182,7 @@ TEST_F(ProfileTest, Windows31KnowsOnlyShortNames) {
     const std::string shortName = "C:\\TEST\\" + host::ShortNameOf("Long Settings.ini");
     EXPECT_EQ(ReadValue("S", "k", "C:\\TEST\\Long Settings.ini"), "long");
 
-    image_.Install(host::Profile::Win31);
+    image_.Install(host::HostMode::Win31);
     EXPECT_EQ(ReadValue("S", "k", "C:\\TEST\\Long Settings.ini"), "<default>");
     EXPECT_EQ(ReadValue("S", "k", shortName.c_str()), "long");
     EXPECT_TRUE(WritePrivateProfileString("S", "k", "short", shortName.c_str()));

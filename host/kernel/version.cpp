@@ -1,5 +1,5 @@
 // KERNEL version, flags and the Windows and System directories, as the
-// current machine's host profile gives them. Without a machine there is no
+// current machine's host mode gives them. Without a machine there is no
 // host to report: the values are 0 and the directories empty.
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-// Version, flags and directories as each host profile reports them.
+// Version, flags and directories as each host mode reports them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,22 +8,22 @@
 
 namespace {
 
-TEST(Version, ReportsTheHostProfile) {
+TEST(Version, ReportsTheHostMode) {
     struct Case {
-        host::Profile profile;
+        host::HostMode hostMode;
         int major;
         int minor;
         bool nt;
         const char* systemDirectory;
     } cases[] = {
-        {host::Profile::Win31, 3, 10, false, "C:\\WINDOWS\\SYSTEM"},
-        {host::Profile::WinNT, 3, 10, true, "C:\\WINDOWS\\SYSTEM32"},
-        {host::Profile::Win95, 3, 95, false, "C:\\WINDOWS\\SYSTEM"},
+        {host::HostMode::Win31, 3, 10, false, "C:\\WINDOWS\\SYSTEM"},
+        {host::HostMode::WinNT, 3, 10, true, "C:\\WINDOWS\\SYSTEM32"},
+        {host::HostMode::Win95, 3, 95, false, "C:\\WINDOWS\\SYSTEM"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(host::ProfileName(c.profile));
+        SCOPED_TRACE(host::HostModeName(c.hostMode));
         testing_support::ScratchImage image;
-        image.Install(c.profile);
+        image.Install(c.hostMode);
         DWORD version = GetVersion();
         EXPECT_EQ(LOBYTE(LOWORD(version)), c.major);
         EXPECT_EQ(HIBYTE(LOWORD(version)), c.minor);
@@ -38,7 +38,7 @@ TEST(Version, ReportsTheHostProfile) {
 // when the buffer is too small, the size needed with it, copying nothing.
 TEST(Version, WindowsDirectoryNeedsRoomForItsTerminator) {
     testing_support::ScratchImage image;
-    image.Install(host::Profile::Win95);
+    image.Install(host::HostMode::Win95);
     struct Case {
         UINT size;
         UINT returned;

@@ -28,7 +28,7 @@ protected:
         if (setxattr(probe.c_str(), "user.probe", "1", 1, 0) != 0)
             GTEST_SKIP() << "the scratch file system keeps no user attributes";
         removexattr(probe.c_str(), "user.probe");
-        machine = &image.Install(host::Profile::Win95);
+        machine = &image.Install(host::HostMode::Win95);
     }
 
     unsigned Attributes(const char* path) {
@@ -165,7 +165,7 @@ TEST(AttributesThroughALink, NothingOutsideTheImageChanges) {
         image.Write("outside/PRECIOUS.DAT", "keep");
         const std::string outside = image.HostPath("outside/PRECIOUS.DAT");
         ASSERT_EQ(chmod(outside.c_str(), 0644), 0);
-        host::Machine& machine = image.Install(host::Profile::Win95);
+        host::Machine& machine = image.Install(host::HostMode::Win95);
         host::Resolved resolved;
         ASSERT_EQ(machine.Resolve("C:\\APP\\SETUP.INI", NameMatch::Win32, &resolved), host::kOk);
         ASSERT_TRUE(resolved.exists);

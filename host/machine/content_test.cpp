@@ -19,7 +19,7 @@ class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         image.Write("drive_c/windows/WIN.INI", "[old]\n");
-        machine = &image.Install(host::Profile::Win95);
+        machine = &image.Install(host::HostMode::Win95);
     }
 
     host::Resolved At(const char* path) {

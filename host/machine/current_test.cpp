@@ -80,22 +80,22 @@ TEST(ProfileTest, WhatEachHostReports) {
     };
     testing_support::ScratchImage image;
     for (const auto& row : rows) {
-        host::Profile profile;
-        ASSERT_TRUE(host::ParseProfile(row.name, &profile)) << row.name;
-        EXPECT_STREQ(host::ProfileName(profile), row.name);
+        host::HostMode mode;
+        ASSERT_TRUE(host::ParseHostMode(row.name, &mode)) << row.name;
+        EXPECT_STREQ(host::HostModeName(mode), row.name);
         std::string error;
-        auto machine = host::Machine::Open(image.prefix(), profile, &error);
+        auto machine = host::Machine::Open(image.prefix(), mode, &error);
         ASSERT_NE(machine, nullptr) << error;
-        EXPECT_EQ(machine->profile(), profile);
+        EXPECT_EQ(machine->hostMode(), mode);
         EXPECT_EQ(machine->Version() & 0xFFFF, row.versionLowWord) << row.name;
         EXPECT_EQ((machine->WinFlags() & 0x4000) != 0, row.winnt) << row.name;
         EXPECT_NE(machine->WinFlags() & 0x0001, 0u) << row.name;  // protected mode
         EXPECT_EQ(machine->WindowsDirectory(), "C:\\WINDOWS");
         EXPECT_EQ(machine->SystemDirectory(), row.systemDirectory) << row.name;
     }
-    host::Profile profile;
-    EXPECT_FALSE(host::ParseProfile("win98", &profile));
-    EXPECT_FALSE(host::ParseProfile("WIN31", &profile));
+    host::HostMode mode;
+    EXPECT_FALSE(host::ParseHostMode("win98", &mode));
+    EXPECT_FALSE(host::ParseHostMode("WIN31", &mode));
 }
 
 }  // namespace

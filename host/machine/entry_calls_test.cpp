@@ -37,7 +37,7 @@ bool RefuseNewerCalls() {
 enum : int { kSandboxed = 1, kHidden = 2, kReadOnly = 4, kBackToNormal = 8, kDeleted = 16 };
 
 int WorkUnderSandbox(testing_support::ScratchImage& image) {
-    host::Machine& machine = image.Install(host::Profile::WinNT);
+    host::Machine& machine = image.Install(host::HostMode::WinNT);
     if (!RefuseNewerCalls()) return 0;
     int passed = kSandboxed;
     auto at = [&](const char* path) {

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         image.Write("drive_c/APP/README.TXT", "text");
         image.MakeDir("drive_c/APP/EMPTY");
-        machine = &image.Install(host::Profile::Win95);
+        machine = &image.Install(host::HostMode::Win95);
     }
 
     host::Resolved At(const char* path) {
@@ -98,7 +98,7 @@ TEST_F(RemovalTest, ADirectoryIsNeverMadeReadOnly) {
 TEST_F(RemovalTest, ClearingReadOnlyGivesADirectoryItsWriteBitBack) {
     fs::permissions(image.HostPath("drive_c/APP/EMPTY"), fs::perms::owner_write | fs::perms::group_write |
                     fs::perms::others_write, fs::perm_options::remove);
-    machine = &image.Install(host::Profile::Win95);
+    machine = &image.Install(host::HostMode::Win95);
     unsigned attributes = 0;
     ASSERT_EQ(machine->GetAttributes(At("C:\\APP\\EMPTY"), &attributes), host::kOk);
     EXPECT_EQ(attributes, host::kAttrDirectory | host::kAttrReadOnly);

@@ -62,7 +62,7 @@ std::string UnusableDriveText(const std::string& link, const std::string& target
 Machine::Machine() : state_(std::make_unique<State>()) {}
 Machine::~Machine() = default;
 
-std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profile,
+std::unique_ptr<Machine> Machine::Open(const std::string& prefix, HostMode mode,
                                        std::string* error,
                                        const std::vector<std::string>& allowedOutside) {
     const std::string realPrefix = disk::RealPath(prefix);
@@ -111,7 +111,7 @@ std::unique_ptr<Machine> Machine::Open(const std::string& prefix, Profile profil
 
     std::unique_ptr<Machine> machine(new Machine());
     machine->state_->prefix = prefix;
-    machine->state_->profile = profile;
+    machine->state_->hostMode = mode;
     machine->state_->drives['C'] = driveC;
 
     // Other drives: dosdevices links whose target lies inside the image (or
@@ -163,7 +163,7 @@ Registry& Machine::registry() const {
     if (!state_->registry) state_->registry = std::make_unique<Registry>(state_->prefix);
     return *state_->registry;
 }
-Profile Machine::profile() const { return state_->profile; }
+HostMode Machine::hostMode() const { return state_->hostMode; }
 
 void Machine::MapDrive(char letter, const std::string& hostDir) {
     letter = names::UpperAscii(letter);

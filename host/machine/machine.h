@@ -1,5 +1,5 @@
 // The computer the program runs on: a Windows machine image (a Wine prefix)
-// with its drives, its file system as Windows sees it, and its host profile.
+// with its drives, its file system as Windows sees it, and its host mode.
 //
 // Everything here speaks in Windows paths ("C:\WINDOWS\WIN.INI") and answers
 // with DOS error codes, so that the platform modules (kernel, dos, win32,
@@ -16,10 +16,10 @@
 namespace host {
 
 // Which Windows the program finds.
-enum class Profile { Win31, WinNT, Win95 };
+enum class HostMode { Win31, WinNT, Win95 };
 
-bool ParseProfile(const std::string& name, Profile* profile);
-const char* ProfileName(Profile profile);
+bool ParseHostMode(const std::string& name, HostMode* mode);
+const char* HostModeName(HostMode mode);
 
 // How the names of a path are matched against the disk.
 //  Dos:   every component must be a legal 8.3 name and is matched against the
@@ -108,12 +108,12 @@ public:
     // Returns null with a message in `error` when the directory is missing,
     // has no drive_c, or its drive_c leads elsewhere (the message names the
     // link and its target).
-    static std::unique_ptr<Machine> Open(const std::string& prefix, Profile profile,
+    static std::unique_ptr<Machine> Open(const std::string& prefix, HostMode mode,
                                          std::string* error,
                                          const std::vector<std::string>& allowedOutside = {});
 
     const std::string& prefix() const;
-    Profile profile() const;
+    HostMode hostMode() const;
 
     // Maps a drive explicitly, whether or not its directory lies in the prefix
     // (used by tests).
@@ -133,7 +133,7 @@ public:
     };
     const std::vector<LeftOutDrive>& LeftOutDrives() const;
 
-    // Host profile: what GetVersion, GetWinFlags, GetWindowsDirectory and
+    // Host mode: what GetVersion, GetWinFlags, GetWindowsDirectory and
     // GetSystemDirectory report. The low word of Version() is the Windows
     // version (low byte major, high byte minor), the high word the DOS
     // version underneath (high byte major, low byte minor).

@@ -31,7 +31,7 @@ struct WalkMemo {
 
 struct Machine::State {
     std::string prefix;                   // as opened
-    Profile profile = Profile::Win95;
+    HostMode hostMode = HostMode::Win95;
     std::map<char, std::string> drives;   // letter -> host directory (real path)
     std::vector<std::string> refusedDrives;  // why each overlapping link is no drive
     std::vector<Machine::LeftOutDrive> leftOutDrives;  // every link that is no drive, and why

@@ -33,7 +33,7 @@ protected:
         image.Write("drive_c/APP/A.EXE", "a");
         image.Write("drive_c/APP/MNT/THEIRS.TXT", "another file system's");
         image.MakeDir("drive_c/APP/MNT/SUB");
-        machine = &image.Install(host::Profile::Win95);
+        machine = &image.Install(host::HostMode::Win95);
         MountedDirectory() = machine->DriveRoot('C') + "/APP/MNT";
         host::mounts::SetProbeForTesting(ProbeWithAMount);
     }

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         image.Write("drive_c/Program Files/Quarn/App.exe", "MZ");
         image.Write("drive_c/APP/readme.txt", "text");
-        machine = &image.Install(host::Profile::Win95);
+        machine = &image.Install(host::HostMode::Win95);
     }
 
     testing_support::ScratchImage image;
@@ -188,7 +188,7 @@ TEST(DriveTest, DosdevicesLinksCountOnlyInsideTheImage) {
     fs::create_directory_symlink("/", fs::path(allowing.HostPath("dosdevices")) / "z:");
     fs::create_directory_symlink(other.HostPath("data"), fs::path(allowing.HostPath("dosdevices")) / "y:");
     std::string error;
-    auto opened = host::Machine::Open(allowing.prefix(), host::Profile::Win95, &error, {"/"});
+    auto opened = host::Machine::Open(allowing.prefix(), host::HostMode::Win95, &error, {"/"});
     ASSERT_NE(opened, nullptr) << error;
     EXPECT_EQ(opened->DriveRoot('Z'), "");
     EXPECT_EQ(opened->DriveRoot('Y'), fs::canonical(other.HostPath("data")).string());
@@ -207,7 +207,7 @@ TEST(MachineOpenTest, RefusesADriveCThatHoldsThePrefix) {
     fs::remove_all(image.HostPath("drive_c"));
     fs::create_directory_symlink("..", image.HostPath("drive_c"));
     std::string error;
-    EXPECT_EQ(host::Machine::Open(image.prefix(), host::Profile::Win95, &error, {"/"}), nullptr);
+    EXPECT_EQ(host::Machine::Open(image.prefix(), host::HostMode::Win95, &error, {"/"}), nullptr);
     EXPECT_NE(error.find("own registry"), std::string::npos) << error;
 }
 
@@ -262,7 +262,7 @@ TEST(DriveTest, ADriveThatOverlapsAnotherIsRefused) {
             fs::create_directory_symlink(fill(target), image.HostPath("dosdevices") + "/" + device);
 
         std::string error;
-        auto machine = host::Machine::Open(image.prefix(), host::Profile::Win95, &error, allowed);
+        auto machine = host::Machine::Open(image.prefix(), host::HostMode::Win95, &error, allowed);
         ASSERT_NE(machine, nullptr) << row.what << ": " << error;
         const std::vector<char> drives = machine->Drives();
         EXPECT_EQ(std::string(drives.begin(), drives.end()), row.drives) << row.what;
@@ -281,9 +281,9 @@ TEST(MachineOpenTest, RefusesAnImageWithoutDriveC) {
     testing_support::ScratchImage image;
     fs::remove_all(image.HostPath("drive_c"));
     std::string error;
-    EXPECT_EQ(host::Machine::Open(image.prefix(), host::Profile::Win95, &error), nullptr);
+    EXPECT_EQ(host::Machine::Open(image.prefix(), host::HostMode::Win95, &error), nullptr);
     EXPECT_NE(error.find("drive_c"), std::string::npos);
-    EXPECT_EQ(host::Machine::Open(image.HostPath("missing"), host::Profile::Win95, &error), nullptr);
+    EXPECT_EQ(host::Machine::Open(image.HostPath("missing"), host::HostMode::Win95, &error), nullptr);
 }
 
 }  // namespace
@@ -335,7 +335,7 @@ TEST(ResolveAfterAChange, SeesTheDirectoriesOnTheWayAsTheyAreNow) {
         testing_support::ScratchImage image;
         image.Write("drive_c/APP/Sub/FIRST.TXT", "1");
         image.Write("drive_c/APP/Sub/NEXT.TXT", "2");
-        host::Machine& machine = image.Install(host::Profile::WinNT);
+        host::Machine& machine = image.Install(host::HostMode::WinNT);
         host::Resolved first;
         ASSERT_EQ(machine.Resolve("C:\\APP\\SUB\\FIRST.TXT", NameMatch::Win32, &first), host::kOk);
         ASSERT_TRUE(first.exists);

@@ -159,7 +159,7 @@ TEST_F(ShellLinks, APartLargerThanTheFileIsNotRead) {
 
 TEST(ExampleImage, ItsShortcutsAreRealAndTheWritersOwn) {
     std::string error;
-    auto machine = host::Machine::Open(testing_support::SourceDir() + "/examples/machine", host::Profile::Win95, &error);
+    auto machine = host::Machine::Open(testing_support::SourceDir() + "/examples/machine", host::HostMode::Win95, &error);
     ASSERT_TRUE(machine) << error;
     const std::string programs = "C:\\users\\user\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
     struct Expected {

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    auto machine = host::Machine::Open(argv[1], host::Profile::Win95, &error);
+    auto machine = host::Machine::Open(argv[1], host::HostMode::Win95, &error);
     if (!machine) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;

@@ -35,7 +35,7 @@ void ResetPlatform() {
     progman::StartProgramManager();
     // Windows 3.1's KERNEL has no generic thunks.
     Machine* machine = CurrentMachine();
-    if (machine != nullptr && machine->profile() == Profile::Win31) {
+    if (machine != nullptr && machine->hostMode() == HostMode::Win31) {
         for (const char* thunk : {"LoadLibraryEx32W", "FreeLibrary32W", "GetProcAddress32W", "CallProc32W"})
             RemoveExport("KERNEL", thunk);
     }

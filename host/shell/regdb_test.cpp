@@ -12,7 +12,7 @@ namespace {
 
 TEST(RegistrationDatabase, SetMakesTheKeyAndDeleteTakesItsSubtree) {
     testing_support::ScratchImage image;
-    image.Install(host::Profile::Win31);
+    image.Install(host::HostMode::Win31);
     host::ResetPlatform();
     EXPECT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "Notes.Document\\shell\\open\\command", REG_SZ, "notes.exe %1", 3),
               ERROR_SUCCESS);
@@ -35,7 +35,7 @@ TEST(RegistrationDatabase, SetMakesTheKeyAndDeleteTakesItsSubtree) {
 // with its last character cut; an empty one reads empty.
 TEST(RegistrationDatabase, TextWithoutItsTerminatorReadsWhole) {
     testing_support::ScratchImage image;
-    host::Registry& registry = image.Install(host::Profile::Win31).registry();
+    host::Registry& registry = image.Install(host::HostMode::Win31).registry();
     host::ResetPlatform();
     const host::RegistryKey classes = host::Registry::Root(host::RegistryRoot::ClassesRoot);
     const struct {
@@ -57,7 +57,7 @@ TEST(RegistrationDatabase, TextWithoutItsTerminatorReadsWhole) {
 
 TEST(RegistrationDatabase, EnumeratesTheSubkeysOfAnOpenKey) {
     testing_support::ScratchImage image;
-    image.Install(host::Profile::Win31);
+    image.Install(host::HostMode::Win31);
     host::ResetPlatform();
     ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, ".snt\\ShellNew", REG_SZ, "", 0), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, ".snt\\ShellNew\\Deeper", REG_SZ, "", 0), ERROR_SUCCESS);

@@ -44,7 +44,7 @@ protected:
         image.MakeDir("drive_c/elsewhere");
         std::filesystem::create_directory_symlink(image.HostPath("drive_c/elsewhere"),
                                                   image.HostPath("drive_c/Program Files/link"));
-        image.Install(host::Profile::WinNT);
+        image.Install(host::HostMode::WinNT);
         host::ResetPlatform();
     }
     testing_support::ScratchImage image;

@@ -133,7 +133,7 @@ LONG RegDeleteKey32(HKEY handle, LPCSTR subKey) {
     if (registry == nullptr || !KeyOf(handle, &base)) return ERROR_INVALID_HANDLE;
     // Windows 95 deletes a key with its subkeys; Windows NT refuses a key
     // that still has subkeys.
-    bool windows95 = CurrentMachine()->profile() == Profile::Win95;
+    bool windows95 = CurrentMachine()->hostMode() == HostMode::Win95;
     return windows95 ? registry->DeleteTree(base, subKey) : registry->DeleteKey(base, subKey);
 }
 

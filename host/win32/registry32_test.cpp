@@ -15,8 +15,8 @@ using namespace host::win32;
 
 class Registry32 : public ::testing::Test {
 protected:
-    void Start(host::Profile profile) {
-        image.Install(profile);
+    void Start(host::HostMode mode) {
+        image.Install(mode);
         host::ResetPlatform();
     }
     HKEY Open(HKEY root, const char* path) {
@@ -35,7 +35,7 @@ protected:
 TEST_F(Registry32, ValuesAreReadWrittenAndOnDiskAtOnce) {
     image.Write("system.reg", image.Read("system.reg") +
                                   "\n[Software\\\\Classes\\\\.snt] 1700000000\n#time=1d9\n@=\"Notes.Document\"\n");
-    Start(host::Profile::Win95);
+    Start(host::HostMode::Win95);
     HKEY classes = Open(HKEY_CLASSES_ROOT, ".SNT");
     BYTE data[64];
     DWORD type = 0, size = sizeof(data);
@@ -65,7 +65,7 @@ TEST_F(Registry32, EnumerationProbesAndEnds) {
     image.Write("user.reg", image.Read("user.reg") +
                                 "\n[Software\\\\App] 1700000000\n#time=1d9\n\"Only\"=dword:00000002\n"
                                 "\n[Software\\\\App\\\\Sub] 1700000000\n#time=1d9\n");
-    Start(host::Profile::WinNT);
+    Start(host::HostMode::WinNT);
     HKEY key = Open(HKEY_CURRENT_USER, "Software\\App");
     char name[256];
     DWORD nameSize = sizeof(name);
@@ -85,14 +85,14 @@ TEST_F(Registry32, EnumerationProbesAndEnds) {
 TEST_F(Registry32, DeletingAKeyWithSubkeysFollowsTheHost) {
     const std::string tree = "\n[Software\\\\Tree] 1700000000\n#time=1d9\n"
                              "\n[Software\\\\Tree\\\\Leaf] 1700000000\n#time=1d9\n";
-    for (host::Profile profile : {host::Profile::WinNT, host::Profile::Win95}) {
+    for (host::HostMode mode : {host::HostMode::WinNT, host::HostMode::Win95}) {
         testing_support::ScratchImage fresh;
         fresh.Write("system.reg", fresh.Read("system.reg") + tree);
-        fresh.Install(profile);
+        fresh.Install(mode);
         host::ResetPlatform();
         LONG result = RegDeleteKey32(HKEY_LOCAL_MACHINE, "Software\\Tree");
         HKEY key = 0;
-        if (profile == host::Profile::WinNT) {
+        if (mode == host::HostMode::WinNT) {
             EXPECT_EQ(result, ERROR_ACCESS_DENIED);
             EXPECT_EQ(RegOpenKeyEx32(HKEY_LOCAL_MACHINE, "Software\\Tree\\Leaf", 0, KEY_ALL_ACCESS, &key),
                       ERROR_SUCCESS);
@@ -105,8 +105,8 @@ TEST_F(Registry32, DeletingAKeyWithSubkeysFollowsTheHost) {
 }
 
 TEST_F(Registry32, ANullSubkeyDeletesNothingOnEveryHost) {
-    for (host::Profile profile : {host::Profile::Win95, host::Profile::WinNT}) {
-        Start(profile);
+    for (host::HostMode mode : {host::HostMode::Win95, host::HostMode::WinNT}) {
+        Start(mode);
         host::RegistryKey made;
         ASSERT_EQ(host::CurrentMachine()->registry().CreateKey(host::Registry::Root(host::RegistryRoot::LocalMachine),
                                                                "Software\\Kept", &made),
@@ -126,7 +126,7 @@ TEST_F(Registry32, ANullSubkeyDeletesNothingOnEveryHost) {
 // A string set with a size that leaves out its terminator is stored with
 // it, as NT does, so SHELL's reading of it keeps every character.
 TEST_F(Registry32, AStringGetsTheTerminatorItsSizeLeftOut) {
-    Start(host::Profile::Win95);
+    Start(host::HostMode::Win95);
     HKEY classes = Open(HKEY_CLASSES_ROOT, "");
     for (const char* text : {"text", "x"}) {
         ASSERT_EQ(RegSetValueEx32(classes, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
@@ -145,7 +145,7 @@ TEST_F(Registry32, AStringGetsTheTerminatorItsSizeLeftOut) {
 }
 
 TEST_F(Registry32, MissingKeysAndBadHandles) {
-    Start(host::Profile::Win95);
+    Start(host::HostMode::Win95);
     HKEY key = 0;
     EXPECT_EQ(RegOpenKeyEx32(HKEY_LOCAL_MACHINE, "Software\\Nothing", 0, KEY_ALL_ACCESS, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegOpenKeyEx32(0x1234, "x", 0, KEY_ALL_ACCESS, &key), ERROR_INVALID_HANDLE);

@@ -78,9 +78,9 @@ std::set<std::string> ScratchImage::Entries() const {
     return paths;
 }
 
-host::Machine& ScratchImage::Install(host::Profile profile) const {
+host::Machine& ScratchImage::Install(host::HostMode mode) const {
     std::string error;
-    auto machine = host::Machine::Open(prefix_, profile, &error);
+    auto machine = host::Machine::Open(prefix_, mode, &error);
     if (!machine) {
         ADD_FAILURE() << "cannot open the scratch image: " << error;
         std::abort();

@@ -33,7 +33,7 @@ public:
     std::set<std::string> Entries() const;
 
     // Opens the image as the machine the platform functions act on.
-    host::Machine& Install(host::Profile profile = host::Profile::Win95) const;
+    host::Machine& Install(host::HostMode mode = host::HostMode::Win95) const;
 
 private:
     std::string prefix_;

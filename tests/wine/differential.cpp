@@ -77,7 +77,7 @@ std::vector<std::string> ReplayOverOurs(const std::vector<std::string>& script) 
     // Wine's registry is Windows NT's: a key with subkeys is not deleted
     // (Windows 95 deletes it with them, as the win95 profile does).
     testing_support::ScratchImage image;
-    image.Install(host::Profile::WinNT);
+    image.Install(host::HostMode::WinNT);
     ResetReplay();
     std::vector<std::string> answers;
     answers.reserve(script.size());
