@@ -34,9 +34,11 @@ struct XattrArgs {
     uint32_t flags;
 };
 
-bool fallback = false;
-
-bool& Fallback() { return fallback; }
+bool& Fallback() {
+    // One setting for the process: tests switch every call to the older ones at once.
+    static bool fallback = false;
+    return fallback;
+}
 
 // Makes the newer call when `usable`, else the older one. A kernel without
 // the newer call answers ENOSYS; a sandbox that does not know it may answer

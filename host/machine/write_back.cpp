@@ -5,9 +5,11 @@
 namespace host {
 namespace {
 
-bool later = false;
-
-bool& Later() { return later; }
+bool& Later() {
+    // One setting for the process, made by the launcher before a phase begins.
+    static bool later = false;
+    return later;
+}
 
 }  // namespace
 
