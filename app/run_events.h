@@ -13,6 +13,10 @@
 //     RunItemEnded        what became of the item, and why
 //   RunPassEnded          the pass is over; whether it was stopped
 //
+// When the pass never runs (the type dialog or a selection dialog was
+// cancelled, or the type dialog could not be shown), each item of every
+// list is still told, begun and ended as skipped with why, without a phase.
+//
 // Every change the platform makes between an item's begun and ended events
 // is that item's. The events carry the program's own decisions (which items
 // a phase handles and why one is kept); the changes themselves are the
@@ -84,7 +88,9 @@ enum RunReason {
     RunNoSharedCount,       // a system file without a count to release
     RunNotEmpty,            // a directory still holds `filesLeft` files
     RunKeyHoldsValues,      // the value went, its key holds others
-    RunKeyHoldsSubkeys      // the key holds subkeys, and stays
+    RunKeyHoldsSubkeys,     // the key holds subkeys, and stays
+    RunCancelledBeforePass, // the type or a selection dialog was cancelled
+    RunTypeDialogNotShown   // the type dialog could not be shown: no pass
 };
 
 // RunQuestionAnswered: the one question the pass asks.

@@ -108,6 +108,8 @@ static int ChooseUninstallType(void)
                           UninstallTypeDlgProc);
     int type = (shown == Automatic || shown == Custom) ? shown : Cancel;
     PublishTypeChosen(type, shown);
+    if (type == Cancel)
+        PublishPassNotRun(shown == -1 ? RunTypeDialogNotShown : RunCancelledBeforePass);
     return type;
 }
 
@@ -121,8 +123,10 @@ static void RunMainFlow(void)
         return;
     if (type == Custom) {
         // The log stays, unless a selected directory that holds it goes.
-        if (!RunSelectionDialogs())
+        if (!RunSelectionDialogs()) {
+            PublishPassNotRun(RunCancelledBeforePass);
             return;
+        }
     } else {
         // The log goes first, whatever else the pass then manages to undo.
         RemoveLogFirst(appState.logPath);

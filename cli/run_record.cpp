@@ -177,6 +177,8 @@ std::string ReasonText(const Row& row, const RecordingSetup& setup) {
     case RunNotEmpty: return "directory not empty: " + FilesText(row.filesLeft);
     case RunKeyHoldsValues: return "key still holds values";
     case RunKeyHoldsSubkeys: return "key still holds subkeys";
+    case RunCancelledBeforePass: return "not reached: cancelled before the pass";
+    case RunTypeDialogNotShown: return "not reached: the uninstall-type dialog could not be shown";
     default: return "";
     }
 }
@@ -423,6 +425,8 @@ const char* WhyName(RunReason why) {
     case RunNotEmpty: return "not-empty";
     case RunKeyHoldsValues: return "key-holds-values";
     case RunKeyHoldsSubkeys: return "key-holds-subkeys";
+    case RunCancelledBeforePass: return "cancelled-before-pass";
+    case RunTypeDialogNotShown: return "type-dialog-not-shown";
     default: return "";
     }
 }
@@ -540,6 +544,12 @@ bool DidSomething(const ItemOutcome& outcome) {
     return false;
 }
 
+// The round's pass never came to the item: an earlier round's word on it stands.
+bool NeverCameTo(const ItemOutcome& outcome) {
+    return outcome.result == "skipped" &&
+           (outcome.why == RunNotReached || outcome.why == RunCancelledBeforePass || outcome.why == RunTypeDialogNotShown);
+}
+
 size_t ItemHash(const ItemOutcome& outcome) {
     return std::hash<std::string>{}(outcome.item) ^ (std::hash<std::string>{}(outcome.phase) << 1);
 }
@@ -564,7 +574,7 @@ void JoinCarried(Recorder& recorder) {
             carried.outcomes.push_back(std::move(outcome));
             continue;
         }
-        if (!DidSomething(outcome) && DidSomething(*earlier)) continue;
+        if ((!DidSomething(outcome) && DidSomething(*earlier)) || NeverCameTo(outcome)) continue;
         earlier->result = outcome.result;
         earlier->reason = outcome.reason;
         earlier->why = outcome.why;

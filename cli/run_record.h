@@ -59,7 +59,8 @@ void FinishRecording();
 // finished did is kept, and the next round's outcomes join it when that
 // round's recording finishes, as one run's. An item a later round meets
 // again takes the later outcome, unless the later round did nothing to it
-// and the earlier did (the log, deleted by the first round).
+// and the earlier did (the log, deleted by the first round), or the later
+// round's pass never came to it.
 void CarryIntoNextRound();
 
 const std::vector<ItemOutcome>& Outcomes();

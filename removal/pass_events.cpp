@@ -105,6 +105,16 @@ void PublishNotReached(RunList from, int index)
     }
 }
 
+void PublishPassNotRun(int reason)
+{
+    for (int list = 0; list < LIST_KIND_COUNT; list++) {
+        for (int i = 0; i < ListCount((ListKind)list); i++) {
+            PublishItemBegun((RunList)list, i, NULL);
+            EndItem((RunList)list, i, RunSkipped, reason);
+        }
+    }
+}
+
 void PublishPassEnded(BOOL stopped)
 {
     RunEvent event = {};

@@ -42,6 +42,9 @@ void PublishQuestionAnswered(LPCSTR path, BOOL yes, int answeredBy);
 // Every item from `index` of `list` on, to the end of the last list, as not
 // reached: the pass stopped before them.
 void PublishNotReached(RunList list, int index);
+// Every item of every list, when the pass never runs: skipped, `reason`
+// saying why.
+void PublishPassNotRun(int reason);
 void PublishPassEnded(BOOL stopped);
 
 // Phases 6 and 7; FALSE when the pass was stopped in them.

@@ -2,6 +2,7 @@
 // between them each item's changes give their states as data.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,12 +38,22 @@ struct RunCase {
     const char* log;
     std::vector<std::string> inFirst;  // parts of the first row
     std::string last;                  // the whole last row
+    size_t items;                      // the item rows: every item of every list, and the log when it went
+    const char* why;                   // the `why` of `withWhy` of them
+    size_t withWhy;
 };
+
+// A figure of the totals row: "skipped": 16.
+int Total(const std::string& totals, const std::string& name) {
+    const size_t at = totals.find("\"" + name + "\": ");
+    return at == std::string::npos ? -1 : std::atoi(totals.c_str() + at + name.size() + 4);
+}
 
 TEST(ReportRows, TheFirstSaysWhatWasRunAndTheLastHowItEnded) {
     ScratchImage aside;
     aside.Write("answers-cancel.txt", "dialog: automatic\nstep: 3 cancel\n");
     aside.Write("answers-custom.txt", "dialog: custom\nselect: all\ndialog: cancel\n");
+    aside.Write("answers-type.txt", "dialog: cancel\n");
     const RunCase cases[] = {
         {"a silent run",
          "",
@@ -52,37 +63,50 @@ TEST(ReportRows, TheFirstSaysWhatWasRunAndTheLastHowItEnded) {
           "drive_c/STARNOTE/INSTALL.LOG\", \"title\": \"Starling Notes 1.2\", \"host\": \"win95\", \"type\": "
           "\"automatic\", \"dry-run\": false, \"journal\": \"",
           "\"shared\": \"keep\", \"answers\": null}}"},
-         "{\"end\": {\"exit-status\": 0, \"cancelled\": false, \"signal\": null, \"refused\": null}}"},
+         "{\"end\": {\"exit-status\": 0, \"cancelled\": false, \"signal\": null, \"refused\": null}}",
+         17, "not-reached", 0},
         {"a dry run on win31",
          "",
          "--host win31 --dry-run /A/S",
          kExampleLog,
          {"\"host\": \"win31\", \"type\": \"automatic\", \"dry-run\": true, \"journal\": null, \"shared\": \"ask\""},
-         "{\"end\": {\"exit-status\": 0, \"cancelled\": false, \"signal\": null, \"refused\": null}}"},
+         "{\"end\": {\"exit-status\": 0, \"cancelled\": false, \"signal\": null, \"refused\": null}}",
+         17, "not-reached", 0},
         {"the progress cancelled",
          "answers-cancel.txt",
          "",
          kExampleLog,
          {"\"type\": \"automatic\"", "\"answers\": \"" + JsonText(aside.HostPath("answers-cancel.txt")) + "\"}}"},
-         "{\"end\": {\"exit-status\": 5, \"cancelled\": true, \"signal\": null, \"refused\": null}}"},
+         "{\"end\": {\"exit-status\": 5, \"cancelled\": true, \"signal\": null, \"refused\": null}}",
+         17, "not-reached", 13},
         {"a selection cancelled",
          "answers-custom.txt",
          "",
          kExampleLog,
          {"\"type\": \"custom\""},
-         "{\"end\": {\"exit-status\": 5, \"cancelled\": true, \"signal\": null, \"refused\": null}}"},
+         "{\"end\": {\"exit-status\": 5, \"cancelled\": true, \"signal\": null, \"refused\": null}}",
+         16, "cancelled-before-pass", 16},
+        {"the type dialog cancelled",
+         "answers-type.txt",
+         "",
+         kExampleLog,
+         {"\"type\": \"cancelled\""},
+         "{\"end\": {\"exit-status\": 5, \"cancelled\": true, \"signal\": null, \"refused\": null}}",
+         16, "cancelled-before-pass", 16},
         {"a log that is invalid",
          "",
          "--ui none /A",
          "'C:\\WINDOWS\\WIN.INI'",
          {"\"log\": \"C:\\\\WINDOWS\\\\WIN.INI\"", "\"title\": null", "\"type\": null"},
-         "{\"end\": {\"exit-status\": 1, \"cancelled\": false, \"signal\": null, \"refused\": null}}"},
+         "{\"end\": {\"exit-status\": 1, \"cancelled\": false, \"signal\": null, \"refused\": null}}",
+         0, "", 0},
         {"a journal in the image",
          "",
          "--journal IMAGE/journal /A/S",
          kExampleLog,
          {"\"log\": null", "\"type\": null"},
-         "{\"end\": {\"exit-status\": 2, \"cancelled\": false, \"signal\": null, \"refused\": \"the journal "},
+         "{\"end\": {\"exit-status\": 2, \"cancelled\": false, \"signal\": null, \"refused\": \"the journal ",
+         0, "", 0},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +129,17 @@ TEST(ReportRows, TheFirstSaysWhatWasRunAndTheLastHowItEnded) {
         EXPECT_EQ(lines.back().find("\"exit-status\": " + std::to_string(result.status) + ","), 9u)
             << lines.back() << " exit status " << result.status;
         EXPECT_EQ(lines[lines.size() - 2].rfind("{\"totals\": ", 0), 0u);
+        // A row for every item, and the totals add them up.
+        const std::vector<std::string> items(lines.begin() + 1, lines.end() - 2);
+        EXPECT_EQ(items.size(), c.items) << result.out;
+        size_t withWhy = 0;
+        for (const std::string& item : items)
+            withWhy += item.find(std::string("\"why\": \"") + c.why + "\"") != std::string::npos;
+        EXPECT_EQ(withWhy, c.withWhy);
+        const std::string& totals = lines[lines.size() - 2];
+        int counted = 0;
+        for (const char* name : {"done", "would", "kept", "failed", "skipped"}) counted += Total(totals, name);
+        EXPECT_EQ(counted, static_cast<int>(items.size())) << totals;
     }
 }
 

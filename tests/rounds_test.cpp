@@ -126,8 +126,15 @@ TEST_P(Rounds, ALogPastTheListsIsUndoneWhole) {
         for (size_t at = report.find("{\"phase\""); at != std::string::npos; at = report.find("{\"phase\"", at + 1))
             objects++;
         const size_t logItems = report.find("\"phase\": \"log\"") != std::string::npos ? 1 : 0;
-        const int handled = c.status == 0 ? kFiles + kValues + 1 : 1024 + 1024 + 1;
+        // Cancelled in the second round: the first round's items, and the second's, which its pass never reached.
+        const int secondRound = 1024 + (kValues - 1024);
+        const int handled = c.status == 0 ? kFiles + kValues + 1 : 1024 + 1024 + 1 + secondRound;
         EXPECT_EQ(objects, static_cast<size_t>(handled) + logItems) << report.substr(report.rfind("{\"totals"));
+        size_t notReached = 0;
+        for (size_t at = report.find("\"why\": \"cancelled-before-pass\""); at != std::string::npos;
+             at = report.find("\"why\": \"cancelled-before-pass\"", at + 1))
+            notReached++;
+        EXPECT_EQ(notReached, static_cast<size_t>(c.status == 0 ? 0 : secondRound));
         EXPECT_EQ(report.find("{\"totals\""), report.rfind("{\"totals\""));
     }
 }
