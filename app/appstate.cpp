@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "installlog/inventory.h"
+#include "removal/progman_state.h"
 
 AppState appState;
 
@@ -15,19 +16,12 @@ static LPSTR NewText(size_t size)
 
 BOOL CreateAppState(void)
 {
-    appState.productTitle = NewText(STATE_TEXT_SIZE);
     appState.captionText = NewText(STATE_TEXT_SIZE);
     appState.messageText = NewText(MESSAGE_SIZE);
     appState.footerText = NewText(STATE_TEXT_SIZE);
-    appState.readerBuffer = (BYTE*)calloc(1, READER_BUFFER_SIZE);
-    BOOL made = appState.productTitle != NULL && appState.captionText != NULL &&
-                appState.messageText != NULL && appState.footerText != NULL &&
-                appState.readerBuffer != NULL;
-    for (int slot = 0; made && slot < PROGMAN_GROUP_SLOTS; slot++) {
-        appState.progmanGroups[slot] = NewText(1);
-        made = appState.progmanGroups[slot] != NULL;
-    }
-    appState.groupListText = NULL;
+    BOOL made = appState.captionText != NULL && appState.messageText != NULL && appState.footerText != NULL;
+    if (made)
+        made = CreateProgmanState();
     if (made)
         made = CreateInventory();
     if (!made)
@@ -44,13 +38,8 @@ static void FreeText(LPSTR* text)
 void ReleaseAppState(void)
 {
     ReleaseInventory();
-    for (int slot = 0; slot < PROGMAN_GROUP_SLOTS; slot++)
-        FreeText(&appState.progmanGroups[slot]);
-    FreeText(&appState.groupListText);
-    FreeText(&appState.productTitle);
+    ReleaseProgmanState();
     FreeText(&appState.captionText);
     FreeText(&appState.messageText);
     FreeText(&appState.footerText);
-    free(appState.readerBuffer);
-    appState.readerBuffer = NULL;
 }

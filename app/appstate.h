@@ -1,14 +1,14 @@
 // AppState: the one process-wide record of handles, flags, counters and
 // shared text buffers through which the main flow, the windows, the dialogs
-// and the removal pass talk to each other.
+// and the removal pass talk to each other. The log's own path and title are
+// the log's (installlog/install_log.h); the conversation with Program
+// Manager is the icons phase's (removal/progman_state.h).
 #ifndef QUARN_APP_APPSTATE_H
 #define QUARN_APP_APPSTATE_H
 
 #include "win16.h"
 
-#define PROGMAN_GROUP_SLOTS 128
 #define MESSAGE_SIZE 512
-#define READER_BUFFER_SIZE 1024
 
 // How the user chose to uninstall: the command ids of the uninstall-type
 // dialog. Cancel ends the run before anything is removed.
@@ -23,11 +23,9 @@ struct AppState {
     HWND mainWindow;
     short silent;
     LPSTR windowTitle;  // NULL when absent
-    char logPath[256];
     BOOL ctl3dActive;
     COLORREF buttonFaceColor;
 
-    LPSTR productTitle;  // 256 bytes
     LPSTR captionText;   // 256 bytes
     LPSTR messageText;   // 512 bytes
     LPSTR footerText;    // 256 bytes
@@ -40,19 +38,12 @@ struct AppState {
     short timerPending;
     short screenWidth;
     short screenHeight;
-
-    DWORD ddeInstance;
-    DWORD progmanConversation;
-    LPSTR progmanGroups[PROGMAN_GROUP_SLOTS];  // empty text when a slot has none
-    LPSTR groupListText;                       // NULL when absent
-
-    BYTE* readerBuffer;  // the log reader's 1024-byte buffer
 };
 
 extern AppState appState;
 
-// Creates the text buffers, the reader's buffer, the group slots and the
-// empty inventory. FALSE when memory ran out; what was made is released.
+// Creates the text buffers, Program Manager's group slots and the empty
+// inventory. FALSE when memory ran out; what was made is released.
 BOOL CreateAppState(void);
 // Releases everything CreateAppState and the parse made. Safe to call when
 // creation failed or never happened.

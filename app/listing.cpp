@@ -3,6 +3,7 @@
 #include "app/cmdline.h"
 #include "app/startup.h"
 #include "app/appstate.h"
+#include "installlog/install_log.h"
 #include "installlog/inventory.h"
 #include "installlog/missing_files.h"
 #include "system/hostmode.h"
@@ -31,7 +32,7 @@ static void EmitMissingFiles(ListLineProc emit, LPVOID context)
 static void EmitInventory(ListLineProc emit, LPVOID context, BOOL withMissing)
 {
     char line[LISTING_LINE_SIZE];
-    wnsprintf(line, sizeof(line), "Title: %s", appState.productTitle);
+    wnsprintf(line, sizeof(line), "Title: %s", installLog.title);
     emit(line, context);
     for (int kind = 0; kind < LIST_KIND_COUNT; kind++) {
         short count = ListCount((ListKind)kind);

@@ -2,6 +2,7 @@
 
 #include "app/run_events.h"
 #include "app/appstate.h"
+#include "installlog/install_log.h"
 #include "installlog/parser.h"
 #include "resources/resource_ids.h"
 
@@ -34,31 +35,31 @@ BOOL AskForLogPath(LPSTR path)
 
 void SettleLogPath(LPCSTR commandLinePath)
 {
-    appState.logPath[0] = '\0';
+    installLog.path[0] = '\0';
     if (commandLinePath[0] != '\0') {
-        lstrcpyn(appState.logPath, commandLinePath, sizeof(appState.logPath));
+        lstrcpyn(installLog.path, commandLinePath, sizeof(installLog.path));
         return;
     }
     char chosen[256];
     if (AskForLogPath(chosen))
-        lstrcpyn(appState.logPath, chosen, sizeof(appState.logPath));
+        lstrcpyn(installLog.path, chosen, sizeof(installLog.path));
 }
 
 BOOL ReadSettledLog(void)
 {
     RunEvent event = {};
     event.kind = RunLogRead;
-    event.text = appState.logPath;
+    event.text = installLog.path;
     event.title = "";
-    if (appState.logPath[0] == '\0') {
+    if (installLog.path[0] == '\0') {
         event.logResult = RunLogNotChosen;
         PublishRunEvent(&event);
         return FALSE;
     }
-    int parsed = ParseInstallLog(appState.logPath);
+    int parsed = ParseInstallLog(installLog.path);
     event.logResult = parsed == LOG_PARSED ? RunLogValid : parsed == LOG_CANNOT_OPEN ? RunLogCannotOpen : RunLogInvalid;
     if (parsed == LOG_PARSED)
-        event.title = appState.productTitle;
+        event.title = installLog.title;
     PublishRunEvent(&event);
     return parsed == LOG_PARSED;
 }

@@ -7,9 +7,9 @@
 // Offers the file-open dialog for the log; TRUE with the chosen path in
 // `path` (256 bytes), FALSE when cancelled.
 BOOL AskForLogPath(LPSTR path);
-// Settles appState.logPath from the command line's log path or the dialog.
+// Settles installLog.path from the command line's log path or the dialog.
 void SettleLogPath(LPCSTR commandLinePath);
-// Parses the log of appState.logPath into the inventory and tells the run's
+// Parses the log of installLog.path into the inventory and tells the run's
 // listener how that went; TRUE when the log was read.
 BOOL ReadSettledLog(void);
 

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "app/run_events.h"
 #include "app/appstate.h"
+#include "installlog/install_log.h"
 #include "removal/removal.h"
 #include "resources/resource_ids.h"
 #include "system/filesys.h"
@@ -129,7 +130,7 @@ static void RunMainFlow(void)
         }
     } else {
         // The log goes first, whatever else the pass then manages to undo.
-        RemoveLogFirst(appState.logPath);
+        RemoveLogFirst(installLog.path);
     }
     _dos_chdir("\\");
     RunRemoval(type);

@@ -8,6 +8,7 @@
 #include "host/screen/person.h"
 #include "host/session/session.h"
 #include "app/appstate.h"
+#include "installlog/install_log.h"
 #include "resources/resources.h"
 #include "system/hostmode.h"
 
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         host::SetCurrentMachine(fuzzing::OpenImage(mode));
         host::ResetPlatform();
         appState = AppState();
+        installLog = InstallLog();
         hostMode = Win16;
         win32Bridge = Win32Bridge();
         host::SetPerson(host::MakeNobody(quiet));

@@ -14,8 +14,8 @@
 #define DAMAGED_LINE "\x7F"
 
 struct LogReader {
-    BYTE* buffer;  // AppState's 1024-byte reader buffer
-    short count;   // bytes the last read delivered
+    BYTE buffer[LOG_CHUNK_SIZE];
+    short count;  // bytes the last read delivered
     short position;
 };
 

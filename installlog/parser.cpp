@@ -1,6 +1,7 @@
 #include "installlog/parser.h"
 
 #include "app/appstate.h"
+#include "installlog/install_log.h"
 #include "installlog/inventory.h"
 #include "installlog/logpaths.h"
 #include "installlog/logreader.h"
@@ -368,14 +369,14 @@ static void ParseRecords(ParseState* state)
 // " INSTALLATION" is dropped from a longer title.
 static void TakeTitle(LPCSTR line)
 {
-    appState.productTitle[0] = '\0';
+    installLog.title[0] = '\0';
     if (lstrlen(line) > 7)
-        lstrcpyn(appState.productTitle, line + 7, TEXT_SIZE);
-    int length = lstrlen(appState.productTitle);
+        lstrcpyn(installLog.title, line + 7, sizeof(installLog.title));
+    int length = lstrlen(installLog.title);
     if (length > TITLE_ENDING_LENGTH &&
-        EqualFolded(appState.productTitle + length - TITLE_ENDING_LENGTH, TITLE_ENDING,
+        EqualFolded(installLog.title + length - TITLE_ENDING_LENGTH, TITLE_ENDING,
                     TITLE_ENDING_LENGTH))
-        appState.productTitle[length - TITLE_ENDING_LENGTH] = '\0';
+        installLog.title[length - TITLE_ENDING_LENGTH] = '\0';
 }
 
 static BOOL StartsExactly(LPCSTR line, LPCSTR prefix)
@@ -400,7 +401,6 @@ int ParseInstallLog(LPCSTR logPath)
         ShowLogError(IDS_LOG_OPEN_ERROR);
         return LOG_CANNOT_OPEN;
     }
-    logReader.buffer = appState.readerBuffer;
     logReader.count = 0;
     logReader.position = 0;
     ReadWindowsDirectory(state.windowsDir);

@@ -1,5 +1,5 @@
 // Phase 8: the Program Manager items the installation added, over DDE.
-// The groups are read once into the application state's texts; what is
+// The groups are read once into the conversation's group texts; what is
 // removed is marked there, so that later entries see the groups as they now
 // are.
 #include <stdlib.h>
@@ -7,6 +7,7 @@
 #include "app/appstate.h"
 #include "installlog/inventory.h"
 #include "removal/pass_state.h"
+#include "removal/progman_state.h"
 #include "resources/resource_ids.h"
 #include "ui/progress.h"
 
@@ -89,11 +90,11 @@ static void TerminateReply(DWORD copied)
 // data came back.
 static BOOL RequestProgmanItem(LPCSTR itemName)
 {
-    HSZ item = DdeCreateStringHandle(appState.ddeInstance, itemName, CP_WINANSI);
-    HDDEDATA data = DdeClientTransaction(NULL, 0, appState.progmanConversation, item, CF_TEXT, XTYP_REQUEST,
+    HSZ item = DdeCreateStringHandle(progmanState.ddeInstance, itemName, CP_WINANSI);
+    HDDEDATA data = DdeClientTransaction(NULL, 0, progmanState.conversation, item, CF_TEXT, XTYP_REQUEST,
                                          REQUEST_TIMEOUT, NULL);
     if (item != 0)
-        DdeFreeStringHandle(appState.ddeInstance, item);
+        DdeFreeStringHandle(progmanState.ddeInstance, item);
     if (data == 0)
         return FALSE;
     DWORD copied = DdeGetData(data, (LPBYTE)replyBuffer, DDE_REPLY_SIZE, 0);
@@ -116,24 +117,24 @@ void LoadProgmanGroups(void)
     char groupName[PROGMAN_NAME_SIZE];
     // Every slot starts empty; each keeps the allocation it has.
     for (int slot = 0; slot < PROGMAN_GROUP_SLOTS; slot++) {
-        if (appState.progmanGroups[slot] != NULL)
-            appState.progmanGroups[slot][0] = '\0';
+        if (progmanState.groups[slot] != NULL)
+            progmanState.groups[slot][0] = '\0';
     }
-    if (DdeInitialize(&appState.ddeInstance, ProgmanDdeCallback, CBF_FAIL_ALLSVRXACTIONS, 0) != DMLERR_NO_ERROR)
+    if (DdeInitialize(&progmanState.ddeInstance, ProgmanDdeCallback, CBF_FAIL_ALLSVRXACTIONS, 0) != DMLERR_NO_ERROR)
         return;
-    HSZ progman = DdeCreateStringHandle(appState.ddeInstance, "PROGMAN", CP_WINANSI);
-    appState.progmanConversation = DdeConnect(appState.ddeInstance, progman, progman, NULL);
-    if (appState.progmanConversation == 0)
+    HSZ progman = DdeCreateStringHandle(progmanState.ddeInstance, "PROGMAN", CP_WINANSI);
+    progmanState.conversation = DdeConnect(progmanState.ddeInstance, progman, progman, NULL);
+    if (progmanState.conversation == 0)
         return;
     if (!RequestProgmanItem("GROUPS"))
         return;
-    free(appState.groupListText);
-    appState.groupListText = CopyOfReply();
-    if (appState.groupListText == NULL)
+    free(progmanState.groupListText);
+    progmanState.groupListText = CopyOfReply();
+    if (progmanState.groupListText == NULL)
         return;
 
     int slot = 0;
-    LPSTR line = appState.groupListText;
+    LPSTR line = progmanState.groupListText;
     // Groups past the 128th that answer are left out of the search.
     while (*line != '\0' && slot < PROGMAN_GROUP_SLOTS) {
         int length = 0;
@@ -144,9 +145,9 @@ void LoadProgmanGroups(void)
             lstrcpyn(groupName, line, length + 1);
             if (RequestProgmanItem(groupName)) {
                 LPSTR text = CopyOfReply();
-                if (text != NULL && appState.progmanGroups[slot] != NULL) {
-                    free(appState.progmanGroups[slot]);
-                    appState.progmanGroups[slot] = text;
+                if (text != NULL && progmanState.groups[slot] != NULL) {
+                    free(progmanState.groups[slot]);
+                    progmanState.groups[slot] = text;
                     groupCut[slot] = replyCut;
                     slot++;
                 } else {
@@ -160,10 +161,10 @@ void LoadProgmanGroups(void)
 
 BOOL SendProgmanCommand(LPCSTR text)
 {
-    if (appState.progmanConversation == 0)
+    if (progmanState.conversation == 0)
         return FALSE;
-    HDDEDATA data = DdeCreateDataHandle(appState.ddeInstance, (LPBYTE)text, (DWORD)lstrlen(text) + 1, 0, 0, 0, 0);
-    return DdeClientTransaction((LPBYTE)(uintptr_t)data, DATA_IS_HANDLE, appState.progmanConversation, 0, 0,
+    HDDEDATA data = DdeCreateDataHandle(progmanState.ddeInstance, (LPBYTE)text, (DWORD)lstrlen(text) + 1, 0, 0, 0, 0);
+    return DdeClientTransaction((LPBYTE)(uintptr_t)data, DATA_IS_HANDLE, progmanState.conversation, 0, 0,
                                 XTYP_EXECUTE, EXECUTE_TIMEOUT, NULL) != 0;
 }
 
@@ -283,7 +284,7 @@ int RemoveProgmanItem(int index)
     // Static, kept off the small stack of a 16-bit program: it holds whole commands.
     static ItemCommands commands;
     for (int slot = 0; slot < PROGMAN_GROUP_SLOTS; slot++) {
-        LPSTR text = appState.progmanGroups[slot];
+        LPSTR text = progmanState.groups[slot];
         if (text == NULL || text[0] == '\0')
             return deleted;
         int nameLength;
@@ -339,13 +340,13 @@ BOOL RemoveProgmanIcons(const RemovalPass* pass)
         appState.progressDone++;
     }
     if (hasIcons) {
-        if (appState.progmanConversation != 0)
-            DdeDisconnect(appState.progmanConversation);
-        appState.progmanConversation = 0;
+        if (progmanState.conversation != 0)
+            DdeDisconnect(progmanState.conversation);
+        progmanState.conversation = 0;
         // A last step without text shows the final count.
         ShowProgressStep(pass->dialog, NULL);
-        DdeUninitialize(appState.ddeInstance);
-        appState.ddeInstance = 0;
+        DdeUninitialize(progmanState.ddeInstance);
+        progmanState.ddeInstance = 0;
     }
     SetWindowPos(appState.mainWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     return !stopped;

@@ -54,7 +54,7 @@ BOOL RestoreChangedRegistryKeys(const RemovalPass* pass);
 // Phase 8: Program Manager items, with the main window topmost meanwhile.
 BOOL RemoveProgmanIcons(const RemovalPass* pass);
 // Starts DDEML, connects to Program Manager and reads its group list and
-// every group's text into the application state.
+// every group's text into progmanState.
 void LoadProgmanGroups(void);
 // Removes every Program Manager item that matches entry `index` of Icons;
 // the number of items Program Manager deleted.

@@ -27,6 +27,7 @@
 #include "host/screen/framebuffer.h"
 #include "host/session/session.h"
 #include "app/appstate.h"
+#include "installlog/install_log.h"
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "tests/launch.h"
@@ -65,8 +66,7 @@ std::map<std::string, std::string> TreeOf(const fs::path& root) {
 RECT AutomaticButton() {
     host::ResetPlatform();
     HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
-    char title[] = "Starling Notes 1.2";
-    appState.productTitle = title;
+    lstrcpyn(installLog.title, "Starling Notes 1.2", sizeof(installLog.title));
     RECT rect{0, 0, 0, 0};
     if (RegisterMainWindowClass(instance) && CreateMainWindow(instance)) {
         HWND dialog =
@@ -75,7 +75,7 @@ RECT AutomaticButton() {
         if (button != 0) GetWindowRect(button, &rect);
         DestroyWindow(appState.mainWindow);
     }
-    appState.productTitle = nullptr;
+    installLog = InstallLog();
     host::ResetPlatform();
     return rect;
 }

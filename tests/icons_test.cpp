@@ -13,6 +13,7 @@
 #include "app/appstate.h"
 #include "installlog/inventory.h"
 #include "installlog/parser.h"
+#include "removal/progman_state.h"
 #include "removal/removal.h"
 #include "system/hostmode.h"
 #include "tests/program_fixture.h"
@@ -290,8 +291,8 @@ TEST_F(IconPhase, TheBackdropStaysTopmostWhileProgramManagerWorksAndCancelStillC
     EXPECT_TRUE(Has("App/Two.lnk"));
     EXPECT_EQ(TraceWith("conversation begins").size(), 1u);
     EXPECT_EQ(TraceWith("conversation ends").size(), 1u);
-    EXPECT_EQ(appState.progmanConversation, 0u);
-    EXPECT_EQ(appState.ddeInstance, 0u);
+    EXPECT_EQ(progmanState.conversation, 0u);
+    EXPECT_EQ(progmanState.ddeInstance, 0u);
     auto steps = TraceWith("progress step");
     ASSERT_EQ(steps.size(), 3u) << Trace();
     EXPECT_EQ(appState.progressDone, 2);

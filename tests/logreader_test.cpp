@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/appstate.h"
 #include "installlog/logreader.h"
 #include "tests/program_fixture.h"
 
@@ -13,8 +12,6 @@ protected:
     // Every line the reader returns for this file content, up to the end.
     std::vector<std::string> ReadAll(const std::string& content) {
         image.Write("drive_c/LOG.TXT", content);
-        BYTE buffer[LOG_CHUNK_SIZE] = {};
-        logReader.buffer = buffer;
         logReader.count = 0;
         logReader.position = 0;
         HFILE file = _lopen("C:\\LOG.TXT", READ);

@@ -8,6 +8,7 @@
 #include "host/session/session.h"
 #include "host/user/clock.h"
 #include "app/appstate.h"
+#include "installlog/install_log.h"
 #include "resources/resources.h"
 #include "system/hostmode.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 void ResetProgramState() {
     appState = AppState();
+    installLog = InstallLog();
     SetRunEventProc(nullptr, nullptr);
     SetSharedFileAnswer(RunSharedAsk);
     hostMode = Win16;

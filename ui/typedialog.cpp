@@ -1,4 +1,4 @@
-#include "app/appstate.h"
+#include "installlog/install_log.h"
 #include "resources/resource_ids.h"
 #include "ui/centre.h"
 #include "ui/dialogs.h"
@@ -8,7 +8,7 @@ BOOL CALLBACK UninstallTypeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     (void)lParam;
     switch (message) {
     case WM_INITDIALOG:
-        SetDlgItemText(dialog, IDC_PRODUCT_TITLE, appState.productTitle);
+        SetDlgItemText(dialog, IDC_PRODUCT_TITLE, installLog.title);
         CentreDialog(dialog);
         return TRUE;
     case WM_COMMAND:

@@ -1,0 +1,3 @@
+#include "installlog/install_log.h"
+
+InstallLog installLog;
