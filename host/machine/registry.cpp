@@ -133,7 +133,7 @@ std::string DescribeTree(const Node& top) {
             path += registry::Utf16ToAnsi(node->name);
             out += "K x" + Hex(path) + "\n";
         }
-        for (const registry::Value& value : node->values)
+        for (const registry::Value& value : node->values())
             out += "V x" + Hex(registry::Utf16ToAnsi(value.name)) + " " + std::to_string(value.type) + " x" +
                    Hex(AnsiData(value)) + "\n";
         for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
@@ -185,7 +185,7 @@ struct Registry::Hives {
             one.model = Hive::Empty(StandardHeader(index), now());
             return kRegOk;
         }
-        one.model = Hive::Parse(content, now(), &error);
+        one.model = Hive::Parse(std::move(content), now(), &error);
         if (!one.model) {
             lastFailure = one.file.path() + ": " + error;
             return kRegCorrupt;
@@ -387,9 +387,9 @@ int Registry::Delete(const RegistryKey& base, std::string_view path, bool tree) 
     Change change;
     change.kind = ChangeKind::DeleteKey;
     change.path = KeyPath(target.hive, target.node.get());
-    change.oldState = std::to_string(target.node->values.size()) + " values, " +
+    change.oldState = std::to_string(target.node->values().size()) + " values, " +
                       std::to_string(target.node->children.size()) + " subkeys";
-    change.oldValueCount = static_cast<int>(target.node->values.size());
+    change.oldValueCount = static_cast<int>(target.node->values().size());
     change.oldSubkeyCount = static_cast<int>(target.node->children.size());
     change.oldData = DescribeTree(*target.node);
     if (tree) {
@@ -439,8 +439,8 @@ int Registry::EnumValue(const RegistryKey& key, uint32_t index, std::string* nam
                         std::string* data) {
     Target target;
     if (const int result = Resolve(key, &target); result != kRegOk) return result;
-    if (target.hive < 0 || index >= target.node->values.size()) return kRegNoMoreItems;
-    const registry::Value& value = target.node->values[index];
+    if (target.hive < 0 || index >= target.node->values().size()) return kRegNoMoreItems;
+    const registry::Value& value = target.node->values()[index];
     if (name != nullptr) *name = registry::Utf16ToAnsi(value.name);
     if (type != nullptr) *type = value.type;
     if (data != nullptr) *data = AnsiData(value);
@@ -516,8 +516,8 @@ int Registry::QueryInfo(const RegistryKey& key, RegistryKeyInfo* info) {
         info->longestSubkeyName =
             std::max(info->longestSubkeyName, static_cast<uint32_t>(child->name.size()));
     }
-    info->values = static_cast<uint32_t>(node.values.size());
-    for (const registry::Value& value : node.values) {
+    info->values = static_cast<uint32_t>(node.values().size());
+    for (const registry::Value& value : node.values()) {
         info->longestValueName =
             std::max(info->longestValueName, static_cast<uint32_t>(value.name.size()));
         info->longestData =

@@ -1,6 +1,7 @@
 #include "host/machine/registry_hive.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "host/machine/registry_codepage.h"
 
@@ -97,32 +98,132 @@ bool ParseKeyOption(std::string_view line, Node* node, std::string* error) {
             *error = "malformed class " + Quote(line);
             return false;
         }
-        node->className = std::move(className);
+        node->className = std::make_unique<std::u16string>(std::move(className));
     } else if (line == "#link") {
         node->isLink = true;
     } else {
-        node->otherOptions.emplace_back(line);
+        if (!node->otherOptions) node->otherOptions = std::make_unique<std::vector<std::string>>();
+        node->otherOptions->emplace_back(line);
     }
     return true;
 }
 
-// Adds a value line's value to the key; a later value of the same name
-// replaces the earlier one's data.
-bool AddValue(std::string_view line, Node* node) {
+// Adds a value line's value to a key's values; a later value of the same
+// name replaces the earlier one's data.
+bool AddValue(std::string_view line, std::vector<Value>* values) {
     Value value;
     if (!ParseValue(line, &value)) return false;
-    auto same = std::find_if(node->values.begin(), node->values.end(),
+    auto same = std::find_if(values->begin(), values->end(),
                              [&](const Value& v) { return SameName(v.name, value.name); });
-    if (same != node->values.end()) {
+    if (same != values->end()) {
         same->type = value.type;
         same->data = std::move(value.data);
     } else {
-        node->values.push_back(std::move(value));
+        values->push_back(std::move(value));
     }
+    return true;
+}
+
+// Reads the lines after a key line, from *at up to the next key line or the
+// end of the text, and leaves *at there and *blockEnd where the blank lines
+// before it start (the end of the text for the last key). Comments and
+// blank lines are passed over; the rest is read as one of three:
+//   - the header (`options` and `values` both null): passed over too;
+//   - a key's first reading (`options`): its "#..." lines are taken into the
+//     key and every value line is checked, *sawValue set when there is one;
+//   - a key's values decoded (`values`): its value lines are added to them.
+bool ReadKeyLines(std::string_view text, size_t* at, Node* options, std::vector<Value>* values,
+                  bool* sawValue, size_t* blockEnd, std::string* error) {
+    const bool header = options == nullptr && values == nullptr;
+    size_t blankRun = std::string_view::npos;  // where the blank lines before this one start
+    // True when the line at `from` belongs to the key: it is no key line and
+    // no blank line of a run that ends at one.
+    auto inBlock = [&](size_t from) {
+        while (from < text.size()) {
+            const Line line = LineAt(text, from);
+            if (StartsWith(line.content, "[")) return false;
+            if (!IsBlank(line.content)) return true;
+            from = line.next;
+        }
+        return true;
+    };
+    // A value with continuation lines, and the value a line is checked into:
+    // kept for every line, so that their room is reused.
+    static thread_local std::string joined;
+    static thread_local Value checked;
+    while (*at < text.size()) {
+        const Line line = LineAt(text, *at);
+        const std::string_view content = line.content;
+        if (IsBlank(content)) {
+            if (blankRun == std::string_view::npos) blankRun = line.begin;
+            *at = line.next;
+            continue;
+        }
+        if (StartsWith(content, "[")) {
+            *blockEnd = blankRun == std::string_view::npos ? line.begin : blankRun;
+            return true;
+        }
+        blankRun = std::string_view::npos;
+        *at = line.next;
+        if (header || StartsWith(content, ";")) continue;
+        if (content[0] == '#') {
+            if (options != nullptr && !ParseKeyOption(content, options, error)) return false;
+            continue;
+        }
+        std::string_view valueLine = content;
+        if (content.back() == '\\' && *at < text.size() && inBlock(*at)) {
+            joined.assign(content);
+            while (!joined.empty() && joined.back() == '\\' && *at < text.size() && inBlock(*at)) {
+                joined.pop_back();
+                const Line more = LineAt(text, *at);
+                *at = more.next;
+                joined.append(more.content.substr(
+                    std::min(more.content.find_first_not_of(" \t"), more.content.size())));
+            }
+            valueLine = joined;
+        }
+        if (values != nullptr) {
+            AddValue(valueLine, values);
+        } else if (!ParseValue(valueLine, &checked)) {
+            *error = "malformed value " + Quote(valueLine);
+            return false;
+        } else {
+            *sawValue = true;
+        }
+    }
+    *blockEnd = text.size();
     return true;
 }
 
 }  // namespace
+
+BlockRefs& BlockRefs::operator=(const BlockRefs& other) {
+    if (this == &other) return *this;
+    first_ = other.first_;
+    more_ = other.more_ ? std::make_unique<std::vector<BlockList::iterator>>(*other.more_) : nullptr;
+    count_ = other.count_;
+    return *this;
+}
+
+void BlockRefs::push_back(BlockList::iterator block) {
+    if (count_ == 0) {
+        first_ = block;
+    } else {
+        if (!more_) more_ = std::make_unique<std::vector<BlockList::iterator>>();
+        more_->push_back(block);
+    }
+    ++count_;
+}
+
+void BlockRefs::pop_back() {
+    if (count_ > 1) more_->pop_back();
+    --count_;
+}
+
+void BlockRefs::clear() {
+    more_.reset();
+    count_ = 0;
+}
 
 Node::~Node() {
     std::vector<std::shared_ptr<Node>> doomed = std::move(children);
@@ -146,15 +247,42 @@ std::shared_ptr<Node> Node::FindChild(std::u16string_view childName) const {
 }
 
 const Value* Node::FindValue(std::u16string_view valueName) const {
-    for (const Value& value : values) {
+    for (const Value& value : values()) {
         if (SameName(value.name, valueName)) return &value;
     }
     return nullptr;
 }
 
+const std::vector<Value>& Node::values() const {
+    if (source_ != nullptr) Decode();
+    return values_;
+}
+
+std::vector<Value>& Node::mutableValues() {
+    if (source_ != nullptr) Decode();
+    return values_;
+}
+
+// The values of each of its blocks as the file holds them, in the file's
+// order: the blocks have not changed, since a change decodes them first.
+void Node::Decode() const {
+    const std::string_view text = *source_;
+    source_ = nullptr;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        size_t at = blocks[i]->begin;
+        while (at < text.size()) {  // past the blank lines and the key line
+            const Line line = LineAt(text, at);
+            at = line.next;
+            if (!IsBlank(line.content)) break;
+        }
+        size_t end = 0;
+        ReadKeyLines(text, &at, nullptr, &values_, nullptr, &end, nullptr);
+    }
+}
+
 std::vector<std::u16string> PathOf(const Node& node) {
     std::vector<std::u16string> path;
-    for (const Node* n = &node; n->parent != nullptr; n = n->parent) path.push_back(n->name);
+    for (const Node* n = &node; n->parent != nullptr; n = n->parent) path.emplace_back(n->name);
     std::reverse(path.begin(), path.end());
     return path;
 }
@@ -171,78 +299,37 @@ std::unique_ptr<Hive> Hive::Empty(std::string header, uint64_t loadTime) {
     return hive;
 }
 
-std::unique_ptr<Hive> Hive::Parse(std::string_view text, uint64_t loadTime, std::string* error) {
+std::unique_ptr<Hive> Hive::Parse(std::string text, uint64_t loadTime, std::string* error) {
     if (text.empty() || LineAt(text, 0).content != kFirstLine) {
         *error = "not a registry file (the first line is not \"WINE REGISTRY Version 2\")";
         return nullptr;
     }
-    std::unique_ptr<Hive> hive = Empty(std::string(), loadTime);
-    // One pass over the lines. A key's block starts at the blank lines
-    // before its key line and runs to the next block; it is given its text
-    // once the next one starts.
-    std::optional<BlockList::iterator> open;  // the block being read
-    size_t openStart = 0;
-    Node* node = nullptr;                     // the key of the open block
-    std::string joined;                       // a value with continuation lines
-    size_t blankRun = std::string_view::npos; // where the blank lines before this one start
-    auto closeBlock = [&](size_t end) {
-        if (open) (*open)->text.assign(text.substr(openStart, end - openStart));
-    };
-    // True when the line at `at` belongs to the open block: it is no key line
-    // and no blank line of a run that ends at one.
-    auto inBlock = [&](size_t at) {
-        while (at < text.size()) {
-            const Line line = LineAt(text, at);
-            if (StartsWith(line.content, "[")) return false;
-            if (!IsBlank(line.content)) return true;
-            at = line.next;
-        }
-        return true;
-    };
-
-    for (size_t at = LineAt(text, 0).next; at < text.size();) {
-        const Line line = LineAt(text, at);
-        at = line.next;
-        const std::string_view content = line.content;
-        if (IsBlank(content)) {
-            if (blankRun == std::string_view::npos) blankRun = line.begin;
-            continue;
-        }
-        const size_t blockStart = blankRun == std::string_view::npos ? line.begin : blankRun;
-        blankRun = std::string_view::npos;
-        if (StartsWith(content, "[")) {
-            if (open) closeBlock(blockStart);
-            else hive->header_.assign(text.substr(0, blockStart));
-            open = hive->blocks_.insert(hive->blocks_.end(), Block{});
-            openStart = blockStart;
-            node = hive->ParseKey(content, *open, error);
-            if (node == nullptr) return nullptr;
-            continue;
-        }
-        if (node == nullptr || StartsWith(content, ";")) continue;  // the header
-        if (content[0] == '#') {
-            if (!ParseKeyOption(content, node, error)) return nullptr;
-        } else {
-            std::string_view valueLine = content;
-            if (content.back() == '\\' && at < text.size() && inBlock(at)) {
-                joined.assign(content);
-                while (!joined.empty() && joined.back() == '\\' && at < text.size() && inBlock(at)) {
-                    joined.pop_back();
-                    const Line more = LineAt(text, at);
-                    at = more.next;
-                    joined.append(more.content.substr(
-                        std::min(more.content.find_first_not_of(" \t"), more.content.size())));
-                }
-                valueLine = joined;
-            }
-            if (!AddValue(valueLine, node)) {
-                *error = "malformed value " + Quote(valueLine);
-                return nullptr;
-            }
-        }
+    if (text.size() > UINT32_MAX) {
+        *error = "too large for a registry file";
+        return nullptr;
     }
-    if (open) closeBlock(text.size());
-    else hive->header_.assign(text);
+    std::unique_ptr<Hive> hive = Empty(std::string(), loadTime);
+    hive->text_ = std::move(text);
+    const std::string_view all = hive->text_;
+    // One pass over the lines. A key's block starts at the blank lines
+    // before its key line and runs to the next block.
+    size_t at = LineAt(all, 0).next;
+    size_t blockEnd = 0;
+    ReadKeyLines(all, &at, nullptr, nullptr, nullptr, &blockEnd, error);
+    hive->header_.assign(all.substr(0, blockEnd));
+    while (at < all.size()) {
+        const Line line = LineAt(all, at);
+        const auto block = hive->blocks_.insert(hive->blocks_.end(), Block{});
+        block->begin = static_cast<uint32_t>(blockEnd);
+        Node* node = hive->ParseKey(line.content, block, error);
+        if (node == nullptr) return nullptr;
+        node->source_ = &hive->text_;
+        at = line.next;
+        bool sawValue = false;
+        if (!ReadKeyLines(all, &at, node, nullptr, &sawValue, &blockEnd, error)) return nullptr;
+        node->hasValueLines_ = node->hasValueLines_ || sawValue;
+        block->length = static_cast<uint32_t>(blockEnd - block->begin);
+    }
     return hive;
 }
 
@@ -273,14 +360,28 @@ Node* Hive::ParseKey(std::string_view line, BlockList::iterator block, std::stri
     return node;
 }
 
-std::shared_ptr<Node> Hive::EnsureChild(Node* parent, const std::u16string& name, uint64_t time,
+std::u16string_view Hive::KeepName(std::u16string_view name) {
+    constexpr size_t kChunk = 16384;
+    if (name.size() > nameRoom_) {
+        nameRoom_ = std::max(kChunk, name.size());
+        nameChunks_.emplace_back(new char16_t[nameRoom_]);
+        nameNext_ = nameChunks_.back().get();
+    }
+    char16_t* kept = nameNext_;
+    std::copy(name.begin(), name.end(), kept);
+    nameNext_ += name.size();
+    nameRoom_ -= name.size();
+    return {kept, name.size()};
+}
+
+std::shared_ptr<Node> Hive::EnsureChild(Node* parent, std::u16string_view name, uint64_t time,
                                         bool logged) {
     const size_t index = ChildIndex(*parent, name);
     if (index < parent->children.size() && SameName(parent->children[index]->name, name)) {
         return parent->children[index];
     }
     auto child = std::make_shared<Node>();
-    child->name = name;
+    child->name = KeepName(name);
     child->parent = parent;
     child->modified = time;
     parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(index), child);
@@ -296,12 +397,16 @@ std::shared_ptr<Node> Hive::EnsureChild(Node* parent, const std::u16string& name
 }
 
 std::string Hive::Text() const {
+    auto textOf = [this](const Block& block) {
+        return block.written ? std::string_view(*block.written)
+                             : std::string_view(text_).substr(block.begin, block.length);
+    };
     size_t size = header_.size();
-    for (const Block& block : blocks_) size += block.text.size();
+    for (const Block& block : blocks_) size += textOf(block).size();
     std::string text;
     text.reserve(size);
     text += header_;
-    for (const Block& block : blocks_) text += block.text;
+    for (const Block& block : blocks_) text += textOf(block);
     return text;
 }
 
@@ -323,16 +428,17 @@ std::string Hive::Render(const Node& node) const {
                        "\n" + RenderTimeLine(node.modified) + "\n";
     if (node.className) text += "#class=\"" + EscapeText(*node.className, Quoting::String) + "\"\n";
     if (node.isLink) text += "#link\n";
-    for (const std::string& option : node.otherOptions) text += option + "\n";
-    for (const Value& value : node.values) text += RenderValue(value);
+    if (node.otherOptions)
+        for (const std::string& option : *node.otherOptions) text += option + "\n";
+    for (const Value& value : node.values()) text += RenderValue(value);
     return text;
 }
 
 // Wine leaves out a key that is only the parent of others: its existence
 // follows from theirs. The root is written only for values of its own.
 bool Hive::IsWritten(const Node& node) const {
-    if (&node == root_.get()) return !node.values.empty();
-    return !node.values.empty() || node.children.empty() || node.className || node.isLink;
+    if (&node == root_.get()) return node.hasValues();
+    return node.hasValues() || node.children.empty() || node.className || node.isLink;
 }
 
 std::shared_ptr<Node> Hive::Find(const std::shared_ptr<Node>& base,
@@ -372,10 +478,13 @@ BlockList::iterator Hive::BlockAfter(const Node* node) {
 // Writes a changed key's block afresh, or gives it one where Wine would
 // write it, or empties it when the key is no longer written.
 void Hive::Refresh(Node* node) {
+    node->values();  // decoded while its blocks are still the file's
     const bool written = IsWritten(*node);
     if (node->blocks.empty()) {
         if (!written) return;
-        auto block = blocks_.insert(BlockAfter(node), Block{Render(*node)});
+        Block fresh;
+        fresh.written = std::make_shared<const std::string>(Render(*node));
+        auto block = blocks_.insert(BlockAfter(node), std::move(fresh));
         node->blocks.push_back(block);
         undo_.push_back([this, node, block] {
             node->blocks.pop_back();
@@ -384,9 +493,9 @@ void Hive::Refresh(Node* node) {
         return;
     }
     for (size_t i = 0; i < node->blocks.size(); ++i) {
-        std::string& text = node->blocks[i]->text;
-        undo_.push_back([&text, old = text] { text = old; });
-        text = (i == 0 && written) ? Render(*node) : std::string();
+        Block& block = *node->blocks[i];
+        undo_.push_back([&block, old = block.written] { block.written = old; });
+        block.written = std::make_shared<const std::string>(i == 0 && written ? Render(*node) : std::string());
     }
 }
 
@@ -413,20 +522,21 @@ std::shared_ptr<Node> Hive::CreateKey(const std::shared_ptr<Node>& base,
 }
 
 bool Hive::SetValue(Node* key, const Value& value, uint64_t now) {
-    auto same = std::find_if(key->values.begin(), key->values.end(),
+    std::vector<Value>& values = key->mutableValues();
+    auto same = std::find_if(values.begin(), values.end(),
                              [&](const Value& v) { return SameName(v.name, value.name); });
-    if (same != key->values.end() && same->type == value.type && same->data == value.data) {
+    if (same != values.end() && same->type == value.type && same->data == value.data) {
         return false;
     }
-    undo_.push_back([key, old = key->values] { key->values = old; });
-    if (same != key->values.end()) {
+    undo_.push_back([key, old = values] { key->mutableValues() = old; });
+    if (same != values.end()) {
         same->type = value.type;
         same->data = value.data;
     } else {
-        auto slot = std::find_if(key->values.begin(), key->values.end(), [&](const Value& v) {
+        auto slot = std::find_if(values.begin(), values.end(), [&](const Value& v) {
             return CompareNames(v.name, value.name) > 0;
         });
-        key->values.insert(slot, value);
+        values.insert(slot, value);
     }
     Touch(key, now);
     Refresh(key);
@@ -434,11 +544,12 @@ bool Hive::SetValue(Node* key, const Value& value, uint64_t now) {
 }
 
 bool Hive::DeleteValue(Node* key, std::u16string_view name, uint64_t now) {
-    auto same = std::find_if(key->values.begin(), key->values.end(),
+    std::vector<Value>& values = key->mutableValues();
+    auto same = std::find_if(values.begin(), values.end(),
                              [&](const Value& v) { return SameName(v.name, name); });
-    if (same == key->values.end()) return false;
-    undo_.push_back([key, old = key->values] { key->values = old; });
-    key->values.erase(same);
+    if (same == values.end()) return false;
+    undo_.push_back([key, old = values] { key->mutableValues() = old; });
+    values.erase(same);
     Touch(key, now);
     Refresh(key);
     return true;
@@ -446,6 +557,7 @@ bool Hive::DeleteValue(Node* key, std::u16string_view name, uint64_t now) {
 
 bool Hive::DeleteKey(Node* key, uint64_t now) {
     if (key == root_.get() || !key->children.empty()) return false;
+    key->values();  // decoded while it still has its blocks
     Node* parent = key->parent;
     auto& siblings = parent->children;
     auto self = std::find_if(siblings.begin(), siblings.end(),
@@ -455,7 +567,8 @@ bool Hive::DeleteKey(Node* key, uint64_t now) {
     const auto index = self - siblings.begin();
     std::shared_ptr<Node> kept = *self;
     siblings.erase(self);
-    for (BlockList::iterator block : key->blocks) {
+    for (size_t i = 0; i < key->blocks.size(); ++i) {
+        const BlockList::iterator block = key->blocks[i];
         const BlockList::iterator next = std::next(block);
         removed_.splice(removed_.end(), blocks_, block);
         undo_.push_back([this, block, next] { blocks_.splice(next, removed_, block); });

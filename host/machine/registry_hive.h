@@ -1,12 +1,18 @@
 // One registry hive (system.reg, user.reg or userdef.reg) in memory: its
 // tree of keys and values, and the text of the file it came from.
 //
-// The file's text is kept as a list of blocks, one per key as it stood in
-// the file. A key that has not changed keeps its block byte for byte; a key
-// that changes has its block written afresh, as Wine writes it, and a key
-// that appears gets a new block where Wine would put it. So an unchanged
-// hive is written back exactly, and a change rewrites only the lines of the
-// keys it changed.
+// The file's text is kept once, as it was read, and split into blocks, one
+// per key as it stood in the file: a block is a range of that text until
+// its key changes. A key that has not changed keeps its block byte for
+// byte; a key that changes has its block written afresh, as Wine writes it,
+// and a key that appears gets a new block where Wine would put it. So an
+// unchanged hive is written back exactly, and a change rewrites only the
+// lines of the keys it changed.
+//
+// The file is read in one pass, which checks every line, makes the keys and
+// reads their options; a key's values are decoded from its lines in the
+// kept text when they are first used, so a loaded hive takes little more
+// memory than its file.
 //
 // Every change is held in an undo log until Commit or Rollback, so that a
 // change whose file cannot be written leaves the hive as the disk has it.
@@ -17,7 +23,6 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,21 +32,49 @@
 namespace host::registry {
 
 struct Block {
-    std::string text;  // from the blank line before the key line to the next block
+    // From the blank line before the key line to the next block: the bytes
+    // [begin, begin + length) of the text read, or `written` once the key
+    // changed.
+    uint32_t begin = 0;
+    uint32_t length = 0;
+    std::shared_ptr<const std::string> written;
 };
 using BlockList = std::list<Block>;
 
+// The blocks of a key: one but for a key the file names twice, so the
+// first is kept without an allocation of its own.
+class BlockRefs {
+public:
+    BlockRefs() = default;
+    BlockRefs(const BlockRefs& other) { *this = other; }
+    BlockRefs& operator=(const BlockRefs& other);
+
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    BlockList::iterator operator[](size_t index) const {
+        return index == 0 ? first_ : (*more_)[index - 1];
+    }
+    BlockList::iterator front() const { return first_; }
+    void push_back(BlockList::iterator block);
+    void pop_back();
+    void clear();
+
+private:
+    BlockList::iterator first_{};
+    std::unique_ptr<std::vector<BlockList::iterator>> more_;
+    size_t count_ = 0;
+};
+
 struct Node {
-    std::u16string name;  // as written; empty for the hive's root
+    std::u16string_view name;  // as written, kept by its hive; empty for the root
     Node* parent = nullptr;
     std::vector<std::shared_ptr<Node>> children;  // in name order (CompareNames)
-    std::vector<Value> values;                     // in stored order
     uint64_t modified = 0;                         // FILETIME
-    std::optional<std::u16string> className;
+    std::unique_ptr<std::u16string> className;     // null: none
+    // "#..." lines this store does not know; null: none.
+    std::unique_ptr<std::vector<std::string>> otherOptions;
+    BlockRefs blocks;  // its text
     bool isLink = false;
-    std::vector<std::string> otherOptions;  // "#..." lines this store does not know
-    std::vector<BlockList::iterator> blocks;  // its text; more than one only when
-                                              // the file named the key twice
     bool deleted = false;
 
     Node() = default;
@@ -53,6 +86,19 @@ struct Node {
 
     std::shared_ptr<Node> FindChild(std::u16string_view childName) const;
     const Value* FindValue(std::u16string_view valueName) const;
+    // Its values in stored order, decoded from its blocks on first use.
+    const std::vector<Value>& values() const;
+    std::vector<Value>& mutableValues();
+    bool hasValues() const { return source_ != nullptr ? hasValueLines_ : !values_.empty(); }
+
+private:
+    friend class Hive;
+    void Decode() const;
+
+    bool hasValueLines_ = false;
+    mutable std::vector<Value> values_;
+    // The text read, while the values are still to be decoded from it.
+    mutable const std::string* source_ = nullptr;
 };
 
 class Hive {
@@ -60,7 +106,8 @@ public:
     // The hive of a file's text; null with a message in `error` when the text
     // is not a registry in Wine's format. `loadTime` is the modification time
     // of keys the file names only as parents of others.
-    static std::unique_ptr<Hive> Parse(std::string_view text, uint64_t loadTime,
+    // The hive keeps `text`.
+    static std::unique_ptr<Hive> Parse(std::string text, uint64_t loadTime,
                                        std::string* error);
     // A hive without keys, its file consisting of `header`.
     static std::unique_ptr<Hive> Empty(std::string header, uint64_t loadTime);
@@ -111,7 +158,7 @@ public:
 
 private:
     Hive();
-    std::shared_ptr<Node> EnsureChild(Node* parent, const std::u16string& name, uint64_t time,
+    std::shared_ptr<Node> EnsureChild(Node* parent, std::u16string_view name, uint64_t time,
                                       bool logged);
     // The key of a key line, made with the keys above it; null when the line
     // is malformed.
@@ -122,8 +169,16 @@ private:
     void Refresh(Node* node);
     BlockList::iterator BlockAfter(const Node* node);
 
+    // Names of keys, each kept once for the hive's life in chunks of
+    // their own (a string per key would double what a name takes).
+    std::u16string_view KeepName(std::u16string_view name);
+
+    std::string text_;  // the file as read
     std::string header_;
     std::shared_ptr<Node> root_;
+    std::vector<std::unique_ptr<char16_t[]>> nameChunks_;
+    char16_t* nameNext_ = nullptr;  // the room left in the last chunk
+    size_t nameRoom_ = 0;
     BlockList blocks_;
     BlockList removed_;  // blocks of deleted keys, until Commit
     uint64_t loadTime_ = 0;

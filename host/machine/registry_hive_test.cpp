@@ -22,7 +22,7 @@ const char kHeader[] =
 
 std::unique_ptr<Hive> ParseOrFail(const std::string& text) {
     std::string error;
-    std::unique_ptr<Hive> hive = Hive::Parse(text, kLoadTime, &error);
+    std::unique_ptr<Hive> hive = Hive::Parse(std::string(text), kLoadTime, &error);
     EXPECT_TRUE(hive) << error;
     return hive;
 }
@@ -113,7 +113,8 @@ TEST(RegistryHive, RendersTheRootAndClassesAsWine) {
     EXPECT_EQ(hive->RenderedText(), text);
     auto key = Hive::Find(hive->root(), Path({u"Software", u"QuarnProbe2", u"WithClass"}));
     ASSERT_TRUE(key);
-    EXPECT_EQ(key->className, u"My \"Class\"");
+    ASSERT_TRUE(key->className);
+    EXPECT_EQ(*key->className, u"My \"Class\"");
     // Without values the root is not written, although it has no block
     // of a subkey to stand for it either.
     ASSERT_TRUE(hive->DeleteValue(hive->root().get(), u"rootvalue", kNow));
@@ -133,7 +134,7 @@ TEST(RegistryHive, RefusesWhatIsNotAHive) {
     };
     for (const std::string& text : notHives) {
         std::string error;
-        EXPECT_FALSE(Hive::Parse(text, kLoadTime, &error)) << text;
+        EXPECT_FALSE(Hive::Parse(std::string(text), kLoadTime, &error)) << text;
         EXPECT_FALSE(error.empty());
     }
 }
@@ -152,9 +153,9 @@ TEST(RegistryHive, NamesMatchWithoutCaseAndKeepTheirs) {
 
     ASSERT_TRUE(hive->SetValue(key.get(), StringValue(u"CaseName", "1"), kNow));
     ASSERT_TRUE(hive->SetValue(key.get(), StringValue(u"casename", "2"), kNow));
-    ASSERT_EQ(key->values.size(), 1u);
-    EXPECT_EQ(key->values[0].name, u"CaseName");
-    EXPECT_EQ(StoredDataToAnsi(key->values[0].data), std::string("2", 2));
+    ASSERT_EQ(key->values().size(), 1u);
+    EXPECT_EQ(key->values()[0].name, u"CaseName");
+    EXPECT_EQ(StoredDataToAnsi(key->values()[0].data), std::string("2", 2));
     hive->Commit();
     EXPECT_NE(hive->Text().find("[Software\\\\\\xc9t\\xc9 Mixed] 1797948540\n"), std::string::npos);
 }
@@ -169,7 +170,7 @@ TEST(RegistryHive, KeepsWinesOrder) {
         hive->CreateKey(hive->root(), Path({name}), kNow, &created);
     }
     std::vector<std::u16string> keys;
-    for (const auto& child : hive->root()->children) keys.push_back(child->name);
+    for (const auto& child : hive->root()->children) keys.emplace_back(child->name);
     EXPECT_EQ(keys,
               (std::vector<std::u16string>{u"_", u"A", u"a1", u"b", u"Br[ack]et", u"Mixed Case",
                                            u"Quo\"te", u"Z", u"\xe9t\xe9", u"\xc9T\xc9z"}));
@@ -177,7 +178,7 @@ TEST(RegistryHive, KeepsWinesOrder) {
         hive->SetValue(hive->root()->children[0].get(), StringValue(name, "x"), kNow);
     }
     std::vector<std::u16string> values;
-    for (const Value& value : hive->root()->children[0]->values) values.push_back(value.name);
+    for (const Value& value : hive->root()->children[0]->values()) values.push_back(value.name);
     EXPECT_EQ(values, (std::vector<std::u16string>{u"", u"_order", u"a_order", u"B_order", u"bin",
                                                    u"Z_order"}));
     hive->Commit();
@@ -288,7 +289,7 @@ TEST(RegistryHive, KeepsDuplicateAndUnknownLines) {
     ASSERT_TRUE(hive);
     EXPECT_EQ(hive->Text(), text);
     auto k = Hive::Find(hive->root(), Path({u"K"}));
-    ASSERT_EQ(k->values.size(), 2u);
+    ASSERT_EQ(k->values().size(), 2u);
     ASSERT_TRUE(hive->DeleteValue(k.get(), u"b", kNow));
     hive->Commit();
     // The key is written once, where it first stood, with what it holds.
