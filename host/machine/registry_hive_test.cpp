@@ -298,5 +298,40 @@ TEST(RegistryHive, KeepsDuplicateAndUnknownLines) {
                                 "\n[L] 1797944949\n#time=1dd9215a16cba06\n");
 }
 
+// A key's values are read from its lines only when first used: after the
+// keys around it changed or went, from each of its blocks, a byte list
+// continued over several lines (the last key's up to the end of the file).
+TEST(RegistryHive, ReadsAKeysValuesWhenFirstUsed) {
+    const std::string text = std::string(kHeader) +
+                             "\n[A] 1797944949\r\n#time=1dd9215a16cba06\r\n\"bin\"=hex:01,\\\r\n  02,\\\r\n  03\r\n"
+                             "\n[B] 1797944949\n#time=1dd9215a16cba06\n\"v\"=\"1\"\n"
+                             "\n[a] 1797944949\n#time=1dd9215a16cba06\n\"bin\"=dword:00000007\n@=\"d\"\n"
+                             "\n[C] 1797944949\n#time=1dd9215a16cba06\n\"tail\"=hex:04,\\\n  05\n\n";
+    std::unique_ptr<Hive> hive = ParseOrFail(text);
+    ASSERT_TRUE(hive);
+    auto b = Hive::Find(hive->root(), Path({u"B"}));
+    ASSERT_TRUE(hive->SetValue(b.get(), StringValue(u"v", "2"), kNow));
+    ASSERT_TRUE(hive->DeleteKey(b.get(), kNow));
+    hive->Commit();
+
+    auto a = Hive::Find(hive->root(), Path({u"A"}));
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->values().size(), 2u);
+    EXPECT_EQ(a->values()[0].name, u"bin");
+    EXPECT_EQ(a->values()[0].type, kRegDword);  // the second block's data
+    EXPECT_EQ(a->values()[0].data, std::string("\7\0\0\0", 4));
+    EXPECT_EQ(a->values()[1].name, u"");
+    auto c = Hive::Find(hive->root(), Path({u"C"}));
+    ASSERT_TRUE(c);
+    const Value* tail = c->FindValue(u"TAIL");
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail->data, "\4\5");
+    // Read first in a hive where nothing changed, the byte list over three
+    // lines is whole.
+    std::unique_ptr<Hive> fresh = ParseOrFail(text.substr(0, text.find("\n[B]")));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(Hive::Find(fresh->root(), Path({u"A"}))->FindValue(u"bin")->data, "\1\2\3");
+}
+
 }  // namespace
 }  // namespace host::registry
