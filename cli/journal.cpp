@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -391,16 +392,19 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
     description += "profile=" + std::string(host::HostModeName(mode)) + "\n";
     description += "command=" + Escape(commandLine) + "\n";
     description += "started=" + Now() + "\n";
-    if (!WriteDurably(directory + "/run", description)) {
-        *error = "cannot write the journal " + directory;
-        return false;
-    }
+    // The changes file comes before the description that makes the directory
+    // a journal: a run stopped between the two leaves a journal of no
+    // change, never one an undo cannot read.
     journal.changesFd = open((directory + "/changes").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (journal.changesFd < 0 || fsync(journal.changesFd) != 0) {
         *error = "cannot write the journal " + directory;
         return false;
     }
     FlushDirectoryOf(directory + "/changes");
+    if (!WriteDurably(directory + "/run", description)) {
+        *error = "cannot write the journal " + directory;
+        return false;
+    }
     if (!journal.store.Open(directory)) {
         *error = "cannot write the journal " + directory;
         return false;
@@ -498,6 +502,33 @@ bool NeverWritten(std::vector<JournalRecord>::reverse_iterator record,
     return false;
 }
 
+// Whether the image's shared-file counts, as they are on the disk now, hold
+// one for the file at `windowsPath`.
+bool StillCounted(const std::string& windowsPath, host::Machine& machine) {
+    host::RegistryKey key;
+    if (machine.registry().OpenKey(host::Registry::Root(host::RegistryRoot::LocalMachine), SHARED_DLLS_KEY, &key) !=
+        host::kRegOk)
+        return false;
+    uint32_t type = 0;
+    std::string data;
+    return machine.registry().QueryValue(key, windowsPath, &type, &data) == host::kRegOk;
+}
+
+// A run that finishes an interrupted one meets a shared file only with its
+// count: a last count's file the interrupted run took away while the count
+// stayed on the disk (its hive was not yet written back) comes back, or the
+// finishing run, finding no file, would leave the count for ever.
+bool SharedFileToPutBack(const JournalRecord& record, host::Machine& machine) {
+    return record.kind == host::ChangeKind::DeleteFile && !record.stored.empty() && !host::DryRun() &&
+           StillCounted(record.path, machine);
+}
+
+std::string WindowsPathOf(const StoredFile& file) {
+    std::string path = std::string(1, file.drive) + ":\\" + file.belowRoot;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 // Puts what undo wrote in these directories on the disk: one flush of each
 // file system they lie on, rather than one for each file.
 void FlushFileSystemsOf(const std::set<std::string>& directories) {
@@ -515,10 +546,12 @@ void FlushFileSystemsOf(const std::set<std::string>& directories) {
 // A file the journal holds without a record (a power loss took the record
 // but kept its move) goes back where its name in the journal says it came
 // from, when nothing stands there.
+// Only those `wanted` says when it is given.
 void PutUnrecordedFilesBack(const std::string& directory, const std::set<std::string>& claimed,
-                            host::Machine& machine, std::set<std::string>* touched) {
+                            host::Machine& machine, std::set<std::string>* touched,
+                            const std::function<bool(const StoredFile&)>& wanted = nullptr) {
     for (const StoredFile& file : ListStoredFiles(directory)) {
-        if (claimed.count(file.stored) > 0) continue;
+        if (claimed.count(file.stored) > 0 || (wanted && !wanted(file))) continue;
         const std::string root = machine.DriveRoot(file.drive);
         if (root.empty()) continue;
         const std::string hostPath = root + "/" + file.belowRoot;
@@ -555,18 +588,24 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
     int skipped = 0;
     std::set<std::string> left;     // paths whose newer change could not be taken back
     std::set<std::string> touched;  // the directories files were put back in
-    if (keepsProgress) {
+    if (keepsProgress || (sharedCountsOnly && !host::DryRun())) {
         // Files whose records were lost are the run's newest changes.
         std::set<std::string> claimed;
         for (const JournalRecord& record : records)
             if (!record.stored.empty()) claimed.insert(record.stored);
-        PutUnrecordedFilesBack(directory, claimed, machine, &touched);
+        if (keepsProgress) PutUnrecordedFilesBack(directory, claimed, machine, &touched);
+        else
+            PutUnrecordedFilesBack(directory, claimed, machine, &touched, [&](const StoredFile& file) {
+                return StillCounted(WindowsPathOf(file), machine);
+            });
     }
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
         auto result = results.find(record->sequence);
         // A change refused when it was made left nothing to take back.
         if (result != results.end() && result->second != 0) continue;
-        if (sharedCountsOnly && !(IsValueKind(record->kind) && IsSharedCountKey(record->path))) continue;
+        if (sharedCountsOnly && !(IsValueKind(record->kind) && IsSharedCountKey(record->path)) &&
+            !SharedFileToPutBack(*record, machine))
+            continue;
         // A last count went with its file: the file that is gone needs none.
         if (sharedCountsOnly && record->kind == host::ChangeKind::DeleteValue) {
             host::Resolved file;

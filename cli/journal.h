@@ -69,7 +69,9 @@ struct UndoSettings {
 int UndoJournal(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error,
                 const UndoSettings& settings = UndoSettings());
 // Takes back only the run's changes to the shared-file counts, so that a run
-// that finishes it releases each count once. The journal stays not undone.
+// that finishes it releases each count once, and puts back a last count's
+// file the run took away while its count stayed on the disk, so that the
+// finishing run meets the two together. The journal stays not undone.
 int UndoSharedCounts(const std::string& directory, host::Machine& machine, std::FILE* out, std::string* error);
 
 // The journals below `root` of the image at `prefix` (of every image when it

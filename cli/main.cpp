@@ -289,6 +289,9 @@ bool PutLogBack(const std::string& directory, const std::string& log, std::strin
     host::Machine& machine = *host::CurrentMachine();
     host::Resolved where;
     std::string content, why;
+    // The log is kept with the run's first change: a run stopped before it
+    // changed nothing, and is finished by running it again.
+    if (log.empty() && !cli::JournalMarkerExists(cli::JournalLogCopy(directory))) return true;
     if (log.empty() || !cli::ReadJournalFile(cli::JournalLogCopy(directory), cli::kLargestLogCopy, &content, &why)) {
         *error = "the journal " + directory + " holds no copy of the log" + (why.empty() ? "" : " (" + why + ")");
         return false;

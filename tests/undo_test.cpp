@@ -15,6 +15,7 @@
 
 #include "host/machine/registry.h"
 #include "tests/image_state.h"
+#include "tests/killed_run.h"
 #include "tests/launch.h"
 
 namespace {
@@ -218,6 +219,9 @@ TEST(Undo, LeavesAValueChangedSinceAndTakesTheOthersOfItsKeyBack) {
     EXPECT_EQ(data, std::string("\x02\0\0\0", 4));
 }
 
+// Stopped at moments of its paced progress: before its first change (it
+// kept no log then), with a shared file taken away while its count's change
+// waits for the phase's write-back, and once the INI files were rewritten.
 TEST(Resume, FinishesAKilledRunAsAWholeRunEnds) {
     ScratchImage whole;
     testing_support::CopyExample(whole);
@@ -226,13 +230,20 @@ TEST(Resume, FinishesAKilledRunAsAWholeRunEnds) {
     // The files the two runs rewrite have the times of their own run.
     const auto expected = ImageState(whole, false);
 
-    ScratchImage image;
-    testing_support::CopyExample(image);
-    const std::string journal = aside.HostPath("killed");
-    RunExample(image, "win95", journal, 1.4);
-    LaunchResult resumed = LaunchQuarn("--resume " + journal + " --journal " + aside.HostPath("resumed"));
-    EXPECT_EQ(resumed.status, 0) << resumed.out;
-    EXPECT_TRUE(ImageState(image, false) == expected) << Difference(expected, ImageState(image, false));
+    for (int records : {0, 7, 12}) {
+        ScratchImage image;
+        testing_support::CopyExample(image);
+        const std::string journal = aside.HostPath("killed-" + std::to_string(records));
+        const std::string run = std::string(QUARN_LAUNCHER) + " --prefix " + image.prefix() +
+                                " --host win95 --journal " + journal + kLog + " >/dev/null 2>&1";
+        ASSERT_EQ(testing_support::RunStoppedAtRecord(run, journal, records), testing_support::Stopped::AtTheMoment)
+            << records;
+        LaunchResult resumed = LaunchQuarn("--resume " + journal + " --no-wait --journal " +
+                                           aside.HostPath("resumed-" + std::to_string(records)));
+        EXPECT_EQ(resumed.status, 0) << "stopped at record " << records << "\n" << resumed.out;
+        EXPECT_TRUE(ImageState(image, false) == expected)
+            << "stopped at record " << records << "\n" << Difference(expected, ImageState(image, false));
+    }
 }
 
 }  // namespace
