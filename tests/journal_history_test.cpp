@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/killed_run.h"
 #include "tests/launch.h"
 
 namespace {
@@ -103,10 +104,11 @@ TEST(History, ListsEveryImagesJournalsWithTheirSizeUnlessOneIsNamed) {
 TEST(History, SaysWhichRunResumedAnInterruptedOne) {
     Journals j;
     // Killed in its paced progress, then finished with --resume last.
-    std::system(("env -u WINEPREFIX XDG_STATE_HOME=" + j.state.prefix() + " " + QUARN_LAUNCHER + " --prefix " +
-                 j.a.prefix() + " --ui none /A/S 'C:\\STARNOTE\\INSTALL.LOG' >/dev/null 2>&1 & pid=$!; sleep 1.2; "
-                 "kill -9 $pid; wait $pid")
-                    .c_str());
+    const std::string run = "env -u WINEPREFIX XDG_STATE_HOME=" + j.state.prefix() + " " + QUARN_LAUNCHER +
+                            " --prefix " + j.a.prefix() + " --ui none /A/S 'C:\\STARNOTE\\INSTALL.LOG' >/dev/null 2>&1";
+    ASSERT_EQ(testing_support::RunStoppedWhen(
+                  run, [&] { return testing_support::ChangeRecords(testing_support::OnlyJournalBelow(j.Root())) >= 7; }),
+              testing_support::Stopped::AtTheMoment);
     ASSERT_EQ(j.Kept().size(), 1u);
     const std::string interrupted = j.Kept()[0];
     const LaunchResult resumed = j.Launch("--prefix " + j.a.prefix() + " --resume last --ui none --no-wait");

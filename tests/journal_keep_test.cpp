@@ -18,6 +18,7 @@
 #include <string>
 
 #include "tests/image_state.h"
+#include "tests/killed_run.h"
 #include "tests/launch.h"
 
 namespace {
@@ -94,14 +95,18 @@ void TreeOf(const ScratchImage& image, int files) {
     image.Write("answers", "dialog: Custom\nselect: all\ndialog: Continue\n");
 }
 
-// Runs the launcher on `image` with a journal in `journal`, killed after
-// `killAfter` seconds (0: not killed).
-void RunLauncher(const ScratchImage& image, const std::string& arguments, const std::string& journal, double killAfter) {
-    std::string command = std::string(QUARN_LAUNCHER) + " --prefix " + image.prefix() + " --ui none --journal " +
-                          journal + " " + arguments + " >/dev/null 2>&1";
-    if (killAfter > 0)
-        command += " & pid=$!; sleep " + std::to_string(killAfter) + "; kill -9 $pid; wait $pid";
-    std::system(command.c_str());
+// Runs the launcher on `image` with a journal in `journal`, whole, or killed
+// once the journal holds `killAt` change records (0: once it is described).
+constexpr int kWhole = -1;
+testing_support::Stopped RunLauncher(const ScratchImage& image, const std::string& arguments,
+                                     const std::string& journal, int killAt = kWhole) {
+    const std::string command = std::string(QUARN_LAUNCHER) + " --prefix " + image.prefix() + " --ui none --journal " +
+                                journal + " " + arguments + " >/dev/null 2>&1";
+    if (killAt == kWhole) {
+        std::system(command.c_str());
+        return testing_support::Stopped::EndedBefore;
+    }
+    return testing_support::RunStoppedAtRecord(command, journal, killAt);
 }
 
 const char kExample[] = "/A/S 'C:\\STARNOTE\\INSTALL.LOG'";
@@ -133,7 +138,7 @@ TEST_P(KeptFiles, AreMovedOrCopiedWithTheirIdentity) {
     const std::string exe = image.HostPath("drive_c/STARNOTE/STARNOTE.EXE");
     const ino_t inode = InodeOf(exe);
     const auto before = FullImageState(image);
-    RunLauncher(image, kExample, journal, 0);
+    RunLauncher(image, kExample, journal);
     ASSERT_FALSE(fs::exists(exe));
     const std::string kept = journal + "/files/c/STARNOTE/STARNOTE.EXE";
     ASSERT_TRUE(fs::exists(kept));
@@ -154,14 +159,16 @@ TEST_P(KeptFiles, ComeBackAfterRunsKilledAtSeveralMoments) {
     struct Case {
         const char* what;
         bool tree;
-        double killAfter;
+        int killAt;  // change records in the journal, or kWhole
     };
-    // The example is paced (a progress step each 250 ms); the tree of 1,500
-    // files goes as fast as the disk does.
+    // Moments of the runs' own progress, wherever a loaded machine puts them
+    // in time: the example is paced (a progress step each 250 ms), the tree
+    // of 1,500 files goes as fast as the disk does.
     const Case cases[] = {
-        {"example, whole", false, 0},     {"example at 0.3 s", false, 0.3}, {"example at 1.4 s", false, 1.4},
-        {"example at 2.7 s", false, 2.7}, {"tree, whole", true, 0},         {"tree at 0.05 s", true, 0.05},
-        {"tree at 0.15 s", true, 0.15},   {"tree at 0.4 s", true, 0.4},
+        {"example, whole", false, kWhole},         {"example, described", false, 0},
+        {"example at record 7", false, 7},         {"example at record 16", false, 16},
+        {"tree, whole", true, kWhole},             {"tree, described", true, 0},
+        {"tree at record 300", true, 300},         {"tree at record 1000", true, 1000},
     };
     for (const Case& c : cases) {
         ScratchImage image;
@@ -170,13 +177,15 @@ TEST_P(KeptFiles, ComeBackAfterRunsKilledAtSeveralMoments) {
         ScratchImage aside;
         const std::string journal = JournalIn(aside, std::string("journal-") + std::to_string(&c - cases));
         const auto before = FullImageState(image);
-        RunLauncher(image, c.tree ? TreeRun(image) : kExample, journal, c.killAfter);
-        // Killed before its journal was described (a slow build), the run
-        // has changed nothing: there is nothing to take back.
-        if (fs::exists(journal + "/run")) {
-            LaunchResult undone = LaunchQuarn("--undo " + journal);
-            EXPECT_EQ(undone.status, 0) << c.what << "\n" << undone.out;
+        const testing_support::Stopped stopped = RunLauncher(image, c.tree ? TreeRun(image) : kExample, journal, c.killAt);
+        // The paced example is there at its moment; the tree may end first
+        // while a loaded machine keeps the watch from looking.
+        if (c.killAt != kWhole && !c.tree) {
+            EXPECT_EQ(stopped, testing_support::Stopped::AtTheMoment) << c.what;
         }
+        EXPECT_NE(stopped, testing_support::Stopped::TimedOut) << c.what;
+        LaunchResult undone = LaunchQuarn("--undo " + journal);
+        EXPECT_EQ(undone.status, 0) << c.what << "\n" << undone.out;
         EXPECT_TRUE(FullImageState(image) == before) << c.what << "\n" << StateDifference(before, FullImageState(image));
     }
 }
@@ -195,7 +204,7 @@ TEST_P(KeptFiles, KeepAHugeSparseFileWithoutReadingItWhole) {
     ScratchImage aside;
     const std::string journal = JournalIn(aside, "journal");
     const auto before = FullImageState(image);
-    RunLauncher(image, kExample, journal, 0);
+    RunLauncher(image, kExample, journal);
     ASSERT_FALSE(fs::exists(big));
     struct stat kept {};
     ASSERT_EQ(lstat((journal + "/files/c/STARNOTE/STARNOTE.HLP").c_str(), &kept), 0);
@@ -245,7 +254,7 @@ TEST(KeptFile, WhoseRecordWasLostComesBackByItsName) {
     ScratchImage aside;
     const std::string journal = aside.HostPath("journal");
     const auto before = FullImageState(image);
-    RunLauncher(image, TreeRun(image), journal, 0);
+    RunLauncher(image, TreeRun(image), journal);
     ASSERT_FALSE(image.Exists("drive_c/TREE"));
     // Every record from the 50th on is lost.
     std::string changes = testing_support::ReadWhole(journal + "/changes");
@@ -307,7 +316,7 @@ TEST(KeptFile, IsPutBackOnlyFromInsideTheJournal) {
         ScratchImage aside;
         aside.Write("outside/STARNOTE.EXE", "planted");
         const std::string journal = aside.HostPath("journal");
-        RunLauncher(image, kExample, journal, 0);
+        RunLauncher(image, kExample, journal);
         c.tamper(journal, aside);
         testing_support::LaunchQuarn("--undo " + journal);
         EXPECT_EQ(aside.Read("outside/STARNOTE.EXE"), "planted") << c.what;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/killed_run.h"
 #include "tests/launch.h"
 #include "tests/support/scratch_image.h"
 
@@ -189,10 +190,17 @@ TEST(LauncherCommands, ARunStoppedByASignalSaysHowToGoOn) {
     testing_support::ScratchImage image, state;
     testing_support::CopyExample(image);
     const std::string journal = state.HostPath("journal");
-    // The paced run takes 250 ms a step; the signal comes during its steps.
-    Result stopped = testing_support::LaunchWith(
-        "XDG_STATE_HOME=" + state.prefix() + " sh -c '\"$0\" \"$@\" & pid=$!; sleep 1; kill -TERM $pid; wait $pid' ",
-        "--prefix " + image.prefix() + " --ui none -y --journal " + journal + " /A 'C:\\STARNOTE\\INSTALL.LOG'");
+    // The paced run takes 250 ms a step; the signal comes during its steps,
+    // once the run has made its first changes.
+    const std::string said = state.HostPath("said");
+    Result stopped;
+    ASSERT_EQ(testing_support::RunStoppedAtRecord("env XDG_STATE_HOME=" + state.prefix() + " " + QUARN_LAUNCHER +
+                                                      " --prefix " + image.prefix() + " --ui none -y --journal " +
+                                                      journal + " /A 'C:\\STARNOTE\\INSTALL.LOG' </dev/null >" +
+                                                      said + " 2>&1",
+                                                  journal, 2, SIGTERM, &stopped.status),
+              testing_support::Stopped::AtTheMoment);
+    stopped.out = testing_support::ReadWhole(said);
     EXPECT_EQ(stopped.status, 128 + 15) << stopped.out;
     EXPECT_NE(stopped.out.find("quarn-uninstall: stopped before the uninstall was done; what it changed so far is "
                                "in the journal " + journal + ".\n"),
