@@ -13,7 +13,7 @@ namespace host {
 namespace {
 
 bool IsPush(const WindowRecord& record) {
-    DWORD kind = record.style & 0x0F;
+    DWORD kind = ControlKind(record);
     return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
 }
 
@@ -23,7 +23,7 @@ bool LooksDefault(const WindowRecord& record) {
     bool focusOnPush = focus != nullptr && focus->parent == record.parent &&
                        focus->windowClass == record.windowClass && IsPush(*focus);
     if (focusOnPush) return focus == &record;
-    return (record.style & 0x0F) == BS_DEFPUSHBUTTON;
+    return ControlKind(record) == BS_DEFPUSHBUTTON;
 }
 
 void InvalidateSiblingButtons(WindowRecord& record) {
@@ -84,11 +84,11 @@ void Click(WindowRecord& record) {
 LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) return 0;
-    bool group = (record->style & 0x0F) == BS_GROUPBOX;
+    bool group = ControlKind(*record) == BS_GROUPBOX;
     switch (message) {
     case WM_GETDLGCODE:
         if (group) return DLGC_STATIC;
-        return DLGC_BUTTON | ((record->style & 0x0F) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        return DLGC_BUTTON | (ControlKind(*record) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
@@ -160,7 +160,7 @@ LRESULT ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case BM_GETSTATE:
         return (record->pushed ? 4 : 0) | (GetFocus() == window ? 8 : 0);
     case BM_SETSTYLE:
-        record->style = (record->style & ~0x0FUL) | (wParam & 0x0F);
+        record->style = (record->style & ~kControlKindMask) | (wParam & kControlKindMask);
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     default:

@@ -21,7 +21,7 @@ bool IsClass(const WindowRecord& record, WNDPROC procedure) {
 }
 
 bool IsPushButton(const WindowRecord& record) {
-    DWORD kind = record.style & 0x0F;
+    DWORD kind = ControlKind(record);
     return IsClass(record, ButtonWindowProc) && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
 }
 
@@ -64,7 +64,7 @@ void MoveFocus(WindowRecord& dialog, bool backwards) {
 HWND DefaultButton(const WindowRecord& dialog) {
     for (HWND child : dialog.children) {
         WindowRecord* record = FindWindowRecord(child);
-        if (record != nullptr && IsClass(*record, ButtonWindowProc) && (record->style & 0x0F) == BS_DEFPUSHBUTTON)
+        if (record != nullptr && IsClass(*record, ButtonWindowProc) && ControlKind(*record) == BS_DEFPUSHBUTTON)
             return child;
     }
     return 0;
@@ -94,12 +94,12 @@ DialogQuestion Question(const WindowRecord& dialog) {
                 control.selected = record->listBox->selected;
             }
         } else if (IsClass(*record, ButtonWindowProc)) {
-            DWORD kind = record->style & 0x0F;
+            DWORD kind = ControlKind(*record);
             control.kind = kind == BS_GROUPBOX       ? DialogQuestion::Control::Kind::Group
                            : kind == BS_DEFPUSHBUTTON ? DialogQuestion::Control::Kind::DefaultButton
                                                       : DialogQuestion::Control::Kind::Button;
         } else if (IsClass(*record, StaticWindowProc)) {
-            if ((record->style & 0x0F) > SS_CENTER + 1 || record->text.empty()) continue;  // pictures, empty text
+            if (ControlKind(*record) > kLastTextStatic || record->text.empty()) continue;  // pictures, empty text
             control.kind = DialogQuestion::Control::Kind::Text;
         } else {
             continue;

@@ -15,7 +15,7 @@ bool Inside(const PixelRect& r, int x, int y) { return x >= r.left && x < r.righ
 bool Transparent(const WindowRecord& record) {
     if (record.windowClass == nullptr) return false;
     if (record.windowClass->info.lpfnWndProc == StaticWindowProc) return true;
-    return record.windowClass->info.lpfnWndProc == ButtonWindowProc && (record.style & 0x0F) == BS_GROUPBOX;
+    return record.windowClass->info.lpfnWndProc == ButtonWindowProc && ControlKind(record) == BS_GROUPBOX;
 }
 
 WindowRecord* ChildAt(WindowRecord& parent, int x, int y) {

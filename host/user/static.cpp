@@ -19,7 +19,7 @@ LRESULT StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
         RECT r = ClientOf(window);
-        DWORD kind = record->style & 0x0F;
+        DWORD kind = ControlKind(*record);
         if (kind == SS_BLACKRECT) {
             if (ThreeDimensionalLook()) {
                 // The 3-D look draws it as an edge sunk into the face and

@@ -78,6 +78,12 @@ struct WindowRecord {
     std::unique_ptr<DialogState> dialog;
 };
 
+// The low four bits of a button's or a static control's style say which
+// kind it is (BS_TYPEMASK); the static kinds after SS_RIGHT are pictures.
+constexpr DWORD kControlKindMask = 0x0F;
+constexpr DWORD kLastTextStatic = 0x02;  // SS_RIGHT
+inline DWORD ControlKind(const WindowRecord& record) { return record.style & kControlKindMask; }
+
 // The window of a handle, or null for none or a destroyed one.
 WindowRecord* FindWindowRecord(HWND window);
 // Forgets every window and class (tests).
