@@ -270,31 +270,41 @@ TEST_F(Dialogs, ClosingTheScreenIsTheMainWindowsCloseBox) {
     EXPECT_FALSE(screen->ranOut);
 }
 
+// What the list box showed when Escape reached the dialog procedure.
+struct ExtentSeen {
+    bool ran = false;
+    LRESULT extent = 0, count = 0;
+    std::string shown;
+};
+ExtentSeen extentSeen;
+
+BOOL CALLBACK ExtentProbeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && wParam == IDCANCEL) {
+        HWND box = GetDlgItem(dialog, kList);
+        extentSeen.ran = true;
+        extentSeen.extent = SendMessage(box, LB_GETHORIZONTALEXTENT, 0, 0);
+        extentSeen.count = SendMessage(box, LB_GETCOUNT, 0, 0);
+        RECT r;
+        GetWindowRect(box, &r);
+        extentSeen.shown = host::TheFramebuffer().TextIn(host::PixelRect{r.left, r.top, r.right, r.bottom});
+    }
+    return TestDlgProc(dialog, message, wParam, lParam);
+}
+
 TEST_F(Dialogs, ListBoxScrollsAsFarAsItsExtent) {
     FakeScreen* screen = AtScreen();
-    HWND list = 0;
-    // Scroll right by a page, then read what the list shows.
-    seen.commands.clear();
+    // Scroll right by a page, then Escape.
     screen->batches.push_back({FakeScreen::Key(VK_RIGHT), FakeScreen::Key(VK_RIGHT)});
     screen->batches.push_back({FakeScreen::Key(VK_ESCAPE)});
-    struct Probe {
-        static BOOL CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-            if (message == WM_COMMAND && wParam == IDCANCEL) {
-                HWND box = GetDlgItem(dialog, kList);
-                EXPECT_EQ(SendMessage(box, LB_GETHORIZONTALEXTENT, 0, 0), 400);
-                EXPECT_EQ(SendMessage(box, LB_GETCOUNT, 0, 0), 4);
-                RECT r;
-                GetWindowRect(box, &r);
-                std::string shown = host::TheFramebuffer().TextIn(host::PixelRect{r.left, r.top, r.right, r.bottom});
-                // Two steps of one character: the lines start two characters in.
-                EXPECT_NE(shown.find("rst"), std::string::npos) << shown;
-                EXPECT_EQ(shown.find("first"), std::string::npos) << shown;
-            }
-            return TestDlgProc(dialog, message, wParam, lParam);
-        }
-    };
-    (void)list;
-    EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(200), seen.owner, Probe::Proc), IDCANCEL);
+    extentSeen = ExtentSeen();
+    EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(200), seen.owner, ExtentProbeProc), IDCANCEL);
+    ASSERT_TRUE(extentSeen.ran) << "Escape reaches the procedure as IDCANCEL";
+    EXPECT_FALSE(screen->ranOut);
+    EXPECT_EQ(extentSeen.extent, 400);
+    EXPECT_EQ(extentSeen.count, 4);
+    // Two steps of one character: the lines start two characters in.
+    EXPECT_NE(extentSeen.shown.find("rst"), std::string::npos) << extentSeen.shown;
+    EXPECT_EQ(extentSeen.shown.find("first"), std::string::npos) << extentSeen.shown;
 }
 
 TEST_F(Dialogs, MessageBoxIsARealDialogWithItsTraceLine) {
