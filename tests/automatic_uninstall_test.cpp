@@ -23,11 +23,10 @@ using testing_support::GetRegValue;
 using testing_support::ProgramTest;
 using testing_support::RegValue;
 using testing_support::SetRegValue;
+using testing_support::kSharedDlls;
 using testing_support::Sz;
 
 const char kHead[] = "*** Installation Started ***\r\nTitle: Sample\r\n";
-const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-
 
 class Removal : public ProgramTest {
 protected:

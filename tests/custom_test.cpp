@@ -21,9 +21,8 @@ using testing_support::Dword;
 using testing_support::GetRegValue;
 using testing_support::RegKeyExists;
 using testing_support::SetRegValue;
+using testing_support::kSharedDlls;
 using testing_support::Sz;
-
-const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 class CustomUninstall : public testing_support::ProgramTest,
                         public ::testing::WithParamInterface<host::HostMode> {

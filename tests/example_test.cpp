@@ -43,7 +43,7 @@ TEST_F(ExampleImage, SilentUninstallLeavesExactlyTheExpectedSurvivors) {
               "[windows]\r\nload=\r\nrun=\r\n\r\n[Fonts]\r\nStarling Sans (TrueType)=\r\nArial (TrueType)=ARIAL.FOT\r\n"
               "\r\n[Starling]\r\nInstalled=0\r\n");
 
-    const std::string shared = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    const std::string shared = testing_support::kSharedDlls;
     EXPECT_EQ(GetRegValue(RegistryRoot::LocalMachine, shared, "C:\\WINDOWS\\SYSTEM\\STARCTL.DLL"), Dword(1));
     EXPECT_FALSE(GetRegValue(RegistryRoot::LocalMachine, shared, "C:\\WINDOWS\\SYSTEM\\STARSANS.FOT"));
     EXPECT_FALSE(RegKeyExists(RegistryRoot::ClassesRoot, ".snt"));

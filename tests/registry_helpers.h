@@ -14,6 +14,10 @@
 
 namespace testing_support {
 
+// Where Windows keeps the shared files' counts, written out here rather than
+// taken from the program, so that a key misspelt there fails the tests.
+inline constexpr char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
 struct RegValue {
     uint32_t type;
     std::string data;  // as RegQueryValueExA returns it

@@ -18,9 +18,9 @@ using testing_support::LogLines;
 using testing_support::ProgramTest;
 using testing_support::RegValue;
 using testing_support::SetRegValue;
+using testing_support::kSharedDlls;
 
 const char kHead[] = "*** Installation Started ***\r\nTitle: Sample\r\n";
-const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 struct UndeletableCase {
     const char* name;

@@ -17,6 +17,7 @@
 #include "tests/image_state.h"
 #include "tests/killed_run.h"
 #include "tests/launch.h"
+#include "tests/registry_helpers.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST(Undo, LeavesAValueChangedSinceAndTakesTheOthersOfItsKeyBack) {
     ScratchImage aside;
     const std::string journal = aside.HostPath("journal");
     RunExample(image, "win95", journal, 0);
-    const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    const std::string key = testing_support::kSharedDlls;
     {
         host::Registry registry(image.prefix());
         host::RegistryKey shared;
