@@ -40,7 +40,6 @@ std::vector<std::string> SplitTabs(const std::string& line) {
     }
 }
 
-// Gives a path its recorded DOS attribute back (or none).
 // A write killed before its rename leaves its temporary file beside the
 // file it was writing; only such writes make files of that name.
 // An undo killed while it put a file back leaves its own temporary file so.

@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // --dry-run --undo: every record judged against the example image, whose
     // registry changes stay in memory; nothing is written.
     host::SetDryRun(true);
+    // Opened once for every input: the runs' messages go nowhere.
     static std::FILE* quiet = std::fopen("/dev/null", "w");
     const std::unique_ptr<host::Machine> machine = fuzzing::OpenImage(host::HostMode::Win95);
     std::vector<cli::UndoOutcome> outcomes;

@@ -19,6 +19,7 @@ void Ignore(LPCSTR, LPVOID) {}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Opened once for every input: the runs' messages go nowhere.
     static std::FILE* quiet = std::fopen("/dev/null", "w");
     fuzzing::PutFile("drive_c/STARNOTE/INSTALL.LOG", data, size);
     for (host::HostMode mode : {host::HostMode::Win31, host::HostMode::WinNT, host::HostMode::Win95}) {
