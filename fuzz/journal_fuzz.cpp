@@ -27,6 +27,7 @@ void Put(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The journal's directory is made once; each input is written into it anew.
     static const std::string root = fuzzing::ImagePrefix() + "-journals";
     static const std::string journal = root + "/journal";
     static const bool made = std::filesystem::create_directories(journal) || true;

@@ -5,6 +5,7 @@
 #include "host/progman/shell_link.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // One image for every input: each input only replaces the one shortcut.
     static const std::unique_ptr<host::Machine> machine = fuzzing::OpenImage(host::HostMode::Win95);
     fuzzing::PutFile("drive_c/windows/FUZZ.LNK", data, size);
     host::Resolved file;

@@ -23,7 +23,8 @@ constexpr char16_t k1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// Unicode's letter case, which Wine's own tables follow.
+// Unicode's letter case, which Wine's own tables follow. Made once for the
+// process and never freed: every non-ASCII letter folded asks for it.
 locale_t UnicodeLocale() {
     static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     return locale;
