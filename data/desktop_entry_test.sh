@@ -25,7 +25,12 @@ update-desktop-database "$data/applications" || fail "update-desktop-database"
 # A desktop offers only applications whose program it finds.
 export PATH="$(dirname "$launcher"):$PATH"
 export XDG_DATA_HOME="$scratch/home" XDG_DATA_DIRS="$data" XDG_CONFIG_HOME="$scratch/home" XDG_CONFIG_DIRS="$scratch/home"
-type_of() { gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
+# gio's whole answer first, and what it said when it failed.
+type_of() {
+  local info
+  info="$(gio info -a standard::content-type "$1" 2>&1)" || fail "gio info $1: $info"
+  sed -n 's/^ *standard::content-type: //p' <<<"$info"
+}
 for name in INSTALL.LOG install.log Install.Log; do
   printf '*** Installation Started 01/02/1996 10:00 ***\r\nTitle: Demo\r\n' > "$scratch/files/$name"
   got="$(type_of "$scratch/files/$name")"
