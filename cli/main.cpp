@@ -420,20 +420,15 @@ int Conclude(const cli::LaunchOptions& options, const std::string& prefix, const
              int exitStatus) {
     for (const std::string& note : cli::LeftOutDriveNotes()) std::fprintf(stderr, "quarn-uninstall: %s\n", note.c_str());
     std::string summary = cli::SummaryLine();
-    if (cli::Ending().personCancelled) {
-        bool changed = false;
-        for (const cli::ItemOutcome& outcome : cli::Outcomes())
-            for (const cli::RecordedChange& recorded : outcome.changes) changed = changed || recorded.error == 0;
-        summary = cli::CancelledSummary(summary, changed);
-    }
+    if (cli::Ending().personCancelled) summary = cli::CancelledSummary(summary, cli::AnyChangeMade());
     if (!options.reportFile.empty()) {
         std::string error;
         cli::ReportClosing closing;
         closing.exitStatus = exitStatus;
         closing.cancelled = cli::Ending().personCancelled;
         if (host::InterruptsTakenAsCancel() > 0) closing.signal = "SIGINT";
-        if (!cli::WriteReportText(report, options.reportFile, cli::ReportText(HeaderOf(options, prefix), closing),
-                                  &error))
+        const auto rows = [&](const cli::ReportPut& put) { cli::PutReport(HeaderOf(options, prefix), closing, put); };
+        if (!cli::WriteReportPieces(report, options.reportFile, rows, &error))
             return Fail(kExitUsage, error);
         summary += " \u2014 report: " + (report.standardOutput ? std::string("standard output") : options.reportFile);
     } else if (options.dryRun) {

@@ -88,10 +88,25 @@ bool OpenReportTarget(const std::string& path, const std::string& prefix, const 
 
 bool WriteReportText(const ReportTarget& target, const std::string& path, const std::string& text,
                      std::string* error) {
+    return WriteReportPieces(target, path, [&](const ReportPut& put) { put(text); }, error);
+}
+
+bool WriteReportPieces(const ReportTarget& target, const std::string& path,
+                       const std::function<void(const ReportPut& put)>& produce, std::string* error) {
     const int fd = target.standardOutput ? STDOUT_FILENO : target.fd;
     if (fd < 0) return true;
     bool ok = target.standardOutput || (ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0);
-    ok = ok && WriteAll(fd, text);
+    // Written in pieces of some 64 KB; after a failed write the rest is only made.
+    constexpr size_t kPiece = 64 * 1024;
+    std::string pending;
+    produce([&](const std::string& piece) {
+        if (!ok) return;
+        pending += piece;
+        if (pending.size() < kPiece) return;
+        ok = WriteAll(fd, pending);
+        pending.clear();
+    });
+    ok = ok && WriteAll(fd, pending);
     if (!ok) *error = "cannot write the report " + path + ": " + std::strerror(errno);
     return ok;
 }

@@ -5,6 +5,7 @@
 #ifndef QUARN_CLI_REPORT_TARGET_H
 #define QUARN_CLI_REPORT_TARGET_H
 
+#include <functional>
 #include <string>
 
 #include "host/machine/machine.h"
@@ -28,6 +29,12 @@ bool OpenReportTarget(const std::string& path, const std::string& prefix, const 
 // Replaces the file's content with `text` (or writes it to standard output).
 bool WriteReportText(const ReportTarget& target, const std::string& path, const std::string& text,
                      std::string* error);
+// The same with the text made piece by piece: `produce` hands each piece to
+// the `put` it is given, and the pieces are written out as they come, so
+// that a long report is never whole in memory.
+using ReportPut = std::function<void(const std::string& piece)>;
+bool WriteReportPieces(const ReportTarget& target, const std::string& path,
+                       const std::function<void(const ReportPut& put)>& produce, std::string* error);
 
 }  // namespace cli
 

@@ -1,13 +1,17 @@
 #include "cli/run_record.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
-#include <unordered_map>
-#include <sstream>
+#include <string_view>
 
 #include "cli/json_text.h"
+#include "cli/record_texts.h"
 #include "cli/run_listeners.h"
+#include "host/machine/changes.h"
 #include "host/machine/codepage.h"
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
@@ -21,12 +25,21 @@ constexpr const char* kPhaseNames[RUN_LIST_COUNT] = {
 constexpr int kNotFound = 2;  // DOS and registry alike
 constexpr int kPathNotFound = 3;
 
-// One item as the pass told it, with the changes the platform made for it.
+// One item as the pass told it, with the changes the platform made for it
+// (a chain through the record's changes), and once its round is settled
+// what became of it. Its texts are in the record's store.
+constexpr uint32_t kNoChange = UINT32_MAX;
+enum Result : uint8_t { kDone, kWould, kKept, kFailed, kSkipped };
+constexpr const char* kResultNames[] = {"done", "would", "kept", "failed", "skipped"};
+enum AnsweredByName : uint8_t { kNotAsked, kByPerson, kByScript, kSilently, kByOption };
+constexpr const char* kAnsweredByNames[] = {"", "person", "script", "silent", "option"};
+
 struct Row {
     RunList list = RunTheLog;
-    std::string text;
-    std::string path;  // the file it names, spelled as the image spells it
+    StoredText text;
+    StoredText path;  // the file it names, spelled as the image spells it
     bool ended = false;
+    bool changesBeforeItems = false;  // the log's row: changes before the round's first item
     int result = RunHandled;
     int reason = RunNoReason;
     DWORDLONG countBefore = 0, countAfter = 0;
@@ -34,7 +47,26 @@ struct Row {
     bool asked = false;  // the shared-file question
     bool answerYes = false;
     int answeredBy = RunAnsweredInBox;
-    std::vector<RecordedChange> changes;
+    uint32_t firstChange = kNoChange, lastChange = kNoChange;
+    bool anyMade = false;  // a change of its chain was made
+    // Settled:
+    Result outcome = kSkipped;
+    RunReason why = RunNoReason;
+    StoredText reasonText;
+    AnsweredByName answeredByName = kNotAsked;
+    bool joined = false;  // a later round's, joined to the same item of an earlier row
+};
+
+// One change as the report and the dry run's listing give it: the parts
+// after its path, made as it is recorded, so that neither the texts of the
+// change (a whole INI file before and after) nor its strings are kept.
+struct CompactChange {
+    host::ChangeKind kind = host::ChangeKind::DeleteFile;
+    int error = 0;
+    StoredText path;
+    StoredText json;     // ", \"value\": ..., \"old\": ..., \"new\": ..., \"old-lines\": ..."
+    StoredText listing;  // " [name] (was ...) -> ...: lines", in a dry run only
+    uint32_t next = kNoChange;
 };
 
 // A path as the platform names it in its changes: the image's spelling of
@@ -56,22 +88,72 @@ std::string LinuxPathOf(const std::string& windowsPath) {
     return where.hostPath;
 }
 
+// Items found by their phase and text, each at its first row: a table of
+// row numbers, open addressing, kept at most half full.
+class RowIndex {
+public:
+    void Clear() {
+        slots_.clear();
+        used_ = 0;
+    }
+    // The first row of this item; kNoChange when there is none.
+    template <typename Same>
+    uint32_t Find(size_t hash, const Same& same) const {
+        if (slots_.empty()) return kNoChange;
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at].row == kNoChange) return kNoChange;
+            if (slots_[at].hash == static_cast<uint32_t>(hash) && same(slots_[at].row)) return slots_[at].row;
+        }
+    }
+    void Add(size_t hash, uint32_t row) {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        Place(hash, row);
+        used_++;
+    }
+
+private:
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t row = kNoChange;
+    };
+    void Place(size_t hash, uint32_t row) {
+        size_t at = hash & (slots_.size() - 1);
+        while (slots_[at].row != kNoChange) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = Slot{static_cast<uint32_t>(hash), row};
+    }
+    void Grow() {
+        std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
+        old.swap(slots_);
+        // The low bits of the hash place a slot; its kept bits say them again.
+        for (const Slot& slot : old)
+            if (slot.row != kNoChange) Place(slot.hash, slot.row);
+    }
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
 struct Recorder final : host::ChangeObserver {
     RecordingSetup setup;
     std::string logPath, logLinuxPath, title;
     bool logFailed = false;
     bool cancelled = false;
     int type = -1;  // a RunUninstallType, once chosen
-    std::vector<Row> rows;
-    std::vector<RecordedChange> beforeAnyItem;
-    std::vector<ItemOutcome> outcomes;
+    // Every round's rows, in the order the report gives them; this round's
+    // from roundStart on.
+    std::deque<Row> rows;
+    std::deque<CompactChange> changes;
+    RecordTexts texts;
+    RowIndex index;
+    size_t roundStart = 0;
+    bool carrying = false;  // rows of earlier rounds are kept
+    bool carriedCancelled = false, carriedLogFailed = false;
 
-    void After(const host::Change& change, int error) override {
-        RecordedChange recorded;
-        recorded.change = change;
-        recorded.error = error;
-        // A change between two items is the last one's.
-        (rows.empty() ? beforeAnyItem : rows.back().changes).push_back(std::move(recorded));
+    void After(const host::Change& change, int error) override;
+
+    Row* ThisRoundsLast() { return rows.size() > roundStart ? &rows.back() : nullptr; }
+    Row* ThisRoundsItem() {
+        Row* row = ThisRoundsLast();
+        return row != nullptr && !row->changesBeforeItems ? row : nullptr;
     }
 
     void Take(const RunEvent& event) {
@@ -94,27 +176,28 @@ struct Recorder final : host::ChangeObserver {
         case RunItemBegun: {
             Row row;
             row.list = event.list;
-            row.text = event.text != nullptr ? event.text : "";
-            row.path = ImageSpelling(event.path != nullptr ? event.path : "");
-            rows.push_back(std::move(row));
+            const std::string text = event.text != nullptr ? event.text : "";
+            const std::string path = ImageSpelling(event.path != nullptr ? event.path : "");
+            row.text = texts.Add(text);
+            row.path = path == text ? row.text : texts.Add(path);
+            rows.push_back(row);
             break;
         }
         case RunQuestionAnswered:
-            if (!rows.empty()) {
-                rows.back().asked = true;
-                rows.back().answerYes = event.answerYes != 0;
-                rows.back().answeredBy = event.answeredBy;
+            if (Row* row = ThisRoundsItem()) {
+                row->asked = true;
+                row->answerYes = event.answerYes != 0;
+                row->answeredBy = event.answeredBy;
             }
             break;
         case RunItemEnded:
-            if (!rows.empty()) {
-                Row& row = rows.back();
-                row.ended = true;
-                row.result = event.result;
-                row.reason = event.reason;
-                row.countBefore = event.countBefore;
-                row.countAfter = event.countAfter;
-                row.filesLeft = event.filesLeft;
+            if (Row* row = ThisRoundsItem()) {
+                row->ended = true;
+                row->result = event.result;
+                row->reason = event.reason;
+                row->countBefore = event.countBefore;
+                row->countAfter = event.countAfter;
+                row->filesLeft = event.filesLeft;
             }
             break;
         case RunPassEnded:
@@ -126,6 +209,7 @@ struct Recorder final : host::ChangeObserver {
     }
 
     void Settle();
+    void JoinEarlierRounds();
 };
 
 Recorder& TheRecorder() {
@@ -146,18 +230,18 @@ std::string ErrorText(int error) {
     }
 }
 
-std::string AnsweredBy(const Row& row, const RecordingSetup& setup) {
-    if (row.answeredBy == RunAnsweredSilently) return "silent";
-    if (row.answeredBy == RunAnsweredByOption || setup.sharedByOption) return "option";
-    return setup.scripted ? "script" : "person";
+AnsweredByName AnsweredBy(const Row& row, const RecordingSetup& setup) {
+    if (row.answeredBy == RunAnsweredSilently) return kSilently;
+    if (row.answeredBy == RunAnsweredByOption || setup.sharedByOption) return kByOption;
+    return setup.scripted ? kByScript : kByPerson;
 }
 
 // Who answered the shared-file question of a message box the program showed:
 // the launcher knows whom it put at the screen.
 std::string AnsweredNoText(const Row& row, const RecordingSetup& setup) {
-    const std::string by = AnsweredBy(row, setup);
-    if (by == "option") return "shared, kept as --shared keep says";
-    if (by == "script") return "shared, the scripted answers said No";
+    const AnsweredByName by = AnsweredBy(row, setup);
+    if (by == kByOption) return "shared, kept as --shared keep says";
+    if (by == kByScript) return "shared, the scripted answers said No";
     return "the person answered No";
 }
 
@@ -185,61 +269,56 @@ std::string ReasonText(const Row& row, const RecordingSetup& setup) {
 
 // A change the platform refused that undid nothing of the item: a name not
 // there is no failure, nor a directory kept because it still holds files.
-bool RefusedForGood(const Row& row, const RecordedChange& recorded) {
+bool RefusedForGood(const Row& row, const CompactChange& recorded) {
     const int error = recorded.error;
     if (error == 0 || error == kNotFound || error == kPathNotFound) return false;
-    return !(recorded.change.kind == host::ChangeKind::RemoveDirectory && row.reason == RunNotEmpty &&
+    return !(recorded.kind == host::ChangeKind::RemoveDirectory && row.reason == RunNotEmpty &&
              row.filesLeft > 0);
 }
 
-ItemOutcome Judge(const Row& row, const RecordingSetup& setup) {
-    ItemOutcome outcome;
-    outcome.phase = kPhaseNames[row.list];
-    outcome.item = row.text;
-    outcome.path = row.path;
-    outcome.changes = row.changes;
-    outcome.countBefore = row.countBefore;
-    outcome.countAfter = row.countAfter;
-    outcome.filesLeft = row.filesLeft;
-    if (row.asked) outcome.answeredBy = AnsweredBy(row, setup);
-    const RecordedChange* refused = nullptr;
-    bool anyMade = false;
-    for (const RecordedChange& recorded : row.changes) {
-        if (recorded.error == 0) anyMade = true;
+// What became of the row's item, and why, from what the pass told and the
+// changes the platform made or refused.
+void Judge(Recorder& recorder, Row& row) {
+    const RecordingSetup& setup = recorder.setup;
+    if (row.asked) row.answeredByName = AnsweredBy(row, setup);
+    const CompactChange* refused = nullptr;
+    for (uint32_t at = row.firstChange; at != kNoChange; at = recorder.changes[at].next) {
+        const CompactChange& recorded = recorder.changes[at];
         if (refused == nullptr && RefusedForGood(row, recorded)) refused = &recorded;
     }
     if (refused != nullptr || row.result == RunFailed || !row.ended) {
-        outcome.result = "failed";
-        if (refused == nullptr) outcome.reason = "could not be undone";
-        else if (row.list == RunTheLog) outcome.reason = ErrorText(refused->error);
-        else outcome.reason = ErrorText(refused->error) + ": " + refused->change.path;
-        return outcome;
+        row.outcome = kFailed;
+        std::string reason = "could not be undone";
+        if (refused != nullptr && row.list == RunTheLog) reason = ErrorText(refused->error);
+        else if (refused != nullptr)
+            reason = ErrorText(refused->error) + ": " + std::string(recorder.texts.View(refused->path));
+        row.reasonText = recorder.texts.Shared(reason);
+        return;
     }
-    outcome.reason = ReasonText(row, setup);
-    outcome.why = static_cast<RunReason>(row.reason);
+    row.reasonText = recorder.texts.Shared(ReasonText(row, setup));
+    row.why = static_cast<RunReason>(row.reason);
     switch (row.result) {
     case RunHandled:
-        if (anyMade) {
-            outcome.result = setup.dryRun ? "would" : "done";
+        if (row.anyMade) {
+            row.outcome = setup.dryRun ? kWould : kDone;
         } else {
             // Handled, and the platform found nothing to change.
-            outcome.result = "skipped";
-            outcome.reason = "already as before";
+            row.outcome = kSkipped;
+            row.reasonText = recorder.texts.Shared("already as before");
         }
         break;
-    case RunKept: outcome.result = "kept"; break;
-    default: outcome.result = "skipped"; break;
+    case RunKept: row.outcome = kKept; break;
+    default: row.outcome = kSkipped; break;
     }
-    return outcome;
 }
 
 // The dosdevices drive an item's path is on, when the image left it out.
-const host::Machine::LeftOutDrive* LeftOutDriveOf(const Row& row) {
+const host::Machine::LeftOutDrive* LeftOutDriveOf(const Row& row, std::string_view text) {
     const bool onADrive = row.list == RunPrivateFiles || row.list == RunSystemFiles || row.list == RunDirectories ||
                           row.list == RunIniFiles || row.list == RunIniEdits;
     const host::Machine* machine = host::CurrentMachine();
-    if (!onADrive || machine == nullptr || row.text.size() < 2 || row.text[1] != ':') return nullptr;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(row.text[0])));
+    if (!onADrive || machine == nullptr || text.size() < 2 || text[1] != ':') return nullptr;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     for (const host::Machine::LeftOutDrive& drive : machine->LeftOutDrives())
         if (drive.letter == letter) return &drive;
     return nullptr;
@@ -247,32 +326,29 @@ const host::Machine::LeftOutDrive* LeftOutDriveOf(const Row& row) {
 
 // An item on a drive that was left out is not "not found": nothing of it
 // could be looked at, so it fails, and says which drive and why.
-void BlameLeftOutDrive(const Row& row, ItemOutcome* outcome) {
-    if (!(outcome->result == "failed" || (outcome->result == "skipped" && row.reason == RunNotFound))) return;
-    const host::Machine::LeftOutDrive* drive = LeftOutDriveOf(row);
+void BlameLeftOutDrive(Recorder& recorder, Row& row) {
+    if (!(row.outcome == kFailed || (row.outcome == kSkipped && row.reason == RunNotFound))) return;
+    const host::Machine::LeftOutDrive* drive = LeftOutDriveOf(row, recorder.texts.View(row.text));
     if (drive == nullptr) return;
-    outcome->result = "failed";
-    outcome->reason = std::string("drive ") + drive->letter + ": is left out: " + drive->why;
+    row.outcome = kFailed;
+    row.reasonText = recorder.texts.Shared(std::string("drive ") + drive->letter + ": is left out: " + drive->why);
 }
 
 void Recorder::Settle() {
-    outcomes.clear();
-    if (!beforeAnyItem.empty()) {
-        Row log;
-        log.text = logPath;
-        log.ended = true;
-        log.changes = beforeAnyItem;
-        outcomes.push_back(Judge(log, setup));
-    }
-    for (const Row& row : rows) {
-        outcomes.push_back(Judge(row, setup));
-        BlameLeftOutDrive(row, &outcomes.back());
+    for (size_t at = roundStart; at < rows.size(); at++) {
+        Row& row = rows[at];
+        if (row.changesBeforeItems) {
+            row.text = texts.Add(logPath);
+            Judge(*this, row);
+            continue;
+        }
+        Judge(*this, row);
+        BlameLeftOutDrive(*this, row);
     }
 }
 
-bool KeptShared(const ItemOutcome& outcome) {
-    return outcome.result == "kept" &&
-           (outcome.why == RunSharedCountLowered || outcome.why == RunSharedAnsweredNo);
+bool KeptShared(const Row& row) {
+    return row.outcome == kKept && (row.why == RunSharedCountLowered || row.why == RunSharedAnsweredNo);
 }
 
 }  // namespace
@@ -388,9 +464,12 @@ std::string FiguresJson(int64_t bytes, int attributes, bool link, int values, in
     return out + "}";
 }
 
-std::string ChangeJson(const RecordedChange& recorded) {
-    const host::Change& change = recorded.change;
-    std::string out = "{\"change\": " + JsonString(host::ChangeKindName(change.kind)) + ", \"path\": " + JsonString(change.path);
+// What the report says of a change after its kind and path (the value, the
+// old and new states, the lines of a text file it changed), and what a dry
+// run's listing says after its path.
+std::string ChangeJsonTail(const host::Change& change, const std::vector<std::string>* oldLines,
+                           const std::vector<std::string>* newLines) {
+    std::string out;
     const bool value = change.kind == host::ChangeKind::SetValue || change.kind == host::ChangeKind::DeleteValue;
     std::string before, after;
     if (value) {
@@ -404,9 +483,59 @@ std::string ChangeJson(const RecordedChange& recorded) {
     }
     if (!before.empty()) out += ", \"old\": " + before;
     if (!after.empty()) out += ", \"new\": " + after;
+    if (oldLines != nullptr) out += ", \"old-lines\": " + JsonList(*oldLines) + ", \"new-lines\": " + JsonList(*newLines);
+    return out;
+}
+
+std::string ChangeListingTail(const host::Change& change, const std::vector<std::string>* oldLines,
+                              const std::vector<std::string>* newLines) {
+    std::string line;
+    if (change.kind == host::ChangeKind::SetValue || change.kind == host::ChangeKind::DeleteValue)
+        line += " [" + (change.valueName.empty() ? std::string("(default)") : change.valueName) + "]";
+    if (!change.oldState.empty()) line += " (was " + change.oldState + ")";
+    if (!change.newState.empty()) line += " -> " + change.newState;
+    if (oldLines != nullptr) {
+        std::string lines;
+        for (const std::string& text : *oldLines) lines += (lines.empty() ? "" : "; ") + text;
+        lines += " ->";
+        for (const std::string& text : *newLines) lines += " " + text;
+        line += ": " + lines;
+    }
+    return line;
+}
+
+// A change between two items is the last one's; one before the round's
+// first item is the log's.
+void Recorder::After(const host::Change& change, int error) {
+    Row* row = ThisRoundsLast();
+    if (row == nullptr) {
+        rows.emplace_back();
+        row = &rows.back();
+        row->ended = true;
+        row->changesBeforeItems = true;
+    }
+    CompactChange recorded;
+    recorded.kind = change.kind;
+    recorded.error = error;
+    const std::string_view rowPath = texts.View(row->path);
+    recorded.path = !rowPath.empty() && rowPath == change.path ? row->path : texts.Add(change.path);
     std::vector<std::string> oldLines, newLines;
-    if (ChangedLines(change, &oldLines, &newLines))
-        out += ", \"old-lines\": " + JsonList(oldLines) + ", \"new-lines\": " + JsonList(newLines);
+    const bool lines = ChangedLines(change, &oldLines, &newLines);
+    recorded.json = texts.Add(ChangeJsonTail(change, lines ? &oldLines : nullptr, lines ? &newLines : nullptr));
+    if (setup.dryRun)
+        recorded.listing = texts.Add(ChangeListingTail(change, lines ? &oldLines : nullptr, lines ? &newLines : nullptr));
+    const uint32_t at = static_cast<uint32_t>(changes.size());
+    changes.push_back(recorded);
+    if (row->lastChange == kNoChange) row->firstChange = at;
+    else changes[row->lastChange].next = at;
+    row->lastChange = at;
+    row->anyMade = row->anyMade || error == 0;
+}
+
+std::string ChangeJson(const Recorder& recorder, const CompactChange& recorded) {
+    std::string out = std::string("{\"change\": \"") + host::ChangeKindName(recorded.kind) +
+                      "\", \"path\": " + JsonString(std::string(recorder.texts.View(recorded.path)));
+    out += recorder.texts.View(recorded.json);
     if (recorded.error != 0) out += ", \"error\": " + std::to_string(recorded.error);
     return out + "}";
 }
@@ -431,23 +560,25 @@ const char* WhyName(RunReason why) {
     }
 }
 
-std::string OutcomeJson(const ItemOutcome& outcome) {
-    std::string out = "{\"phase\": " + JsonString(outcome.phase) + ", \"item\": " + JsonString(outcome.item);
-    out += ", \"result\": " + JsonString(outcome.result) + ", \"reason\": " + JsonString(outcome.reason);
-    const std::string why = outcome.result == "failed" ? "refused"
-                            : outcome.result == "skipped" && outcome.reason == "already as before"
-                                ? "already-as-before"
-                                : WhyName(outcome.why);
+std::string OutcomeJson(const Recorder& recorder, const Row& row) {
+    const std::string reason(recorder.texts.View(row.reasonText));
+    std::string out = std::string("{\"phase\": \"") + kPhaseNames[row.list] +
+                      "\", \"item\": " + JsonString(std::string(recorder.texts.View(row.text)));
+    out += std::string(", \"result\": \"") + kResultNames[row.outcome] + "\", \"reason\": " + JsonString(reason);
+    const std::string why = row.outcome == kFailed                                   ? "refused"
+                            : row.outcome == kSkipped && reason == "already as before" ? "already-as-before"
+                                                                                      : WhyName(row.why);
     if (!why.empty()) out += ", \"why\": " + JsonString(why);
-    if (outcome.why == RunSharedCountLowered && outcome.result == "kept")
-        out += ", \"shared-count\": {\"before\": " + std::to_string(outcome.countBefore) +
-               ", \"after\": " + std::to_string(outcome.countAfter) + "}";
-    if (outcome.why == RunNotEmpty && outcome.result == "kept")
-        out += ", \"files-left\": " + std::to_string(outcome.filesLeft);
-    if (!outcome.answeredBy.empty()) out += ", \"answered-by\": " + JsonString(outcome.answeredBy);
-    if (!outcome.path.empty()) out += ", \"path\": " + JsonString(outcome.path);
+    if (row.why == RunSharedCountLowered && row.outcome == kKept)
+        out += ", \"shared-count\": {\"before\": " + std::to_string(row.countBefore) +
+               ", \"after\": " + std::to_string(row.countAfter) + "}";
+    if (row.why == RunNotEmpty && row.outcome == kKept) out += ", \"files-left\": " + std::to_string(row.filesLeft);
+    if (row.answeredByName != kNotAsked)
+        out += std::string(", \"answered-by\": \"") + kAnsweredByNames[row.answeredByName] + "\"";
+    if (row.path.size > 0) out += ", \"path\": " + JsonString(std::string(recorder.texts.View(row.path)));
     out += ", \"changes\": [";
-    for (size_t i = 0; i < outcome.changes.size(); i++) out += (i > 0 ? ", " : "") + ChangeJson(outcome.changes[i]);
+    for (uint32_t at = row.firstChange; at != kNoChange; at = recorder.changes[at].next)
+        out += (at != row.firstChange ? ", " : "") + ChangeJson(recorder, recorder.changes[at]);
     return out + "]}";
 }
 
@@ -485,34 +616,44 @@ struct Totals {
     int files = 0, directories = 0, values = 0, keys = 0;
     int iniEntries = 0, restoredValues = 0;
     int keptShared = 0, notEmpty = 0, failed = 0;
-    std::map<std::string, int> results;
+    int results[5] = {};
 };
 
+// Calls `each` for every row the report gives: a later round's row of an
+// item met before is part of the earlier row.
+template <typename Each>
+void EachRow(const Recorder& recorder, const Each& each) {
+    for (const Row& row : recorder.rows)
+        if (!row.joined) each(row);
+}
+
 Totals Count() {
+    const Recorder& recorder = TheRecorder();
     Totals totals;
-    for (const ItemOutcome& outcome : TheRecorder().outcomes) {
-        totals.results[outcome.result]++;
-        if (outcome.result == "failed") totals.failed++;
-        if (KeptShared(outcome)) totals.keptShared++;
-        if (outcome.result == "kept" && outcome.why == RunNotEmpty) totals.notEmpty++;
-        for (const RecordedChange& recorded : outcome.changes) {
+    EachRow(recorder, [&](const Row& row) {
+        totals.results[row.outcome]++;
+        if (row.outcome == kFailed) totals.failed++;
+        if (KeptShared(row)) totals.keptShared++;
+        if (row.outcome == kKept && row.why == RunNotEmpty) totals.notEmpty++;
+        for (uint32_t at = row.firstChange; at != kNoChange; at = recorder.changes[at].next) {
+            const CompactChange& recorded = recorder.changes[at];
             if (recorded.error != 0) continue;
-            switch (recorded.change.kind) {
+            switch (recorded.kind) {
             case host::ChangeKind::DeleteFile: totals.files++; break;
             case host::ChangeKind::RemoveDirectory: totals.directories++; break;
             case host::ChangeKind::DeleteValue: totals.values++; break;
             case host::ChangeKind::DeleteKey: totals.keys++; break;
             case host::ChangeKind::WriteFile:
-                if (outcome.phase == "ini-edit") totals.iniEntries++;
+                if (row.list == RunIniEdits) totals.iniEntries++;
                 break;
             case host::ChangeKind::SetValue:
-                if (outcome.phase == "ini-edit") totals.iniEntries++;
-                else if (outcome.phase == "changed-reg-key") totals.restoredValues++;
+                if (row.list == RunIniEdits) totals.iniEntries++;
+                else if (row.list == RunChangedRegKeys) totals.restoredValues++;
                 break;
             default: break;
             }
         }
-    }
+    });
     return totals;
 }
 
@@ -520,93 +661,85 @@ std::string Counted(int count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-}  // namespace
-
-namespace {
-
-// The rounds before this one, as they were settled, with their items found
-// by a hash of the phase and the item.
-struct Carried {
-    std::vector<ItemOutcome> outcomes;
-    std::unordered_multimap<size_t, size_t> at;  // hash -> index in outcomes
-    bool cancelled = false;
-    bool logFailed = false;
-};
-
-Carried& TheCarried() {
-    static Carried carried;
-    return carried;
-}
-
-bool DidSomething(const ItemOutcome& outcome) {
-    for (const RecordedChange& recorded : outcome.changes)
-        if (recorded.error == 0) return true;
-    return false;
-}
-
 // The round's pass never came to the item: an earlier round's word on it stands.
-bool NeverCameTo(const ItemOutcome& outcome) {
-    return outcome.result == "skipped" &&
-           (outcome.why == RunNotReached || outcome.why == RunCancelledBeforePass || outcome.why == RunTypeDialogNotShown);
+bool NeverCameTo(const Row& row) {
+    return row.outcome == kSkipped &&
+           (row.why == RunNotReached || row.why == RunCancelledBeforePass || row.why == RunTypeDialogNotShown);
 }
 
-size_t ItemHash(const ItemOutcome& outcome) {
-    return std::hash<std::string>{}(outcome.item) ^ (std::hash<std::string>{}(outcome.phase) << 1);
+size_t ItemHash(const Recorder& recorder, const Row& row) {
+    return std::hash<std::string_view>{}(recorder.texts.View(row.text)) ^ (static_cast<size_t>(row.list) << 1);
 }
 
-ItemOutcome* Earlier(Carried& carried, const ItemOutcome& outcome, size_t hash) {
-    const auto [first, last] = carried.at.equal_range(hash);
-    for (auto found = first; found != last; ++found) {
-        ItemOutcome& earlier = carried.outcomes[found->second];
-        if (earlier.phase == outcome.phase && earlier.item == outcome.item) return &earlier;
+uint32_t EarlierRow(const Recorder& recorder, const Row& row, size_t hash) {
+    const std::string_view text = recorder.texts.View(row.text);
+    return recorder.index.Find(hash, [&](uint32_t at) {
+        const Row& earlier = recorder.rows[at];
+        return earlier.list == row.list && recorder.texts.View(earlier.text) == text;
+    });
+}
+
+// This round's rows join those of the rounds before: an item met again
+// takes the later outcome, unless the later round did nothing to it and the
+// earlier did (the log, deleted by the first round), or the later round's
+// pass never came to it; its changes follow the earlier ones.
+void Recorder::JoinEarlierRounds() {
+    if (!carrying) {
+        // The first round: each item is found at its first row from now on.
+        for (size_t at = 0; at < rows.size(); at++)
+            if (EarlierRow(*this, rows[at], ItemHash(*this, rows[at])) == kNoChange)
+                index.Add(ItemHash(*this, rows[at]), static_cast<uint32_t>(at));
+        return;
     }
-    return nullptr;
-}
-
-void JoinCarried(Recorder& recorder) {
-    Carried& carried = TheCarried();
-    if (carried.outcomes.empty() && !carried.cancelled && !carried.logFailed) return;
-    for (ItemOutcome& outcome : recorder.outcomes) {
-        const size_t hash = ItemHash(outcome);
-        ItemOutcome* earlier = Earlier(carried, outcome, hash);
-        if (earlier == nullptr) {
-            carried.at.emplace(hash, carried.outcomes.size());
-            carried.outcomes.push_back(std::move(outcome));
+    for (size_t at = roundStart; at < rows.size(); at++) {
+        Row& row = rows[at];
+        const size_t hash = ItemHash(*this, row);
+        const uint32_t found = EarlierRow(*this, row, hash);
+        if (found == kNoChange) {
+            index.Add(hash, static_cast<uint32_t>(at));
             continue;
         }
-        if ((!DidSomething(outcome) && DidSomething(*earlier)) || NeverCameTo(outcome)) continue;
-        earlier->result = outcome.result;
-        earlier->reason = outcome.reason;
-        earlier->why = outcome.why;
-        for (RecordedChange& change : outcome.changes) earlier->changes.push_back(std::move(change));
+        Row& earlier = rows[found];
+        row.joined = true;
+        if ((!row.anyMade && earlier.anyMade) || NeverCameTo(row)) continue;
+        earlier.outcome = row.outcome;
+        earlier.reasonText = row.reasonText;
+        earlier.why = row.why;
+        if (row.firstChange == kNoChange) continue;
+        if (earlier.lastChange == kNoChange) earlier.firstChange = row.firstChange;
+        else changes[earlier.lastChange].next = row.firstChange;
+        earlier.lastChange = row.lastChange;
+        earlier.anyMade = earlier.anyMade || row.anyMade;
     }
-    recorder.outcomes = std::move(carried.outcomes);
-    recorder.cancelled = recorder.cancelled || carried.cancelled;
-    recorder.logFailed = recorder.logFailed || carried.logFailed;
-    // The index stays: it still finds each item at its place for the next round.
-    std::unordered_multimap<size_t, size_t> index = std::move(carried.at);
-    carried = Carried();
-    carried.at = std::move(index);
+    cancelled = cancelled || carriedCancelled;
+    logFailed = logFailed || carriedLogFailed;
 }
 
 }  // namespace
 
 void CarryIntoNextRound() {
     Recorder& recorder = TheRecorder();
-    Carried& carried = TheCarried();
-    carried.outcomes = std::move(recorder.outcomes);
-    if (carried.at.size() != carried.outcomes.size()) {
-        carried.at.clear();
-        for (size_t i = 0; i < carried.outcomes.size(); i++) carried.at.emplace(ItemHash(carried.outcomes[i]), i);
-    }
-    carried.cancelled = recorder.cancelled;
-    carried.logFailed = recorder.logFailed;
+    recorder.carrying = true;
+    recorder.carriedCancelled = recorder.cancelled;
+    recorder.carriedLogFailed = recorder.logFailed;
 }
 
 void StartRecording(const RecordingSetup& setup) {
     Recorder& recorder = TheRecorder();
-    recorder = Recorder();
+    if (!recorder.carrying) {
+        recorder.rows.clear();
+        recorder.changes.clear();
+        recorder.texts.Clear();
+        recorder.index.Clear();
+    }
+    recorder.roundStart = recorder.rows.size();
     recorder.setup = setup;
+    recorder.logPath.clear();
+    recorder.logLinuxPath.clear();
+    recorder.title.clear();
+    recorder.logFailed = false;
+    recorder.cancelled = false;
+    recorder.type = -1;
     host::SetChangeObserver(host::ObserverSlot::Report, &recorder);
     AddRunEventListener(TakeRunEvent, nullptr);
 }
@@ -616,53 +749,66 @@ void FinishRecording() {
     host::SetChangeObserver(host::ObserverSlot::Report, nullptr);
     RemoveRunEventListener(TakeRunEvent);
     recorder.Settle();
-    JoinCarried(recorder);
+    recorder.JoinEarlierRounds();
+    recorder.carrying = false;
 }
 
-const std::vector<ItemOutcome>& Outcomes() { return TheRecorder().outcomes; }
+bool AnyChangeMade() {
+    bool made = false;
+    EachRow(TheRecorder(), [&](const Row& row) { made = made || row.anyMade; });
+    return made;
+}
 
 RunEnding Ending() {
     RunEnding ending;
     ending.logFailed = TheRecorder().logFailed;
     ending.personCancelled = TheRecorder().cancelled;
     ending.logPath = TheRecorder().logPath;
-    for (const ItemOutcome& outcome : TheRecorder().outcomes) ending.anyFailed |= outcome.result == "failed";
+    EachRow(TheRecorder(), [&](const Row& row) { ending.anyFailed |= row.outcome == kFailed; });
     return ending;
 }
 
-std::string ReportText(const ReportHeader& header, const ReportClosing& closing) {
-    std::ostringstream out;
-    out << HeaderJson(header) << "\n";
-    for (const ItemOutcome& outcome : TheRecorder().outcomes) out << OutcomeJson(outcome) << "\n";
+void PutReport(const ReportHeader& header, const ReportClosing& closing,
+               const std::function<void(const std::string&)>& put) {
+    const Recorder& recorder = TheRecorder();
+    put(HeaderJson(header) + "\n");
+    EachRow(recorder, [&](const Row& row) { put(OutcomeJson(recorder, row) + "\n"); });
     const Totals totals = Count();
-    out << "{\"totals\": {";
-    bool first = true;
-    for (const char* result : {"done", "would", "kept", "failed", "skipped"}) {
-        auto found = totals.results.find(result);
-        out << (first ? "" : ", ") << JsonString(result) << ": " << (found == totals.results.end() ? 0 : found->second);
-        first = false;
-    }
-    out << ", \"files\": " << totals.files << ", \"directories\": " << totals.directories
-        << ", \"registry-values\": " << totals.values << ", \"registry-keys\": " << totals.keys
-        << ", \"ini-entries\": " << totals.iniEntries << ", \"restored-registry-values\": " << totals.restoredValues
-        << ", \"kept-shared\": " << totals.keptShared << ", \"kept-not-empty\": " << totals.notEmpty << "}}\n";
-    out << ClosingJson(closing) << "\n";
-    return out.str();
+    std::string out = "{\"totals\": {";
+    for (int result = kDone; result <= kSkipped; result++)
+        out += std::string(result > kDone ? ", " : "") + "\"" + kResultNames[result] +
+               "\": " + std::to_string(totals.results[result]);
+    out += ", \"files\": " + std::to_string(totals.files) + ", \"directories\": " + std::to_string(totals.directories) +
+           ", \"registry-values\": " + std::to_string(totals.values) +
+           ", \"registry-keys\": " + std::to_string(totals.keys) +
+           ", \"ini-entries\": " + std::to_string(totals.iniEntries) +
+           ", \"restored-registry-values\": " + std::to_string(totals.restoredValues) +
+           ", \"kept-shared\": " + std::to_string(totals.keptShared) +
+           ", \"kept-not-empty\": " + std::to_string(totals.notEmpty) + "}}\n";
+    put(out);
+    put(ClosingJson(closing) + "\n");
+}
+
+std::string ReportText(const ReportHeader& header, const ReportClosing& closing) {
+    std::string text;
+    PutReport(header, closing, [&](const std::string& piece) { text += piece; });
+    return text;
 }
 
 std::vector<std::string> LeftOutDriveNotes() {
     // The items BlameLeftOutDrive failed, by the drive their reasons name.
+    const Recorder& recorder = TheRecorder();
     std::map<char, std::pair<int, std::string>> failed;
-    const std::string lead = "drive ", middle = ": is left out: ";
-    for (const ItemOutcome& outcome : TheRecorder().outcomes) {
-        const std::string& reason = outcome.reason;
-        if (outcome.result != "failed" || reason.compare(0, lead.size(), lead) != 0 ||
-            reason.compare(lead.size() + 1, middle.size(), middle) != 0)
-            continue;
+    const std::string_view lead = "drive ", middle = ": is left out: ";
+    EachRow(recorder, [&](const Row& row) {
+        const std::string_view reason = recorder.texts.View(row.reasonText);
+        if (row.outcome != kFailed || reason.substr(0, lead.size()) != lead ||
+            reason.substr(std::min(reason.size(), lead.size() + 1), middle.size()) != middle)
+            return;
         auto& [count, why] = failed[reason[lead.size()]];
         count++;
-        why = reason.substr(lead.size() + 1 + middle.size());
-    }
+        why = std::string(reason.substr(lead.size() + 1 + middle.size()));
+    });
     std::vector<std::string> notes;
     for (const auto& [letter, counted] : failed)
         notes.push_back(std::to_string(counted.first) + (counted.first == 1 ? " item" : " items") + " on drive " +
@@ -699,31 +845,22 @@ std::string SummaryLine() {
 }
 
 void PrintChanges(std::FILE* out) {
-    std::string phase;
-    for (const ItemOutcome& outcome : TheRecorder().outcomes) {
-        for (const RecordedChange& recorded : outcome.changes) {
+    const Recorder& recorder = TheRecorder();
+    int phase = -1;
+    EachRow(recorder, [&](const Row& row) {
+        for (uint32_t at = row.firstChange; at != kNoChange; at = recorder.changes[at].next) {
+            const CompactChange& recorded = recorder.changes[at];
             if (recorded.error != 0) continue;
-            if (outcome.phase != phase) {
-                phase = outcome.phase;
-                std::fprintf(out, "%s:\n", phase.c_str());
+            if (row.list != phase) {
+                phase = row.list;
+                std::fprintf(out, "%s:\n", kPhaseNames[phase]);
             }
-            const host::Change& change = recorded.change;
-            std::string line = std::string("  ") + host::ChangeKindName(change.kind) + " " + change.path;
-            if (change.kind == host::ChangeKind::SetValue || change.kind == host::ChangeKind::DeleteValue)
-                line += " [" + (change.valueName.empty() ? std::string("(default)") : change.valueName) + "]";
-            if (!change.oldState.empty()) line += " (was " + change.oldState + ")";
-            if (!change.newState.empty()) line += " -> " + change.newState;
-            std::vector<std::string> before, after;
-            if (ChangedLines(change, &before, &after)) {
-                std::string lines;
-                for (const std::string& text : before) lines += (lines.empty() ? "" : "; ") + text;
-                lines += " ->";
-                for (const std::string& text : after) lines += " " + text;
-                line += ": " + lines;
-            }
+            const std::string line = std::string("  ") + host::ChangeKindName(recorded.kind) + " " +
+                                     std::string(recorder.texts.View(recorded.path)) +
+                                     std::string(recorder.texts.View(recorded.listing));
             std::fprintf(out, "%s\n", line.c_str());
         }
-    }
+    });
 }
 
 }  // namespace cli

@@ -7,31 +7,13 @@
 #define QUARN_CLI_RUN_RECORD_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/run_events.h"
-#include "host/machine/changes.h"
 
 namespace cli {
-
-struct RecordedChange {
-    host::Change change;
-    int error = 0;
-};
-
-struct ItemOutcome {
-    std::string phase;   // "private-file", ..., "icon"; "log" for the log itself
-    std::string item;    // as --list shows it
-    std::string result;  // done, would, kept, failed, skipped
-    std::string reason;
-    RunReason why = RunNoReason;  // what `reason` says, as the pass told it
-    std::string path;             // the file it names, spelled as its changes spell it
-    DWORDLONG countBefore = 0, countAfter = 0;  // a shared count lowered
-    long filesLeft = 0;                         // a directory not empty
-    std::string answeredBy;  // the shared-file question: person, script, silent or option; "" when not asked
-    std::vector<RecordedChange> changes;
-};
 
 // How the run ended, for the exit status.
 struct RunEnding {
@@ -63,8 +45,9 @@ void FinishRecording();
 // round's pass never came to it.
 void CarryIntoNextRound();
 
-const std::vector<ItemOutcome>& Outcomes();
 RunEnding Ending();
+// True when the run made (or, in a dry run, would have made) any change.
+bool AnyChangeMade();
 
 // The report as JSON Lines: one object per item, then the totals.
 // What the launcher says of the run in the report's first row; the log, its
@@ -89,6 +72,10 @@ struct ReportClosing {
 
 // JSON Lines: the run, one object per item, the totals, the ending.
 std::string ReportText(const ReportHeader& header, const ReportClosing& closing);
+// The same, given to `put` a row at a time (for WriteReportPieces): the
+// report of a big run is never whole in memory.
+void PutReport(const ReportHeader& header, const ReportClosing& closing,
+               const std::function<void(const std::string& piece)>& put);
 // One sentence per dosdevices drive the image left out that items of the
 // run are on: how many, and why the drive is not used.
 std::vector<std::string> LeftOutDriveNotes();
