@@ -438,6 +438,9 @@ int Conclude(const cli::LaunchOptions& options, const std::string& prefix, const
     if (!options.dryRun && !options.noJournal && !options.journalDir.empty())
         summary += " \u2014 " + cli::JournalHoldingText(options.journalDir);
     if (!options.quiet) std::fprintf(stderr, "%s\n", summary.c_str());
+    // Everything the record had to say is said: what follows (the leftovers'
+    // count) has the memory it took.
+    cli::ReleaseRecording();
     return 0;
 }
 

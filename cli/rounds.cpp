@@ -134,13 +134,16 @@ int RunInRounds(const std::string& commandLine, const std::function<bool(int rou
         machine->Resolve(logPath, host::NameMatch::Win32, &where) == host::kOk && where.exists &&
         machine->ReadFile(where, &text) == host::kOk)
         parts = LogParts(text);
+    // The parts hold every record: the log's text is not kept beside them.
+    std::string().swap(text);
     if (parts.size() <= 1) {
         round(0);
         return 1;
     }
     int rounds = 0;
-    for (const std::string& part : parts) {
-        host::ShowLog(logPath, part);
+    for (std::string& part : parts) {
+        // Each part is given away to its round.
+        host::ShowLog(logPath, std::move(part));
         const bool more = round(rounds++);
         host::StopShowingLog();
         if (!more) break;

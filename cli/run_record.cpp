@@ -35,38 +35,39 @@ enum AnsweredByName : uint8_t { kNotAsked, kByPerson, kByScript, kSilently, kByO
 constexpr const char* kAnsweredByNames[] = {"", "person", "script", "silent", "option"};
 
 struct Row {
-    RunList list = RunTheLog;
     StoredText text;
     StoredText path;  // the file it names, spelled as the image spells it
-    bool ended = false;
-    bool changesBeforeItems = false;  // the log's row: changes before the round's first item
-    int result = RunHandled;
-    int reason = RunNoReason;
     DWORDLONG countBefore = 0, countAfter = 0;
     long filesLeft = 0;
+    uint32_t firstChange = kNoChange, lastChange = kNoChange;
+    uint8_t list = RunTheLog;  // a RunList
+    uint8_t result = RunHandled;  // a RunResult, as the pass told it
+    uint8_t reason = RunNoReason;  // a RunReason, as the pass told it
+    uint8_t answeredBy = RunAnsweredInBox;
+    bool ended = false;
+    bool changesBeforeItems = false;  // the log's row: changes before the round's first item
     bool asked = false;  // the shared-file question
     bool answerYes = false;
-    int answeredBy = RunAnsweredInBox;
-    uint32_t firstChange = kNoChange, lastChange = kNoChange;
     bool anyMade = false;  // a change of its chain was made
     // Settled:
-    Result outcome = kSkipped;
-    RunReason why = RunNoReason;
-    StoredText reasonText;
-    AnsweredByName answeredByName = kNotAsked;
     bool joined = false;  // a later round's, joined to the same item of an earlier row
+    Result outcome = kSkipped;
+    AnsweredByName answeredByName = kNotAsked;
+    uint8_t why = RunNoReason;
+    StoredText reasonText;
 };
 
 // One change as the report and the dry run's listing give it: the parts
 // after its path, made as it is recorded, so that neither the texts of the
 // change (a whole INI file before and after) nor its strings are kept.
+// In a dry run each change's listing tail, " [name] (was ...) -> ...: lines",
+// is kept beside it (Recorder::listings, by the change's number).
 struct CompactChange {
-    host::ChangeKind kind = host::ChangeKind::DeleteFile;
-    int error = 0;
     StoredText path;
-    StoredText json;     // ", \"value\": ..., \"old\": ..., \"new\": ..., \"old-lines\": ..."
-    StoredText listing;  // " [name] (was ...) -> ...: lines", in a dry run only
+    StoredText json;  // ", \"value\": ..., \"old\": ..., \"new\": ..., \"old-lines\": ..."
+    int error = 0;
     uint32_t next = kNoChange;
+    host::ChangeKind kind = host::ChangeKind::DeleteFile;
 };
 
 // A path as the platform names it in its changes: the image's spelling of
@@ -93,7 +94,7 @@ std::string LinuxPathOf(const std::string& windowsPath) {
 class RowIndex {
 public:
     void Clear() {
-        slots_.clear();
+        std::vector<Slot>().swap(slots_);
         used_ = 0;
     }
     // The first row of this item; kNoChange when there is none.
@@ -142,6 +143,7 @@ struct Recorder final : host::ChangeObserver {
     // from roundStart on.
     std::deque<Row> rows;
     std::deque<CompactChange> changes;
+    std::deque<StoredText> listings;  // a dry run's, one a change
     RecordTexts texts;
     RowIndex index;
     size_t roundStart = 0;
@@ -296,7 +298,7 @@ void Judge(Recorder& recorder, Row& row) {
         return;
     }
     row.reasonText = recorder.texts.Shared(ReasonText(row, setup));
-    row.why = static_cast<RunReason>(row.reason);
+    row.why = row.reason;
     switch (row.result) {
     case RunHandled:
         if (row.anyMade) {
@@ -523,7 +525,7 @@ void Recorder::After(const host::Change& change, int error) {
     const bool lines = ChangedLines(change, &oldLines, &newLines);
     recorded.json = texts.Add(ChangeJsonTail(change, lines ? &oldLines : nullptr, lines ? &newLines : nullptr));
     if (setup.dryRun)
-        recorded.listing = texts.Add(ChangeListingTail(change, lines ? &oldLines : nullptr, lines ? &newLines : nullptr));
+        listings.push_back(texts.Add(ChangeListingTail(change, lines ? &oldLines : nullptr, lines ? &newLines : nullptr)));
     const uint32_t at = static_cast<uint32_t>(changes.size());
     changes.push_back(recorded);
     if (row->lastChange == kNoChange) row->firstChange = at;
@@ -567,7 +569,7 @@ std::string OutcomeJson(const Recorder& recorder, const Row& row) {
     out += std::string(", \"result\": \"") + kResultNames[row.outcome] + "\", \"reason\": " + JsonString(reason);
     const std::string why = row.outcome == kFailed                                   ? "refused"
                             : row.outcome == kSkipped && reason == "already as before" ? "already-as-before"
-                                                                                      : WhyName(row.why);
+                                                                                      : WhyName(static_cast<RunReason>(row.why));
     if (!why.empty()) out += ", \"why\": " + JsonString(why);
     if (row.why == RunSharedCountLowered && row.outcome == kKept)
         out += ", \"shared-count\": {\"before\": " + std::to_string(row.countBefore) +
@@ -729,6 +731,7 @@ void StartRecording(const RecordingSetup& setup) {
     if (!recorder.carrying) {
         recorder.rows.clear();
         recorder.changes.clear();
+        recorder.listings.clear();
         recorder.texts.Clear();
         recorder.index.Clear();
     }
@@ -751,6 +754,17 @@ void FinishRecording() {
     recorder.Settle();
     recorder.JoinEarlierRounds();
     recorder.carrying = false;
+}
+
+void ReleaseRecording() {
+    Recorder& recorder = TheRecorder();
+    recorder.carrying = false;
+    std::deque<Row>().swap(recorder.rows);
+    std::deque<CompactChange>().swap(recorder.changes);
+    std::deque<StoredText>().swap(recorder.listings);
+    recorder.texts.Clear();
+    recorder.index.Clear();
+    recorder.roundStart = 0;
 }
 
 bool AnyChangeMade() {
@@ -857,7 +871,8 @@ void PrintChanges(std::FILE* out) {
             }
             const std::string line = std::string("  ") + host::ChangeKindName(recorded.kind) + " " +
                                      std::string(recorder.texts.View(recorded.path)) +
-                                     std::string(recorder.texts.View(recorded.listing));
+                                     std::string(at < recorder.listings.size() ? recorder.texts.View(recorder.listings[at])
+                                                                               : std::string_view());
             std::fprintf(out, "%s\n", line.c_str());
         }
     });

@@ -46,6 +46,9 @@ void FinishRecording();
 void CarryIntoNextRound();
 
 RunEnding Ending();
+// Lets go of the items and their changes once the report and the summary
+// are made: after it they know of no item.
+void ReleaseRecording();
 // True when the run made (or, in a dry run, would have made) any change.
 bool AnyChangeMade();
 

@@ -81,16 +81,23 @@ struct Slot {
     Stamp stamp;
 };
 
-using Index = std::unordered_map<std::string, std::vector<const std::string*>>;
+// Folded names to the host names of the entries that have them, found by the
+// folded name's hash alone (a candidate is checked against the name itself):
+// a directory of 100,000 entries keeps a word or two of index for each, not a
+// string and a list.
+using Index = std::unordered_multimap<size_t, const std::string*>;
 
-void AddTo(Index& index, const std::string& key, const std::string* name) { index[key].push_back(name); }
+size_t KeyOf(const std::string& folded) { return std::hash<std::string>{}(folded); }
+
+void AddTo(Index& index, const std::string& key, const std::string* name) { index.emplace(KeyOf(key), name); }
 
 void RemoveFrom(Index& index, const std::string& key, const std::string* name) {
-    const auto found = index.find(key);
-    if (found == index.end()) return;
-    auto& names = found->second;
-    names.erase(std::remove(names.begin(), names.end(), name), names.end());
-    if (names.empty()) index.erase(found);
+    const auto [first, last] = index.equal_range(KeyOf(key));
+    for (auto at = first; at != last; ++at) {
+        if (at->second != name) continue;
+        index.erase(at);
+        return;
+    }
 }
 
 // A dry run's changes live in the overlay, which the disk functions apply:
@@ -309,15 +316,18 @@ DirectoryCache::Answer DirectoryCache::Find(const std::string& directory, const 
         // Every entry that answers to the name, by the name it shows or by
         // its short name: one is the entry, more are none.
         std::vector<std::string> candidates;
-        const auto add = [&](const Index& index) {
-            const auto found = index.find(folded);
-            if (found == index.end()) return;
-            for (const std::string* candidate : found->second)
+        const auto add = [&](const Index& index, bool longNames) {
+            const auto [first, last] = index.equal_range(KeyOf(folded));
+            for (auto at = first; at != last; ++at) {
+                const std::string* candidate = at->second;
+                const DirEntry& named = listing->entries.find(*candidate)->second.entry;
+                if (names::FoldName(longNames ? named.longName : named.shortName) != folded) continue;
                 if (std::find(candidates.begin(), candidates.end(), *candidate) == candidates.end())
                     candidates.push_back(*candidate);
+            }
         };
-        if (match == NameMatch::Win32) add(listing->byLong);
-        add(listing->byShort);
+        if (match == NameMatch::Win32) add(listing->byLong, true);
+        add(listing->byShort, false);
         size_t present = 0;
         DirEntry kept;
         for (const std::string& candidate : candidates) {
