@@ -662,8 +662,9 @@ int main(int argc, char** argv) {
     openReport = OpenReport();
     const int exitStatus = ExitStatusOf(options, status);
     if (!options.list && Conclude(options, prefix, report, exitStatus) != 0) return kExitUsage;
+    // A cancelled uninstall kept the rest on purpose: none of it is left behind.
     if (!options.list && !options.quiet && !options.dryRun && !options.noJournal && !options.journalDir.empty() &&
-        !IsSilent(commandLine))
+        !IsSilent(commandLine) && exitStatus != kExitCancelled)
         MentionLeftovers(options.journalDir);
     return exitStatus;
 }

@@ -169,6 +169,26 @@ TEST(LauncherCommands, ASilentRunTakesNoPictures) {
 
 namespace {
 
+// The summary points at what a finished uninstall left behind, never at the
+// rest of one the person cancelled.
+TEST(LauncherCommands, OnlyAFinishedRunMentionsItsLeftovers) {
+    struct Case {
+        const char* answers;
+        int status;
+        bool mentioned;
+    };
+    for (const Case& c : {Case{"message-box: yes\n", 0, true}, Case{"message-box: yes\nstep: 3 cancel\n", 5, false}}) {
+        testing_support::ScratchImage image, aside;
+        testing_support::CopyExample(image);
+        aside.Write("answers", c.answers);
+        Result run = Launch("--prefix " + image.prefix() + " --no-wait --journal " + aside.HostPath("journal") +
+                            " --answers " + aside.HostPath("answers") + " /A 'C:\\STARNOTE\\INSTALL.LOG'");
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_EQ(run.out.find(" left behind: quarn-uninstall --leftovers ") != std::string::npos, c.mentioned)
+            << run.out;
+    }
+}
+
 TEST(LauncherCommands, ACancelledRunSaysSoAndWhatItChanged) {
     testing_support::ScratchImage image, answers;
     testing_support::CopyExample(image);
