@@ -28,6 +28,7 @@
 #include "cli/run_listeners.h"
 #include "host/machine/changes.h"
 #include "host/machine/registry.h"
+#include "host/machine/write_back.h"
 #include "host/api/shared_dlls.h"
 
 namespace cli {
@@ -567,6 +568,61 @@ void PutUnrecordedFilesBack(const std::string& directory, const std::set<std::st
     }
 }
 
+bool IsRegistryKind(host::ChangeKind kind) {
+    return IsValueKind(kind) || kind == host::ChangeKind::CreateKey || kind == host::ChangeKind::DeleteKey;
+}
+
+// The registry's part of an undo, taken back in memory and written once at
+// the end, each changed hive whole, as a run writes them once a phase.
+// What an undo took back in a hive is noted in `undo-progress` only once
+// the hive is on the disk: an undo killed before that finds those changes
+// not yet taken back, compares each with the image again and takes it back
+// then.
+class RegistryUndo {
+public:
+    RegistryUndo() : wasLater_(host::WriteBackLater()) { host::SetWriteBack(true); }
+    ~RegistryUndo() { host::SetWriteBack(wasLater_); }
+    RegistryUndo(const RegistryUndo&) = delete;
+    RegistryUndo& operator=(const RegistryUndo&) = delete;
+
+    // A record taken back in memory (`changed`: not found as before already),
+    // and where its outcome was noted (-1: not noted).
+    void Taken(int sequence, bool changed, int outcome) { taken_.push_back({sequence, changed, outcome}); }
+
+    // Writes the hives; then the records taken back are noted as such. A hive
+    // that cannot be written leaves every record of the registry not taken
+    // back (their outcomes say why), each counted in `*skipped`.
+    void Finish(host::Machine& machine, UndoProgress* progress, std::vector<UndoOutcome>* outcomes, std::FILE* out,
+                int* skipped) {
+        std::vector<std::string> failures;
+        if (machine.WriteBack(&failures)) {
+            if (progress != nullptr)
+                for (const Record& record : taken_) progress->Take(record.sequence);
+            return;
+        }
+        std::string why;
+        for (const std::string& failure : failures) why += (why.empty() ? "" : "; ") + failure;
+        std::fprintf(out, "quarn-uninstall: the registry's changes were not taken back: %s\n", why.c_str());
+        for (const Record& record : taken_) {
+            if (!record.changed) continue;
+            ++*skipped;
+            if (record.outcome < 0 || outcomes == nullptr) continue;
+            UndoOutcome& noted = (*outcomes)[static_cast<size_t>(record.outcome)];
+            noted.result = "skipped";
+            noted.reason = why;
+        }
+    }
+
+private:
+    struct Record {
+        int sequence;
+        bool changed;
+        int outcome;
+    };
+    bool wasLater_;
+    std::vector<Record> taken_;
+};
+
 int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, bool sharedCountsOnly,
          const UndoSettings& settings, std::string* error) {
     std::vector<JournalRecord> records;
@@ -586,6 +642,7 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
             settings.outcomes->push_back({host::ChangeKindName(record.kind), where, result, reason});
     };
     int skipped = 0;
+    RegistryUndo registryUndo;
     std::set<std::string> left;     // paths whose newer change could not be taken back
     std::set<std::string> touched;  // the directories files were put back in
     if (keepsProgress || (sharedCountsOnly && !host::DryRun())) {
@@ -635,7 +692,11 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
         if (undone != UndoResult::Skipped) {
             note(*record, where, undone == UndoResult::NothingToDo ? "already" : settings.dryRun ? "would" : "done",
                  action);
-            if (keepsProgress) progress.Take(record->sequence);
+            const int noted = settings.outcomes != nullptr ? static_cast<int>(settings.outcomes->size()) - 1 : -1;
+            if (IsRegistryKind(record->kind) && !settings.dryRun)
+                registryUndo.Taken(record->sequence, undone == UndoResult::Done, noted);
+            else if (keepsProgress)
+                progress.Take(record->sequence);
         }
         if (settings.dryRun) {
             if (undone == UndoResult::Skipped) {
@@ -656,6 +717,7 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
                          where.c_str(), why.c_str());
         }
     }
+    if (!settings.dryRun) registryUndo.Finish(machine, keepsProgress ? &progress : nullptr, settings.outcomes, out, &skipped);
     if (keepsProgress) {
         // What was put back is on the disk before the journal says so.
         FlushFileSystemsOf(touched);
