@@ -5,8 +5,9 @@
 //     Wine's own hive, beside rm -rf of the same tree;
 //   - --list of a 110,000-line log whose 100,000 files exist, beside stating
 //     every file and sorting the log's lines;
-//   - 1,000 new registry values on a 20 MB system.reg, the real run beside
-//     its dry run (which loads and parses the hive as the real run does);
+//   - 1,000 new registry values on a 20 MB system.reg, the real run and the
+//     undo of it beside its dry run (which loads and parses the hive as the
+//     real run does);
 //   - --list of the example, start-up of the whole process.
 #include <cstdio>
 #include <filesystem>
@@ -135,6 +136,7 @@ void ListHundredThousand() {
 void RegistryOnALargeHive() {
     double real = 1e9;
     double dry = 1e9;
+    double undo = 1e9;
     for (int run = 0; run < 3; ++run) {
         Image image;
         CopyHives(image);
@@ -158,8 +160,23 @@ void RegistryOnALargeHive() {
         }));
         if (image.Read("system.reg").find("\"V999\"") != std::string::npos)
             std::printf("  (the values were not removed)\n");
+        // The same run with a journal, and its undo.
+        image.Write("system.reg", hive + block);
+        image.MakeDir("drive_c/BIGAPP");
+        image.Write("drive_c/BIGAPP/INSTALL.LOG", log);
+        Image aside;
+        const std::string journal = aside.HostPath("journal");
+        bench::Run(Launch(image, "--no-wait --journal " + bench::Quoted(journal) + " /A/S 'C:\\BIGAPP\\INSTALL.LOG'"));
+        if (image.Read("system.reg").find("\"V999\"") != std::string::npos)
+            std::printf("  (the values were not removed with the journal)\n");
+        undo = std::min(undo, bench::SecondsOf([&] {
+            bench::Run(bench::Quoted(kLauncher) + " --undo " + bench::Quoted(journal));
+        }));
+        if (image.Read("system.reg").find("\"V999\"") == std::string::npos)
+            std::printf("  (the values were not put back)\n");
     }
     bench::Report("1,000 new values on a 20 MB system.reg, real run", real, "its dry run", dry, "<= 3 x the dry run");
+    bench::Report("the undo of that run", undo, "the dry run", dry, "none");
 }
 
 void ListStartUp() {

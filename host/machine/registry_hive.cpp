@@ -397,16 +397,16 @@ std::shared_ptr<Node> Hive::EnsureChild(Node* parent, std::u16string_view name, 
 }
 
 std::string Hive::Text() const {
-    auto textOf = [this](const Block& block) {
-        return block.written ? std::string_view(*block.written)
-                             : std::string_view(text_).substr(block.begin, block.length);
-    };
     size_t size = header_.size();
-    for (const Block& block : blocks_) size += textOf(block).size();
+    for (const Block& block : blocks_) size += block.length;
     std::string text;
     text.reserve(size);
     text += header_;
-    for (const Block& block : blocks_) text += textOf(block);
+    const std::string_view read = text_;
+    for (const Block& block : blocks_) {
+        if (block.render == nullptr) text += read.substr(block.begin, block.length);
+        else if (IsWritten(*block.render)) text += Render(*block.render);
+    }
     return text;
 }
 
@@ -475,16 +475,16 @@ BlockList::iterator Hive::BlockAfter(const Node* node) {
     return blocks_.end();
 }
 
-// Writes a changed key's block afresh, or gives it one where Wine would
-// write it, or empties it when the key is no longer written.
+// Has a changed key's block written afresh (when the text is asked for: as
+// the key then stands, or nothing when it is no longer written), or gives it
+// one where Wine would write it; the key's later blocks are emptied.
 void Hive::Refresh(Node* node) {
     node->values();  // decoded while its blocks are still the file's
-    const bool written = IsWritten(*node);
     if (node->blocks.empty()) {
-        if (!written) return;
+        if (!IsWritten(*node)) return;
         Block fresh;
-        fresh.written = std::make_shared<const std::string>(Render(*node));
-        auto block = blocks_.insert(BlockAfter(node), std::move(fresh));
+        fresh.render = node;
+        auto block = blocks_.insert(BlockAfter(node), fresh);
         node->blocks.push_back(block);
         undo_.push_back([this, node, block] {
             node->blocks.pop_back();
@@ -494,8 +494,11 @@ void Hive::Refresh(Node* node) {
     }
     for (size_t i = 0; i < node->blocks.size(); ++i) {
         Block& block = *node->blocks[i];
-        undo_.push_back([&block, old = block.written] { block.written = old; });
-        block.written = std::make_shared<const std::string>(i == 0 && written ? Render(*node) : std::string());
+        Block now;
+        if (i == 0) now.render = node;
+        if (block.begin == now.begin && block.length == now.length && block.render == now.render) continue;
+        undo_.push_back([&block, old = block] { block = old; });
+        block = now;
     }
 }
 

@@ -7,7 +7,8 @@
 // byte; a key that changes has its block written afresh, as Wine writes it,
 // and a key that appears gets a new block where Wine would put it. So an
 // unchanged hive is written back exactly, and a change rewrites only the
-// lines of the keys it changed.
+// lines of the keys it changed. A changed key's block is rendered when the
+// text is asked for, so that many changes of one key render it once.
 //
 // The file is read in one pass, which checks every line, makes the keys and
 // reads their options; a key's values are decoded from its lines in the
@@ -31,13 +32,15 @@
 
 namespace host::registry {
 
+struct Node;
+
 struct Block {
     // From the blank line before the key line to the next block: the bytes
-    // [begin, begin + length) of the text read, or `written` once the key
-    // changed.
+    // [begin, begin + length) of the text read, or, once its key changed,
+    // the key as it stands when the hive is written (null: the bytes).
     uint32_t begin = 0;
     uint32_t length = 0;
-    std::shared_ptr<const std::string> written;
+    const Node* render = nullptr;
 };
 using BlockList = std::list<Block>;
 
