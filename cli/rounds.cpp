@@ -52,7 +52,7 @@ GroupKind KindOf(const std::string& line) {
 
 struct Group {
     GroupKind kind = kNoGroup;
-    std::string text;  // its lines as the log has them, line ends included
+    std::string_view text;  // its lines as the log has them, line ends included
 };
 
 // The header (up to the title line) and the record groups after it; false
@@ -79,13 +79,15 @@ bool Split(const std::string& text, std::string* header, std::vector<Group>* gro
         const bool continues = current.kind == kIniNew && HasPrefixFolded(line, "INI ");
         const GroupKind kind = continues ? kNoGroup : KindOf(line);
         if (kind != kNoGroup) {
-            groups->push_back(std::move(current));
+            groups->push_back(current);
             current = Group();
             current.kind = kind;
         }
-        current.text += lines[at];
+        // A group's lines follow one another in the text.
+        current.text = current.text.empty() ? lines[at]
+                                            : std::string_view(current.text.data(), current.text.size() + lines[at].size());
     }
-    groups->push_back(std::move(current));
+    groups->push_back(current);
     return true;
 }
 
@@ -110,15 +112,18 @@ std::vector<std::string> LogParts(const std::string& text) {
         if (kind != kMadeDir) rounds = std::max(rounds, (total[kind] + kCapacity[kind] - 1) / kCapacity[kind]);
     const int madeDirRounds = (total[kMadeDir] + kCapacity[kMadeDir] - 1) / kCapacity[kMadeDir];
     std::vector<std::string> parts(static_cast<size_t>(rounds - 1 + std::max(1, madeDirRounds)), header);
+    const auto partOf = [&](const Group& group, int* seen) {
+        if (group.kind == kNoGroup) return 0;
+        const int part = seen[group.kind]++ / kCapacity[group.kind];
+        return group.kind == kMadeDir ? part + rounds - 1 : part;
+    };
+    // Each part is given the room it takes first, then filled.
+    std::vector<size_t> sizes(parts.size(), header.size());
     int seen[kGroupKinds] = {};
-    for (const Group& group : groups) {
-        int part = 0;
-        if (group.kind != kNoGroup) {
-            part = seen[group.kind]++ / kCapacity[group.kind];
-            if (group.kind == kMadeDir) part += rounds - 1;
-        }
-        parts[static_cast<size_t>(part)] += group.text;
-    }
+    for (const Group& group : groups) sizes[static_cast<size_t>(partOf(group, seen))] += group.text.size();
+    for (size_t part = 0; part < parts.size(); part++) parts[part].reserve(sizes[part]);
+    std::fill(std::begin(seen), std::end(seen), 0);
+    for (const Group& group : groups) parts[static_cast<size_t>(partOf(group, seen))] += group.text;
     return parts;
 }
 

@@ -49,6 +49,11 @@ bool WriteAll(int fd, std::string_view content) {
 
 FileFault ReadBounded(int fd, uint64_t largest, std::string* content) {
     content->clear();
+    // Room for what the file holds now, so that a big file is not copied
+    // again and again as its text grows.
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= largest)
+        content->reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
