@@ -36,12 +36,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes a new file and flushes it and its directory to the disk.
+// Writes a new file and flushes it and its directory to the disk. It is
+// written beside its place and then renamed there, so that a run killed on
+// the way leaves it whole or not at all: never a description without the
+// image it names, nor half a copy of the log.
 bool WriteDurably(const std::string& path, const std::string& bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string part = path + ".part";
+    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     const bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-    if (close(fd) != 0 || !ok) return false;
+    if (close(fd) != 0 || !ok || rename(part.c_str(), path.c_str()) != 0) {
+        unlink(part.c_str());
+        return false;
+    }
     FlushDirectoryOf(path);
     return true;
 }
