@@ -195,7 +195,9 @@ TEST_F(Leftovers, AreRemovedAsChosenAndTheCleanUpIsTakenBack) {
 
 TEST_F(Leftovers, CancelRemovesNothingAndNeitherDoesAnEmptySelection) {
     const std::string before = State();
-    EXPECT_EQ(CleanUp("dialog: Cancel\n").status, 5);
+    const LaunchResult cancelled = CleanUp("dialog: Cancel\n");
+    EXPECT_EQ(cancelled.status, 5);
+    EXPECT_NE(cancelled.out.find("cancelled; nothing removed\n"), std::string::npos) << cancelled.out;
     EXPECT_EQ(State(), before);
     const LaunchResult none = CleanUp("select: none\ndialog: Continue\n");
     EXPECT_EQ(none.status, 0) << none.out;

@@ -151,6 +151,8 @@ int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
     if (cleanUp.takePreselected) {
         for (const Leftover& leftover : leftovers) chosen.push_back(leftover.preselected);
     } else if (!ChooseLeftovers(leftovers, &chosen)) {
+        // Said as a cancelled uninstall says it.
+        if (!cleanUp.quiet) std::fprintf(stderr, "cancelled; nothing removed\n");
         return 5;
     }
 
