@@ -2,7 +2,6 @@
 
 static RunEventProc listener;
 static LPVOID listenerContext;
-static RunSharedAnswer silentSharedAnswer = RunSharedAsk;
 
 void SetRunEventProc(RunEventProc proc, LPVOID context)
 {
@@ -14,14 +13,4 @@ void PublishRunEvent(const RunEvent* event)
 {
     if (listener != NULL)
         listener(event, listenerContext);
-}
-
-void SetSharedFileAnswer(RunSharedAnswer answer)
-{
-    silentSharedAnswer = answer;
-}
-
-RunSharedAnswer SharedFileAnswer(void)
-{
-    return silentSharedAnswer;
 }

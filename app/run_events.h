@@ -1,5 +1,6 @@
 // The program's seam with whoever runs it: what a run does, told as it
-// happens, and the one answer the runner may give a silent run in advance.
+// happens. (How to start it, and the answer it may be given in advance, are
+// in app/program_entry.h.)
 //
 // A listener set with SetRunEventProc receives each event as it happens, in
 // this order:
@@ -101,7 +102,7 @@ enum RunQuestion {
 enum RunAnsweredBy {
     RunAnsweredInBox,     // the message box was shown; who answered it is the runner's to know
     RunAnsweredSilently,  // a silent run answers Yes without asking
-    RunAnsweredByOption   // SetSharedFileAnswer decided it
+    RunAnsweredByOption   // the runner's answer given in advance (SetSharedFileAnswer)
 };
 
 struct RunEvent {
@@ -130,15 +131,5 @@ typedef void (*RunEventProc)(const RunEvent* event, LPVOID context);
 void SetRunEventProc(RunEventProc proc, LPVOID context);
 // Hands the event to the listener, if there is one.
 void PublishRunEvent(const RunEvent* event);
-
-// How a silent run, which asks nobody, answers the shared-file question.
-// (A box that is shown is answered by whoever the runner put at the screen.)
-enum RunSharedAnswer {
-    RunSharedAsk,     // as the host does: Yes
-    RunSharedRemove,  // Yes, as the runner was told
-    RunSharedKeep     // No, as the runner was told
-};
-void SetSharedFileAnswer(RunSharedAnswer answer);
-RunSharedAnswer SharedFileAnswer(void);
 
 #endif

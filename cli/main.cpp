@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_entry.h"
 #include "app/run_events.h"
 #include "app/winmain.h"
 #include "cli/earlier_run.h"
@@ -48,8 +49,6 @@
 #include "host/screen/trace.h"
 #include "host/session/session.h"
 #include "host/user/clock.h"
-#include "resources/resource_ids.h"
-#include "resources/resources.h"
 
 namespace {
 
@@ -352,7 +351,6 @@ int RunUninstall(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions
         if (round > 0) cli::CarryIntoNextRound();
         cli::RecordingSetup setup;
         setup.dryRun = options.dryRun;
-        setup.sharedByOption = options.shared != cli::SharedAnswer::Ask;
         setup.scripted = !options.answersFile.empty();
         cli::StartRecording(setup);
         host::SetWriteBack(true);
@@ -366,16 +364,12 @@ int RunUninstall(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions
     return status;
 }
 
-// Decides "Remove Shared File?" as the launcher was told: the box, when
-// shown, is answered without asking, and a silent run is told the answer.
-void SettleSharedAnswer(HINSTANCE instance, cli::SharedAnswer shared) {
+// Tells the program how "Remove Shared File?" is answered: by whoever is at
+// the screen (a silent run's Yes), or without asking, as --shared says.
+void SettleSharedAnswer(cli::SharedAnswer shared) {
     SetSharedFileAnswer(shared == cli::SharedAnswer::Remove ? RunSharedRemove
                         : shared == cli::SharedAnswer::Keep ? RunSharedKeep
                                                             : RunSharedAsk);
-    if (shared == cli::SharedAnswer::Ask) return;
-    char caption[256];
-    if (LoadString(instance, IDS_SHARED_FILE_CAPTION, caption, sizeof caption) > 0)
-        host::PresetMessageBoxAnswer(caption, shared == cli::SharedAnswer::Remove ? IDYES : IDNO);
 }
 
 // Says what the run did: the report, or a dry run's changes, and the summary.
@@ -615,7 +609,7 @@ int main(int argc, char** argv) {
         openReport = OpenReport();  // the clean-up writes a report of its own
         return CleanUpLeftovers(options, prefix, report);
     }
-    HINSTANCE instance = host::LoadProgram("UNINST", ProgramResources);
+    HINSTANCE instance = host::LoadProgram(PROGRAM_MODULE_NAME, ProgramModuleResources());
     if (options.find) return ListLogs(instance, options.json);
     cli::AddRunEventListener(TakeLogRead, nullptr);
 
@@ -625,7 +619,7 @@ int main(int argc, char** argv) {
     if (options.list) {
         status = PrintInventory(instance, commandText.data(), options);
     } else {
-        SettleSharedAnswer(instance, options.shared);
+        SettleSharedAnswer(options.shared);
         host::SetDryRun(options.dryRun);
         std::string journal;
         if (!options.dryRun && !options.noJournal) {

@@ -234,7 +234,7 @@ std::string ErrorText(int error) {
 
 AnsweredByName AnsweredBy(const Row& row, const RecordingSetup& setup) {
     if (row.answeredBy == RunAnsweredSilently) return kSilently;
-    if (row.answeredBy == RunAnsweredByOption || setup.sharedByOption) return kByOption;
+    if (row.answeredBy == RunAnsweredByOption) return kByOption;
     return setup.scripted ? kByScript : kByPerson;
 }
 

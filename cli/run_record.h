@@ -27,8 +27,7 @@ struct RunEnding {
 // know: whom it put at the screen to answer a message box.
 struct RecordingSetup {
     bool dryRun = false;
-    bool sharedByOption = false;  // --shared remove or keep: the box is answered without asking
-    bool scripted = false;        // --answers
+    bool scripted = false;  // --answers
 };
 
 // Starts recording: listens to the program's run events and observes the

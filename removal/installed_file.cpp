@@ -1,3 +1,4 @@
+#include "app/program_entry.h"
 #include "app/run_events.h"
 #include "app/appstate.h"
 #include "installlog/inventory.h"
@@ -10,6 +11,7 @@
 
 #define SHARED_DATA_SIZE 256
 #define QUESTION_SIZE 512
+#define DECIDED_LINE_SIZE (QUESTION_SIZE + TEXT_SIZE + 64)
 
 // A shared count as the registry stores it, read whole: the number of
 // references, or none (0) when it is zero or below.
@@ -103,23 +105,41 @@ static void WriteLoweredCount(HKEY key, LPCSTR path, const SharedCount* count)
               (DWORD_PTR)type, (DWORD_PTR)bytes, (DWORD_PTR)size);
 }
 
-// Asks whether the shared file whose last reference goes may be deleted;
-// a silent run answers as its runner said (Yes, unless told to keep it).
+// The shared-file question for `path`, and the message box's caption.
+static void SharedFileQuestion(LPCSTR path, LPSTR question, LPSTR caption)
+{
+    char format[TEXT_SIZE];
+    LoadString(appState.instance, IDS_SHARED_FILE_QUESTION, format, sizeof(format));
+    wnsprintf(question, QUESTION_SIZE, format, path);
+    LoadString(appState.instance, IDS_SHARED_FILE_CAPTION, caption, TEXT_SIZE);
+}
+
+// Asks whether the shared file whose last reference goes may be deleted. An
+// answer the runner gave in advance is taken without asking, and the debug
+// output says so where the box would have been shown; a silent run, which
+// asks nobody, answers Yes.
 static BOOL ConfirmSharedDelete(HWND dialog, LPCSTR path)
 {
+    RunSharedAnswer told = SharedFileAnswer();
+    char question[QUESTION_SIZE];
+    char caption[TEXT_SIZE];
     BOOL yes;
     int answeredBy;
-    if (appState.silent) {
-        RunSharedAnswer answer = SharedFileAnswer();
-        yes = answer != RunSharedKeep;
-        answeredBy = answer == RunSharedAsk ? RunAnsweredSilently : RunAnsweredByOption;
+    if (told != RunSharedAsk) {
+        yes = told == RunSharedRemove;
+        answeredBy = RunAnsweredByOption;
+        if (!appState.silent) {
+            char line[DECIDED_LINE_SIZE];
+            SharedFileQuestion(path, question, caption);
+            wnsprintf(line, sizeof(line), "message box \"%s\": %s [Yes] [No] -> %s (decided without asking)",
+                      caption, question, yes ? "Yes" : "No");
+            OutputDebugString(line);
+        }
+    } else if (appState.silent) {
+        yes = TRUE;
+        answeredBy = RunAnsweredSilently;
     } else {
-        char format[TEXT_SIZE];
-        char question[QUESTION_SIZE];
-        char caption[TEXT_SIZE];
-        LoadString(appState.instance, IDS_SHARED_FILE_QUESTION, format, sizeof(format));
-        wnsprintf(question, sizeof(question), format, path);
-        LoadString(appState.instance, IDS_SHARED_FILE_CAPTION, caption, sizeof(caption));
+        SharedFileQuestion(path, question, caption);
         yes = MessageBox(dialog, question, caption, MB_YESNO) == IDYES;
         answeredBy = RunAnsweredInBox;
     }

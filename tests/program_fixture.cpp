@@ -1,5 +1,6 @@
 #include "tests/program_fixture.h"
 
+#include "app/program_entry.h"
 #include "app/run_events.h"
 #include "app/winmain.h"
 #include "host/screen/person.h"

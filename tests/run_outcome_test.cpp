@@ -153,22 +153,29 @@ TEST(RunOutcome, TheSharedFileAnswerCanBeGivenByOption) {
         // A silent run keeps the shared file when told to.
         ScratchImage image;
         testing_support::CopyExample(image);
-        LaunchResult result = LaunchQuarn("--prefix " + image.prefix() + " --shared keep /A/S " + kExampleLog);
+        ScratchImage aside;
+        LaunchResult result = LaunchQuarn("--prefix " + image.prefix() + " --report " + aside.HostPath("r.jsonl") +
+                                          " --shared keep /A/S " + kExampleLog);
         EXPECT_EQ(result.status, 0) << result.out;
         EXPECT_TRUE(image.Exists("drive_c/windows/system/STARSANS.FOT"));
         EXPECT_FALSE(image.Exists("drive_c/STARNOTE/STARNOTE.EXE"));
         EXPECT_NE(result.out.find("kept 2 (shared)"), std::string::npos) << result.out;
+        EXPECT_NE(aside.Read("r.jsonl").find("\"answered-by\": \"option\""), std::string::npos);
     }
     {
         // With a screen, the question is not asked: no answer is needed for it.
         ScratchImage image;
         testing_support::CopyExample(image);
         image.Write("answers.txt", "dialog: automatic\n");
-        LaunchResult result = LaunchQuarn("--prefix " + image.prefix() + " --shared remove --answers " +
-                                          image.HostPath("answers.txt") + " --trace " + kExampleLog);
+        ScratchImage aside;
+        LaunchResult result = LaunchQuarn("--prefix " + image.prefix() + " --report " + aside.HostPath("r.jsonl") +
+                                          " --shared remove --answers " + image.HostPath("answers.txt") +
+                                          " --trace " + kExampleLog);
         EXPECT_EQ(result.status, 0) << result.out;
         EXPECT_FALSE(image.Exists("drive_c/windows/system/STARSANS.FOT"));
         EXPECT_NE(result.out.find("-> Yes (decided without asking)"), std::string::npos) << result.out;
+        // The option answered it, not the script that stood at the screen.
+        EXPECT_NE(aside.Read("r.jsonl").find("\"answered-by\": \"option\""), std::string::npos);
     }
 }
 

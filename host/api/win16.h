@@ -170,6 +170,10 @@ void FreeLibrary(HINSTANCE module);
 FARPROC GetProcAddress(HINSTANCE module, LPCSTR name);
 HMODULE GetModuleHandle(LPCSTR name);
 
+// Debugging: the text goes to the debugger, here the platform's trace, as
+// one line.
+void OutputDebugString(LPCSTR text);
+
 // Version and directories.
 #define WF_PMODE 0x0001
 #define WF_CPU286 0x0002

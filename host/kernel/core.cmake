@@ -1,7 +1,8 @@
-# KERNEL core: text, formatting, memory, resources, modules, version.
+# KERNEL core: text, formatting, memory, resources, modules, version, debug output.
 target_sources(quarn_host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ansi_charset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debug_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/global_heap.cpp

@@ -1,7 +1,5 @@
 #include "host/screen/person.h"
 
-#include <map>
-
 #include "win16.h"
 
 namespace host {
@@ -46,24 +44,5 @@ void NoteAnswerFault() { TheCounters().faults++; }
 int InterruptsTakenAsCancel() { return TheCounters().interrupts; }
 void NoteInterruptTakenAsCancel() { TheCounters().interrupts++; }
 void ResetPersonCounters() { TheCounters() = Counters(); }
-
-namespace {
-std::map<std::string, int>& Presets() {
-    static std::map<std::string, int> presets;
-    return presets;
-}
-}  // namespace
-
-void PresetMessageBoxAnswer(const std::string& caption, int answer) {
-    if (answer == 0) Presets().erase(caption);
-    else Presets()[caption] = answer;
-}
-
-bool PresetAnswerFor(const std::string& caption, int* answer) {
-    const auto found = Presets().find(caption);
-    if (found == Presets().end()) return false;
-    *answer = found->second;
-    return true;
-}
 
 }  // namespace host

@@ -141,11 +141,6 @@ void ResetPersonCounters();
 int InterruptsTakenAsCancel();
 void NoteInterruptTakenAsCancel();
 
-// Questions decided without asking: a message box with this caption is not
-// shown, and `answer` (IDYES, IDNO, ...) is taken; answer 0 forgets it.
-void PresetMessageBoxAnswer(const std::string& caption, int answer);
-bool PresetAnswerFor(const std::string& caption, int* answer);
-
 }  // namespace host
 
 #endif

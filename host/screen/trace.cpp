@@ -25,6 +25,15 @@ void Print(std::FILE* stream, const std::string& line) {
 
 void SetTraceListener(std::function<void(const std::string&)> listener) { State().listener = std::move(listener); }
 
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') line += "\\n";
+        else if (c != '\r') line += c;
+    }
+    return line;
+}
+
 void TraceEvent(const std::string& line) {
     TraceState& state = State();
     if (state.keep) state.lines.push_back(line);

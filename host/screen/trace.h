@@ -15,6 +15,8 @@
 namespace host {
 
 void TraceEvent(const std::string& line);
+// Text with its line ends shown as \n, so that one text is one trace line.
+std::string OneLine(const std::string& text);
 // Also print each line to this stream (null: record only).
 void SetTraceStream(std::FILE* stream);
 // While the full-screen terminal covers the terminal, lines for a stream

@@ -144,15 +144,6 @@ const char* ClassName(LPCSTR name) { return name != nullptr ? name : "STATIC"; }
 
 }  // namespace
 
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') line += "\\n";
-        else if (c != '\r') line += c;
-    }
-    return line;
-}
-
 bool IsDialogWindow(const WindowRecord& record) { return record.dialog != nullptr; }
 
 HWND WaitingDialog() {

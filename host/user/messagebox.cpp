@@ -64,11 +64,6 @@ BOOL BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     std::string boxCaption = caption != nullptr ? caption : "Error";
     std::string boxText = text != nullptr ? text : "";
-    if (int preset = 0; host::PresetAnswerFor(boxCaption, &preset)) {
-        host::TraceEvent("message box \"" + boxCaption + "\": " + host::OneLine(boxText) + " " + ButtonsName(style) +
-                         " -> " + AnswerName(preset) + " (decided without asking)");
-        return preset;
-    }
     // Lines of at most 60 characters; the box is sized in dialog units around
     // the text (one unit more than its cells need, for the rounding of the
     // edges) and a row of 50-unit buttons.

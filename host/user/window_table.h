@@ -167,9 +167,6 @@ LRESULT ListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 // The single-line edit field (edit.cpp).
 LRESULT EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Text with its line ends shown as \n, so that one text is one trace line.
-std::string OneLine(const std::string& text);
-
 // Moves a window to the middle of the screen, keeping its size.
 void CentreOnScreen(HWND window);
 

@@ -1,0 +1,22 @@
+#include "app/program_entry.h"
+
+#include "resources/resources.h"
+
+// Told by the runner before WinMain, read by the pass: one for the process,
+// as the program is one.
+static RunSharedAnswer sharedFileAnswer = RunSharedAsk;
+
+const RESOURCE_ENTRY* ProgramModuleResources(void)
+{
+    return ProgramResources;
+}
+
+void SetSharedFileAnswer(RunSharedAnswer answer)
+{
+    sharedFileAnswer = answer;
+}
+
+RunSharedAnswer SharedFileAnswer(void)
+{
+    return sharedFileAnswer;
+}
