@@ -6,36 +6,12 @@
 #include <vector>
 
 #include "cli/run_record.h"
-#include "host/screen/trace.h"
-#include "host/session/session.h"
-#include "resources/resources.h"
 #include "tests/program_fixture.h"
 
 namespace {
 
 class RunRecord : public testing_support::ProgramTest {
 protected:
-    // The program's resources with every text reworded: the message boxes,
-    // dialogs and progress steps the trace shows all read otherwise.
-    void Reword() {
-        for (const RESOURCE_ENTRY* entry = ProgramResources; entry->type != nullptr; entry++) {
-            RESOURCE_ENTRY copy = *entry;
-            if (copy.type == RT_STRING) {
-                texts.push_back(std::string("Otherwise: ") + static_cast<const char*>(copy.data));
-            }
-            entries.push_back(copy);
-        }
-        size_t text = 0;
-        for (RESOURCE_ENTRY& entry : entries) {
-            if (entry.type != RT_STRING) continue;
-            entry.data = texts[text].c_str();
-            entry.size = static_cast<DWORD>(texts[text].size() + 1);
-            text++;
-        }
-        entries.push_back(RESOURCE_ENTRY{nullptr, 0, nullptr, 0});
-        instance = host::LoadProgram("UNINST", entries.data());
-    }
-
     // Runs the command line, recording; the report's text and the ending.
     std::string Run(const std::string& commandLine, cli::RunEnding* ending) {
         cli::RecordingSetup setup;
@@ -46,9 +22,6 @@ protected:
         *ending = cli::Ending();
         return cli::ReportText(cli::ReportHeader(), cli::ReportClosing());
     }
-
-    std::vector<std::string> texts;
-    std::vector<RESOURCE_ENTRY> entries;
 };
 
 struct RewordCase {
@@ -73,6 +46,8 @@ TEST_F(RunRecord, RewordedTextsInTheTraceChangeNoReportNorEnding) {
          "\"reason\": \"not reached: the pass stopped before it\"", false, true},
         {"a selection cancelled", "dialog: custom\nselect: all\ndialog: cancel\n", "C:\\STARNOTE\\INSTALL.LOG",
          "{\"totals\": {\"done\": 0,", false, true},
+        {"the type dialog cancelled", "dialog: cancel\n", "C:\\STARNOTE\\INSTALL.LOG",
+         "\"reason\": \"not reached: cancelled before the pass\", \"why\": \"cancelled-before-pass\"", false, true},
         {"a log that cannot be opened", "message-box: ok\n", "/A C:\\NONE\\INSTALL.LOG", "{\"totals\"", true, false},
         {"a log that is invalid", "message-box: ok\n", "/A C:\\WINDOWS\\WIN.INI", "{\"totals\"", true, false},
     };
@@ -84,7 +59,7 @@ TEST_F(RunRecord, RewordedTextsInTheTraceChangeNoReportNorEnding) {
         for (int reworded = 0; reworded < 2; reworded++) {
             Boot();
             testing_support::CopyExample(image);
-            if (reworded) Reword();
+            if (reworded) LoadReworded("Otherwise: ");
             Answer(c.answers);
             reports[reworded] = Run(c.commandLine, &endings[reworded]);
             traces[reworded] = Trace();

@@ -64,6 +64,24 @@ void ProgramTest::Answer(const std::string& script) {
     host::SetPerson(std::move(person));
 }
 
+void ProgramTest::LoadReworded(const std::string& lead) {
+    rewordedTexts_.clear();
+    rewordedEntries_.clear();
+    for (const RESOURCE_ENTRY* entry = ProgramResources; entry->type != nullptr; entry++) {
+        if (entry->type == RT_STRING) rewordedTexts_.push_back(lead + static_cast<const char*>(entry->data));
+        rewordedEntries_.push_back(*entry);
+    }
+    size_t text = 0;
+    for (RESOURCE_ENTRY& entry : rewordedEntries_) {
+        if (entry.type != RT_STRING) continue;
+        entry.data = rewordedTexts_[text].c_str();
+        entry.size = static_cast<DWORD>(rewordedTexts_[text].size() + 1);
+        text++;
+    }
+    rewordedEntries_.push_back(RESOURCE_ENTRY{nullptr, 0, nullptr, 0});
+    instance = host::LoadProgram("UNINST", rewordedEntries_.data());
+}
+
 int ProgramTest::RunWinMain(const std::string& commandLine, HINSTANCE previousInstance) {
     std::vector<char> text(commandLine.begin(), commandLine.end());
     text.push_back('\0');

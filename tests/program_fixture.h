@@ -26,6 +26,9 @@ protected:
     void Boot(host::HostMode mode = host::HostMode::Win95);
     // Plays these scripted answers instead of asking nobody.
     void Answer(const std::string& script);
+    // Loads the program again with each of its strings led by `lead`: the
+    // message boxes, dialogs and progress steps then all read otherwise.
+    void LoadReworded(const std::string& lead);
 
     // Runs WinMain with this command line; returns its exit code.
     int RunWinMain(const std::string& commandLine, HINSTANCE previousInstance = 0);
@@ -39,6 +42,10 @@ protected:
 
     ScratchImage image;
     HINSTANCE instance = 0;
+
+private:
+    std::vector<std::string> rewordedTexts_;
+    std::vector<RESOURCE_ENTRY> rewordedEntries_;
 };
 
 }  // namespace testing_support
