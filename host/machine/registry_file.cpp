@@ -93,8 +93,12 @@ bool HiveFile::Look(Seen* seen, std::string* content, std::string* error) const 
     }
     struct stat status {};
     const int64_t before = NowNs();
-    fault = fstat(fd, &status) == 0 ? disk::ReadBounded(fd, kLargestHive, content)
-                                    : disk::FileFault::Unreadable;
+    const bool known = fstat(fd, &status) == 0;
+    // Room for the whole file at once: grown as it is read, the text would
+    // be copied at each doubling and held twice meanwhile.
+    if (known && status.st_size > 0)
+        content->reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(status.st_size), kLargestHive)));
+    fault = known ? disk::ReadBounded(fd, kLargestHive, content) : disk::FileFault::Unreadable;
     if (fault == disk::FileFault::Unreadable) *error = Describe("cannot read", path_);
     else if (fault != disk::FileFault::None) *error = path_ + " " + disk::FileFaultText(fault);
     close(fd);
