@@ -27,6 +27,8 @@
 #include "cli/undo_progress.h"
 #include "cli/run_listeners.h"
 #include "host/machine/changes.h"
+#include "host/machine/disk.h"
+#include "host/machine/overlay.h"
 #include "host/machine/registry.h"
 #include "host/machine/write_back.h"
 #include "host/api/shared_dlls.h"
@@ -527,8 +529,22 @@ bool StillCounted(const std::string& windowsPath, host::Machine& machine) {
 // stayed on the disk (its hive was not yet written back) comes back, or the
 // finishing run, finding no file, would leave the count for ever.
 bool SharedFileToPutBack(const JournalRecord& record, host::Machine& machine) {
-    return record.kind == host::ChangeKind::DeleteFile && !record.stored.empty() && !host::DryRun() &&
+    return record.kind == host::ChangeKind::DeleteFile && !record.stored.empty() &&
            StillCounted(record.path, machine);
+}
+
+// A dry run puts such a file back in its view of the image only, with the
+// bytes and DOS attributes the journal kept, so that it predicts the
+// finishing run as it will be.
+constexpr uint64_t kLargestFileShown = uint64_t{64} << 20;
+void ShowKeptFileBack(const std::string& stored, const std::string& hostPath) {
+    std::string content, why;
+    if (!ReadJournalFile(stored, kLargestFileShown, &content, &why)) return;
+    host::DirEntry kept;
+    const fs::path place(stored);
+    const bool described = host::disk::ReadEntry(place.parent_path().string(), place.filename().string(), &kept);
+    host::overlay::SetContent(hostPath, content, true);
+    if (described) host::overlay::SetAttributes(hostPath, kept.attributes & ~host::kAttrArchive);
 }
 
 std::string WindowsPathOf(const StoredFile& file) {
@@ -652,7 +668,7 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
     RegistryUndo registryUndo;
     std::set<std::string> left;     // paths whose newer change could not be taken back
     std::set<std::string> touched;  // the directories files were put back in
-    if (keepsProgress || (sharedCountsOnly && !host::DryRun())) {
+    if (keepsProgress || sharedCountsOnly) {
         // Files whose records were lost are the run's newest changes.
         std::set<std::string> claimed;
         for (const JournalRecord& record : records)
@@ -660,7 +676,11 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
         if (keepsProgress) PutUnrecordedFilesBack(directory, claimed, machine, &touched);
         else
             PutUnrecordedFilesBack(directory, claimed, machine, &touched, [&](const StoredFile& file) {
-                return StillCounted(WindowsPathOf(file), machine);
+                if (!StillCounted(WindowsPathOf(file), machine)) return false;
+                if (!host::DryRun()) return true;
+                const std::string root = machine.DriveRoot(file.drive);
+                if (!root.empty()) ShowKeptFileBack(directory + "/" + file.stored, root + "/" + file.belowRoot);
+                return false;
             });
     }
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
@@ -670,6 +690,10 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
         if (sharedCountsOnly && !(IsValueKind(record->kind) && IsSharedCountKey(record->path)) &&
             !SharedFileToPutBack(*record, machine))
             continue;
+        if (sharedCountsOnly && host::DryRun() && record->kind == host::ChangeKind::DeleteFile) {
+            ShowKeptFileBack(directory + "/" + record->stored, record->hostPath);
+            continue;
+        }
         // A last count went with its file: the file that is gone needs none.
         if (sharedCountsOnly && record->kind == host::ChangeKind::DeleteValue) {
             host::Resolved file;

@@ -223,6 +223,7 @@ TEST(Undo, LeavesAValueChangedSinceAndTakesTheOthersOfItsKeyBack) {
 // Stopped at moments of its paced progress: before its first change (it
 // kept no log then), with a shared file taken away while its count's change
 // waits for the phase's write-back, and once the INI files were rewritten.
+// A dry run of each resume foretells what it removes.
 TEST(Resume, FinishesAKilledRunAsAWholeRunEnds) {
     ScratchImage whole;
     testing_support::CopyExample(whole);
@@ -239,9 +240,19 @@ TEST(Resume, FinishesAKilledRunAsAWholeRunEnds) {
                                 " --host win95 --journal " + journal + kLog + " >/dev/null 2>&1";
         ASSERT_EQ(testing_support::RunStoppedAtRecord(run, journal, records), testing_support::Stopped::AtTheMoment)
             << records;
+        // A dry run of the resume changes nothing and foretells it.
+        const auto stopped = ImageState(image, false);
+        LaunchResult foretold = LaunchQuarn("--dry-run --resume " + journal + " --no-wait");
+        EXPECT_EQ(foretold.status, 0) << "stopped at record " << records << "\n" << foretold.out;
+        EXPECT_TRUE(ImageState(image, false) == stopped) << "stopped at record " << records;
         LaunchResult resumed = LaunchQuarn("--resume " + journal + " --no-wait --journal " +
                                            aside.HostPath("resumed-" + std::to_string(records)));
         EXPECT_EQ(resumed.status, 0) << "stopped at record " << records << "\n" << resumed.out;
+        const size_t said = resumed.out.rfind("removed ");
+        ASSERT_NE(said, std::string::npos) << resumed.out;
+        const std::string figures = resumed.out.substr(said + 8, resumed.out.find(';', said) - said - 8);
+        EXPECT_NE(foretold.out.find("would remove " + figures + ";"), std::string::npos)
+            << "stopped at record " << records << "\n" << foretold.out << resumed.out;
         EXPECT_TRUE(ImageState(image, false) == expected)
             << "stopped at record " << records << "\n" << Difference(expected, ImageState(image, false));
     }
