@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "app/run_events.h"
+#include "host/session/session.h"
+#include "resources/resources.h"
 #include "tests/program_fixture.h"
 
 namespace {
@@ -22,6 +27,40 @@ TEST_F(Startup, FileOpenDialogOffersTheLogAndCancelEndsQuietly) {
                   "\"INSTALL.LOG\" -> cancelled");
         EXPECT_TRUE(TraceWith("message box").empty()) << Trace();
     }
+}
+
+// What the run told: the type, and each item's end.
+struct Told {
+    int type = -1;
+    std::vector<RunEvent> ended;
+};
+
+void Tell(const RunEvent* event, LPVOID context) {
+    Told* told = static_cast<Told*>(context);
+    if (event->kind == RunTypeChosen) told->type = event->type;
+    if (event->kind == RunItemEnded) told->ended.push_back(*event);
+}
+
+TEST_F(Startup, ATypeDialogThatCannotBeShownRemovesNothingAndTellsEveryItemWhy) {
+    testing_support::CopyExample(image);
+    std::vector<RESOURCE_ENTRY> resources;
+    for (const RESOURCE_ENTRY* entry = ProgramResources; entry->type != nullptr; entry++)
+        if (!(entry->type == RT_DIALOG && entry->id == IDD_UNINSTALL_TYPE)) resources.push_back(*entry);
+    resources.push_back(RESOURCE_ENTRY{nullptr, 0, nullptr, 0});
+    instance = host::LoadProgram("UNINST", resources.data());
+    Told told;
+    SetRunEventProc(Tell, &told);
+    RunWinMain("C:\\STARNOTE\\INSTALL.LOG");
+    SetRunEventProc(nullptr, nullptr);
+    EXPECT_EQ(told.type, RunTypeNotShown);
+    // The example's 16 items, each skipped for that reason; the log stays.
+    ASSERT_EQ(told.ended.size(), 16u);
+    for (const RunEvent& ended : told.ended) {
+        EXPECT_EQ(ended.result, RunSkipped);
+        EXPECT_EQ(ended.reason, RunTypeDialogNotShown);
+    }
+    EXPECT_TRUE(image.Exists("drive_c/STARNOTE/INSTALL.LOG"));
+    EXPECT_TRUE(image.Exists("drive_c/STARNOTE/STARNOTE.EXE"));
 }
 
 TEST_F(Startup, LogChosenInTheDialogIsParsed) {
