@@ -6,6 +6,7 @@
 #include "installlog/install_log.h"
 #include "installlog/inventory.h"
 #include "installlog/missing_files.h"
+#include "removal/removal.h"
 #include "system/hostmode.h"
 
 static const char* const listKindNames[LIST_KIND_COUNT] = {
@@ -62,7 +63,10 @@ static int ListWith(HINSTANCE instance, LPSTR commandText, ListLineProc emit, LP
 
     int result = 1;
     if (CreateAppState() && ReadSettledLog()) {
-        EmitInventory(emit, context, withMissing);
+        if (emit != NULL)
+            EmitInventory(emit, context, withMissing);
+        else
+            PublishInventoryListed();
         result = 0;
     }
     ReleaseWin32Bridge();
@@ -78,4 +82,9 @@ int ListInventory(HINSTANCE instance, LPSTR commandText, ListLineProc emit, LPVO
 int ListInventoryAndMissing(HINSTANCE instance, LPSTR commandText, ListLineProc emit, LPVOID context)
 {
     return ListWith(instance, commandText, emit, context, TRUE);
+}
+
+int PublishInventory(HINSTANCE instance, LPSTR commandText)
+{
+    return ListWith(instance, commandText, NULL, NULL, FALSE);
 }

@@ -18,6 +18,9 @@
 // cancelled, or the type dialog could not be shown), each item of every
 // list is still told, begun and ended as skipped with why, without a phase.
 //
+// PublishInventory (app/winmain.h), which reads the log and runs no pass,
+// tells RunLogRead and then RunItemListed for each item of every list.
+//
 // Every change the platform makes between an item's begun and ended events
 // is that item's. The events carry the program's own decisions (which items
 // a phase handles and why one is kept); the changes themselves are the
@@ -49,7 +52,8 @@ enum RunEventKind {
     RunItemBegun,
     RunQuestionAnswered,
     RunItemEnded,
-    RunPassEnded
+    RunPassEnded,
+    RunItemListed
 };
 
 // RunLogRead: `text` the log's Windows path ("" when none was chosen),
@@ -110,7 +114,7 @@ struct RunEvent {
     RunList list;    // phase and item events
     int index;       // item events: the item's place in its list
     LPCSTR text;     // the item as --list shows it; the log's path; the question's file
-    LPCSTR path;     // RunItemBegun: the file the item names, as the log names it ("" for none)
+    LPCSTR path;     // RunItemBegun, RunItemListed: the file the item names, as the log names it ("" for none)
     LPCSTR title;    // RunLogRead
     int logResult;   // RunLogRead: a RunLogResult
     int type;        // RunTypeChosen: a RunUninstallType

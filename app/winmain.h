@@ -17,5 +17,9 @@ int ListInventory(HINSTANCE instance, LPSTR commandLine, ListLineProc emit, LPVO
 // The same, then "NotOnDisk (<count>)" and the logged files that are not on
 // the disk (the first MISSING_FILES_KEPT of them), when there are any.
 int ListInventoryAndMissing(HINSTANCE instance, LPSTR commandLine, ListLineProc emit, LPVOID context);
+// Reads the log as the listing does and tells each item of the inventory
+// through the run events (RunItemListed) instead of as a line; 0 after a
+// successful parse. Nothing is removed.
+int PublishInventory(HINSTANCE instance, LPSTR commandLine);
 
 #endif

@@ -344,22 +344,30 @@ void WriteBackKeptChanges() {
 
 // The uninstall, in rounds when the log is too big for the program's lists:
 // one journal, one record of what the run did. A round that was cancelled,
-// could not read its log or could not keep its journal ends the run.
+// could not read its log or could not keep its journal ends the run; the
+// rounds after it are only read, so that their items have their rows.
 int RunUninstall(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions& options) {
     int status = 0;
+    bool ended = false;
     cli::RunInRounds(commandText, [&](int round) {
         if (round > 0) cli::CarryIntoNextRound();
         cli::RecordingSetup setup;
         setup.dryRun = options.dryRun;
         setup.scripted = !options.answersFile.empty();
         cli::StartRecording(setup);
+        if (ended) {
+            PublishInventory(instance, commandText);
+            cli::FinishRecording();
+            return true;
+        }
         host::SetWriteBack(true);
         // The window class is the first round's.
         status = WinMain(instance, round > 0 ? instance : 0, commandText, SW_SHOWNORMAL);
         WriteBackKeptChanges();
         cli::FinishRecording();
         const cli::RunEnding ending = cli::Ending();
-        return !ending.personCancelled && !ending.logFailed && cli::JournalHealthy();
+        ended = ending.personCancelled || ending.logFailed || !cli::JournalHealthy();
+        return true;
     });
     return status;
 }

@@ -23,6 +23,9 @@ constexpr const char* kPhaseNames[RUN_LIST_COUNT] = {
     "private-file", "system-file", "directory", "ini-file", "ini-edit", "new-reg-key", "changed-reg-key", "icon", "log",
 };
 constexpr int kNotFound = 2;  // DOS and registry alike
+// The launcher's own reason beside the pass's (a RunReason): the run ended
+// in an earlier round, so this round's pass never ran.
+constexpr uint8_t kEndedInAnEarlierRound = 200;
 constexpr int kPathNotFound = 3;
 
 // One item as the pass told it, with the changes the platform made for it
@@ -205,6 +208,21 @@ struct Recorder final : host::ChangeObserver {
         case RunPassEnded:
             if (event.stopped) cancelled = true;
             break;
+        case RunItemListed: {
+            // Listed only: a round the run did not come to, since it ended
+            // in an earlier one.
+            Row row;
+            row.list = event.list;
+            const std::string text = event.text != nullptr ? event.text : "";
+            const std::string path = ImageSpelling(event.path != nullptr ? event.path : "");
+            row.text = texts.Add(text);
+            row.path = path == text ? row.text : texts.Add(path);
+            row.ended = true;
+            row.result = RunSkipped;
+            row.reason = kEndedInAnEarlierRound;
+            rows.push_back(row);
+            break;
+        }
         case RunPhaseBegun:
             break;
         }
@@ -265,6 +283,7 @@ std::string ReasonText(const Row& row, const RecordingSetup& setup) {
     case RunKeyHoldsSubkeys: return "key still holds subkeys";
     case RunCancelledBeforePass: return "not reached: cancelled before the pass";
     case RunTypeDialogNotShown: return "not reached: the uninstall-type dialog could not be shown";
+    case kEndedInAnEarlierRound: return "not reached: the run ended in an earlier round";
     default: return "";
     }
 }
@@ -543,7 +562,7 @@ std::string ChangeJson(const Recorder& recorder, const CompactChange& recorded) 
 }
 
 // The pass's reason as a word a script can test, with its figures.
-const char* WhyName(RunReason why) {
+const char* WhyName(int why) {
     switch (why) {
     case RunNotSelected: return "not-selected";
     case RunNotFound: return "not-found";
@@ -558,6 +577,7 @@ const char* WhyName(RunReason why) {
     case RunKeyHoldsSubkeys: return "key-holds-subkeys";
     case RunCancelledBeforePass: return "cancelled-before-pass";
     case RunTypeDialogNotShown: return "type-dialog-not-shown";
+    case kEndedInAnEarlierRound: return "ended-in-an-earlier-round";
     default: return "";
     }
 }
@@ -569,7 +589,7 @@ std::string OutcomeJson(const Recorder& recorder, const Row& row) {
     out += std::string(", \"result\": \"") + kResultNames[row.outcome] + "\", \"reason\": " + JsonString(reason);
     const std::string why = row.outcome == kFailed                                   ? "refused"
                             : row.outcome == kSkipped && reason == "already as before" ? "already-as-before"
-                                                                                      : WhyName(static_cast<RunReason>(row.why));
+                                                                                      : WhyName(row.why);
     if (!why.empty()) out += ", \"why\": " + JsonString(why);
     if (row.why == RunSharedCountLowered && row.outcome == kKept)
         out += ", \"shared-count\": {\"before\": " + std::to_string(row.countBefore) +
@@ -666,7 +686,8 @@ std::string Counted(int count, const char* one, const char* many) {
 // The round's pass never came to the item: an earlier round's word on it stands.
 bool NeverCameTo(const Row& row) {
     return row.outcome == kSkipped &&
-           (row.why == RunNotReached || row.why == RunCancelledBeforePass || row.why == RunTypeDialogNotShown);
+           (row.why == RunNotReached || row.why == RunCancelledBeforePass || row.why == RunTypeDialogNotShown ||
+            row.why == kEndedInAnEarlierRound);
 }
 
 size_t ItemHash(const Recorder& recorder, const Row& row) {
@@ -742,7 +763,8 @@ void StartRecording(const RecordingSetup& setup) {
     recorder.title.clear();
     recorder.logFailed = false;
     recorder.cancelled = false;
-    recorder.type = -1;
+    // A round that only lists its items chooses no type: the earlier round's stands.
+    if (!recorder.carrying) recorder.type = -1;
     host::SetChangeObserver(host::ObserverSlot::Report, &recorder);
     AddRunEventListener(TakeRunEvent, nullptr);
 }

@@ -44,7 +44,7 @@ static void ItemPath(RunList list, int index, LPSTR path, int size)
         path[length - 1] = '\0';
 }
 
-void PublishItemBegun(RunList list, int index, LPCSTR text)
+static void PublishItem(RunEventKind kind, RunList list, int index, LPCSTR text)
 {
     char line[ITEM_LINE_SIZE];
     char path[PATH_SIZE];
@@ -56,12 +56,17 @@ void PublishItemBegun(RunList list, int index, LPCSTR text)
         lstrcpyn(path, text, sizeof(path));
     }
     RunEvent event = {};
-    event.kind = RunItemBegun;
+    event.kind = kind;
     event.list = list;
     event.index = index;
     event.text = text;
     event.path = path;
     PublishRunEvent(&event);
+}
+
+void PublishItemBegun(RunList list, int index, LPCSTR text)
+{
+    PublishItem(RunItemBegun, list, index, text);
 }
 
 void PublishItemEnded(RunList list, int index, const PassOutcome* outcome)
@@ -112,6 +117,14 @@ void PublishPassNotRun(int reason)
             PublishItemBegun((RunList)list, i, NULL);
             EndItem((RunList)list, i, RunSkipped, reason);
         }
+    }
+}
+
+void PublishInventoryListed(void)
+{
+    for (int list = 0; list < LIST_KIND_COUNT; list++) {
+        for (int i = 0; i < ListCount((ListKind)list); i++)
+            PublishItem(RunItemListed, (RunList)list, i, NULL);
     }
 }
 

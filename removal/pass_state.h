@@ -45,6 +45,9 @@ void PublishNotReached(RunList list, int index);
 // Every item of every list, when the pass never runs: skipped, `reason`
 // saying why.
 void PublishPassNotRun(int reason);
+// Every item of every list as listed (RunItemListed), for a reading of the
+// log that runs no pass.
+void PublishInventoryListed(void);
 void PublishPassEnded(BOOL stopped);
 
 // Phases 6 and 7; FALSE when the pass was stopped in them.

@@ -126,15 +126,20 @@ TEST_P(Rounds, ALogPastTheListsIsUndoneWhole) {
         for (size_t at = report.find("{\"phase\""); at != std::string::npos; at = report.find("{\"phase\"", at + 1))
             objects++;
         const size_t logItems = report.find("\"phase\": \"log\"") != std::string::npos ? 1 : 0;
-        // Cancelled in the second round: the first round's items, and the second's, which its pass never reached.
-        const int secondRound = 1024 + (kValues - 1024);
-        const int handled = c.status == 0 ? kFiles + kValues + 1 : 1024 + 1024 + 1 + secondRound;
-        EXPECT_EQ(objects, static_cast<size_t>(handled) + logItems) << report.substr(report.rfind("{\"totals"));
-        size_t notReached = 0;
-        for (size_t at = report.find("\"why\": \"cancelled-before-pass\""); at != std::string::npos;
-             at = report.find("\"why\": \"cancelled-before-pass\"", at + 1))
-            notReached++;
-        EXPECT_EQ(notReached, static_cast<size_t>(c.status == 0 ? 0 : secondRound));
+        // Every item has its row, however far the run came. Cancelled in the
+        // second round: the first round's items as it did them, the second's
+        // not reached by its pass, and the rest not reached by the run.
+        const int items = kFiles + kValues + 1;
+        EXPECT_EQ(objects, static_cast<size_t>(items) + logItems) << report.substr(report.rfind("{\"totals"));
+        const auto count = [&](const std::string& part) {
+            size_t found = 0;
+            for (size_t at = report.find(part); at != std::string::npos; at = report.find(part, at + 1)) found++;
+            return static_cast<int>(found);
+        };
+        const int firstRound = 1024 + 1024 + 1, secondRound = 1024 + (kValues - 1024);
+        EXPECT_EQ(count("\"why\": \"cancelled-before-pass\""), c.status == 0 ? 0 : secondRound);
+        EXPECT_EQ(count("\"why\": \"ended-in-an-earlier-round\""),
+                  c.status == 0 ? 0 : items - firstRound - secondRound);
         EXPECT_EQ(report.find("{\"totals\""), report.rfind("{\"totals\""));
     }
 }
