@@ -266,7 +266,15 @@ std::string Closest(const std::vector<std::string>& names, const std::string& wo
             best = candidate;
         }
     }
-    return best;
+    // An option run together with more ("--undo-last") is that option.
+    std::string begun;
+    for (const std::string& candidate : names)
+        if (candidate.size() > 2 && name.size() > candidate.size() && name.compare(0, candidate.size(), candidate) == 0 &&
+            candidate.size() > begun.size())
+            begun = candidate;
+    if (!begun.empty()) return begun;
+    // A name far from every option was no slip of the keys: none is named.
+    return bestDistance <= std::max<size_t>(2, name.size() / 3) ? best : std::string();
 }
 
 // "--ui" or "--ui=none" or "-h": a word of the Windows command line that the
@@ -321,8 +329,9 @@ bool ParseLaunchOptions(const std::vector<std::string>& arguments, LaunchOptions
     bool afterMark = !rest.empty() && rest.front() == "--";
     // Unknown options stay in front of what is left, as do the words after "--".
     if (!afterMark && !rest.empty() && rest.front().size() > 1 && rest.front()[0] == '-') {
-        *error = "unknown option " + rest.front() + " (the closest is " + Closest(LongNames(app), rest.front()) +
-                 "); see --help";
+        const std::string closest = Closest(LongNames(app), rest.front());
+        *error = "unknown option " + rest.front() + (closest.empty() ? "" : " (the closest is " + closest + ")") +
+                 "; see --help";
         return false;
     }
     if (afterMark) rest.erase(rest.begin());

@@ -76,6 +76,11 @@ TEST(LaunchOptions, BadOptionsGiveOneLineNamingTheClosestOption) {
         {{"--prefx=/p"}, "unknown option --prefx=/p (the closest is --prefix)"},
         {{"--lsit", "C:\\I.LOG"}, "(the closest is --list)"},
         {{"--ui", "none", "--screnshots", "d"}, "(the closest is --screenshots)"},
+        {{"-V"}, "unknown option -V (the closest is --version)"},
+        // Far from every option: no option is offered for it.
+        {{"-Z"}, "unknown option -Z; see --help"},
+        {{"--bogus"}, "unknown option --bogus; see --help"},
+        {{"--undo-last"}, "unknown option --undo-last (the closest is --undo)"},
         {{"--host", "win98"}, "\"win98\" (win31, winnt or win95)"},
         {{"--ui=fancy"}, "\"fancy\" (terminal, window, plain or none)"},
         {{"--prefix"}, "option --prefix needs a value"},
