@@ -20,11 +20,8 @@
 #define MARK '*'
 
 static char replyBuffer[DDE_REPLY_SIZE];
-// Whether the last reply did not fit the buffer, and so for each group slot
-// whether its text lacks items Program Manager has: such a group is never
-// judged empty.
+// Whether the last reply did not fit the buffer.
 static BOOL replyCut;
-static BOOL groupCut[PROGMAN_GROUP_SLOTS];
 
 // The instance serves nothing: what DDEML tells it (a disconnect, a server
 // registered or gone) needs no answer.
@@ -148,7 +145,7 @@ void LoadProgmanGroups(void)
                 if (text != NULL && progmanState.groups[slot] != NULL) {
                     free(progmanState.groups[slot]);
                     progmanState.groups[slot] = text;
-                    groupCut[slot] = replyCut;
+                    progmanState.groupCut[slot] = replyCut;
                     slot++;
                 } else {
                     free(text);
@@ -300,7 +297,7 @@ int RemoveProgmanItem(int index)
         LPSTR line = SkipLine(text);
         while (*line != '\0') {
             LPSTR next = SkipLine(line);
-            if (RemoveLineIfMatching(text, !groupCut[slot], groupName, &commands, line, entry))
+            if (RemoveLineIfMatching(text, !progmanState.groupCut[slot], groupName, &commands, line, entry))
                 deleted++;
             line = next;
         }

@@ -11,6 +11,9 @@ struct ProgmanState {
     DWORD ddeInstance;
     DWORD conversation;
     LPSTR groups[PROGMAN_GROUP_SLOTS];  // empty text when a slot has none
+    // Whether a group's reply did not fit the reply buffer, so that its text
+    // lacks items Program Manager has: such a group is never judged empty.
+    BOOL groupCut[PROGMAN_GROUP_SLOTS];
     LPSTR groupListText;                // NULL when absent
 };
 
