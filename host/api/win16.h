@@ -435,6 +435,7 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD size);
 #define BS_GROUPBOX 0x07L
 #define SS_LEFT 0x00L
 #define SS_CENTER 0x01L
+#define SS_RIGHT 0x02L
 #define SS_BLACKRECT 0x04L
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
@@ -448,7 +449,10 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD size);
 #define SW_SHOWNORMAL 1
 #define SW_SHOWMINIMIZED 2
 #define SW_SHOWMAXIMIZED 3
+#define SW_SHOWNOACTIVATE 4
 #define SW_SHOW 5
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
 #define SW_RESTORE 9
 
 // Window classes.

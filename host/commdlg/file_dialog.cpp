@@ -19,15 +19,14 @@ constexpr int kFolderText = 0x440;  // stc1
 constexpr int kFilterText = 0x441;  // stc2
 
 constexpr DWORD kList = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY;
-constexpr DWORD kSorted = 0x0002L;  // LBS_SORT
 
 const DIALOG_ITEM kItems[] = {
     {"STATIC", "File Name:", -1, WS_CHILD | WS_VISIBLE | SS_LEFT, 6, 6, 90, 8},
     {"EDIT", "", kNameField, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 6, 16, 90, 10},
-    {"LISTBOX", nullptr, kFileList, kList | kSorted, 6, 30, 90, 68},
+    {"LISTBOX", nullptr, kFileList, kList | LBS_SORT, 6, 30, 90, 68},
     {"STATIC", "Directories:", -1, WS_CHILD | WS_VISIBLE | SS_LEFT, 104, 6, 90, 8},
     {"STATIC", "", kFolderText, WS_CHILD | WS_VISIBLE | SS_LEFT, 104, 16, 90, 10},
-    {"LISTBOX", nullptr, kFolderList, kList | kSorted, 104, 30, 90, 68},
+    {"LISTBOX", nullptr, kFolderList, kList | LBS_SORT, 104, 30, 90, 68},
     {"STATIC", "List Files of Type:", -1, WS_CHILD | WS_VISIBLE | SS_LEFT, 6, 104, 90, 8},
     {"STATIC", "", kFilterText, WS_CHILD | WS_VISIBLE | SS_LEFT, 6, 114, 90, 20},
     {"STATIC", "Drives:", -1, WS_CHILD | WS_VISIBLE | SS_LEFT, 104, 104, 90, 8},

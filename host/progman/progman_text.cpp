@@ -1,5 +1,7 @@
 #include "host/progman/progman_text.h"
 
+#include "win16.h"
+
 namespace host::progman {
 
 namespace {
@@ -7,8 +9,6 @@ namespace {
 constexpr int kItemsPerRow = 4;
 constexpr int kColumnWidth = 75;
 constexpr int kRowHeight = 64;
-constexpr int kShowMinimised = 2;
-constexpr int kShowMinNoActive = 7;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -28,7 +28,7 @@ std::string GroupText(const StartMenuGroup& group) {
         const ShellLink& link = item.link;
         int x = (index % kItemsPerRow) * kColumnWidth;
         int y = (index / kItemsPerRow) * kRowHeight;
-        bool minimised = link.showCommand == kShowMinimised || link.showCommand == kShowMinNoActive;
+        bool minimised = link.showCommand == SW_SHOWMINIMIZED || link.showCommand == SW_SHOWMINNOACTIVE;
         text += Quoted(item.name) + "," + Quoted(CommandLineOf(link)) + "," + link.workingDirectory + "," +
                 (link.iconLocation.empty() ? link.target : link.iconLocation) + "," + std::to_string(x) + "," +
                 std::to_string(y) + "," + std::to_string(link.iconIndex) + "," + std::to_string(link.hotKey) +

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/machine/machine.h"
+#include "win16.h"
 
 namespace host::progman {
 
@@ -18,7 +19,7 @@ struct ShellLink {
     std::string description;
     std::string iconLocation;
     int iconIndex = 0;
-    int showCommand = 1;           // SW_SHOWNORMAL
+    int showCommand = SW_SHOWNORMAL;
     uint16_t hotKey = 0;
 };
 

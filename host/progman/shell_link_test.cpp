@@ -77,7 +77,7 @@ ShellLink Everything() {
     link.description = "Quick notes";
     link.iconLocation = "C:\\NOTES\\ICONS.DLL";
     link.iconIndex = 3;
-    link.showCommand = 7;  // minimised, not active
+    link.showCommand = SW_SHOWMINNOACTIVE;
     link.hotKey = 0x0641;  // Ctrl+Shift+A
     return link;
 }

@@ -99,7 +99,7 @@ DialogQuestion Question(const WindowRecord& dialog) {
                            : kind == BS_DEFPUSHBUTTON ? DialogQuestion::Control::Kind::DefaultButton
                                                       : DialogQuestion::Control::Kind::Button;
         } else if (IsClass(*record, StaticWindowProc)) {
-            if (ControlKind(*record) > kLastTextStatic || record->text.empty()) continue;  // pictures, empty text
+            if (ControlKind(*record) > SS_RIGHT || record->text.empty()) continue;  // pictures, empty text
             control.kind = DialogQuestion::Control::Kind::Text;
         } else {
             continue;

@@ -449,7 +449,7 @@ BOOL ShowWindow(HWND window, int command) {
         host::PlaceWindow(*record, record->restored, true);
     }
     if (show == wasVisible) {
-        if (show && topLevel && command != 8 /* SW_SHOWNA */ && command != 4 /* SW_SHOWNOACTIVATE */)
+        if (show && topLevel && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE)
             host::ActivateWindow(window);
         return wasVisible ? TRUE : FALSE;
     }

@@ -81,7 +81,6 @@ struct WindowRecord {
 // The low four bits of a button's or a static control's style say which
 // kind it is (BS_TYPEMASK); the static kinds after SS_RIGHT are pictures.
 constexpr DWORD kControlKindMask = 0x0F;
-constexpr DWORD kLastTextStatic = 0x02;  // SS_RIGHT
 inline DWORD ControlKind(const WindowRecord& record) { return record.style & kControlKindMask; }
 
 // The window of a handle, or null for none or a destroyed one.
