@@ -687,6 +687,12 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
         auto result = results.find(record->sequence);
         // A change refused when it was made left nothing to take back.
         if (result != results.end() && result->second != 0) continue;
+        // A run killed while it wrote a file left the new text under a
+        // temporary name beside it; the run that finishes it takes that away.
+        if (sharedCountsOnly && record->kind == host::ChangeKind::WriteFile) {
+            if (!host::DryRun() && InsideDrives(record->hostPath, machine)) RemoveLeftoverWrites(record->hostPath);
+            continue;
+        }
         if (sharedCountsOnly && !(IsValueKind(record->kind) && IsSharedCountKey(record->path)) &&
             !SharedFileToPutBack(*record, machine))
             continue;

@@ -56,10 +56,6 @@ void RemoveLeftovers(const std::string& hostPath, const std::string& prefix) {
     }
 }
 
-void RemoveLeftoverWrites(const std::string& hostPath) {
-    RemoveLeftovers(hostPath, host::Machine::kWriteTemporaryPrefix);
-}
-
 // Once per directory and undo: what an earlier undo, killed, left there.
 void RemoveLeftoverRestores(const std::string& hostPath) {
     static std::set<std::pair<dev_t, ino_t>> swept;
@@ -403,6 +399,10 @@ const std::vector<std::string>& RealDriveRoots(const host::Machine& machine) {
 }
 
 }  // namespace
+
+void RemoveLeftoverWrites(const std::string& hostPath) {
+    RemoveLeftovers(hostPath, host::Machine::kWriteTemporaryPrefix);
+}
 
 // Undo writes only inside the image's drives.
 bool InsideDrives(const std::string& hostPath, const host::Machine& machine) {

@@ -57,6 +57,10 @@ bool ReadRecords(const std::string& path, std::vector<JournalRecord>* records, s
 
 bool IsValueKind(host::ChangeKind kind);
 
+// Takes away the temporary files that writes killed before their rename left
+// beside `hostPath` (only such writes make files of that name).
+void RemoveLeftoverWrites(const std::string& hostPath);
+
 // True when the directory of `hostPath` lies on one of the machine's drives.
 bool InsideDrives(const std::string& hostPath, const host::Machine& machine);
 

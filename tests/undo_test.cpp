@@ -240,6 +240,10 @@ TEST(Resume, FinishesAKilledRunAsAWholeRunEnds) {
                                 " --host win95 --journal " + journal + kLog + " >/dev/null 2>&1";
         ASSERT_EQ(testing_support::RunStoppedAtRecord(run, journal, records), testing_support::Stopped::AtTheMoment)
             << records;
+        // Killed while it wrote win.ini back, a run leaves the new text under
+        // a temporary name; whether the kill met that moment is left to chance
+        // no more.
+        if (records == 12) image.Write("drive_c/windows/.quarn-write-Ab12Cd", "[Fonts]\r\n");
         // A dry run of the resume changes nothing and foretells it.
         const auto stopped = ImageState(image, false);
         LaunchResult foretold = LaunchQuarn("--dry-run --resume " + journal + " --no-wait");
