@@ -78,7 +78,9 @@ struct CompactChange {
 std::string ImageSpelling(const std::string& path) {
     host::Machine* machine = host::CurrentMachine();
     host::Resolved where;
-    if (path.empty() || machine == nullptr || machine->Resolve(path, host::NameMatch::Win32, &where) != host::kOk)
+    // The spelling of a name this run has seen is as it saw it: no look at the disk for it.
+    if (path.empty() || machine == nullptr ||
+        machine->Resolve(path, host::NameMatch::Win32, &where, false) != host::kOk)
         return path;
     return where.windowsPath.empty() ? where.fullPath : where.windowsPath;
 }

@@ -44,7 +44,7 @@ int Machine::SetAttributes(const Resolved& path, unsigned attributes) {
     Change change = FileChange(ChangeKind::SetAttributes, path);
     if (!path.exists) return FinishChange(change, kErrFileNotFound);
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
-    if (state_->OnMountInDrive(path)) return FinishChange(change, kErrNotSameDevice);
+    if (state_->OnMountInDrive(path, true)) return FinishChange(change, kErrNotSameDevice);
     // A link keeps no attributes of its own, and changing the mode would
     // change its target's: leave it as it is.
     if (path.entry.isLink) return kOk;

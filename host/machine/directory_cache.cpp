@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,15 +16,27 @@
 #include <unordered_map>
 
 #include "host/machine/disk.h"
+#include "host/machine/mounts.h"
 #include "host/machine/names.h"
 #include "host/machine/overlay.h"
 
 namespace host {
 namespace {
 
-// Directories whose handles stay open at once; a tree walk needs one per
-// level it is in, and every further one only costs an open.
-constexpr size_t kOpenHandles = 32;
+// Directories whose handles stay open at once: a tree walk needs one per
+// level it is in, and a log whose files go round more directories than are
+// held costs a close and an open for every file. An eighth of the process's
+// descriptors, at least 32 and at most 256, leaves the rest to what the run
+// opens itself.
+size_t OpenHandles() {
+    // Read once: the limit a run starts with is the one it works under.
+    static const size_t held = [] {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return size_t{32};
+        return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur / 8), 32, 256);
+    }();
+    return held;
+}
 
 // Longer than the coarse clock that stamps file times (one tick, a few
 // milliseconds): a change within it of a look may leave the times as they were.
@@ -36,6 +50,22 @@ int64_t Now() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return Nanoseconds(now);
+}
+
+// A statx's answer in the form lstat gives it.
+struct stat StatOf(const struct statx& looked) {
+    struct stat info {};
+    info.st_dev = makedev(looked.stx_dev_major, looked.stx_dev_minor);
+    info.st_ino = looked.stx_ino;
+    info.st_mode = looked.stx_mode;
+    info.st_nlink = looked.stx_nlink;
+    info.st_uid = looked.stx_uid;
+    info.st_gid = looked.stx_gid;
+    info.st_size = static_cast<off_t>(looked.stx_size);
+    info.st_mtim = {static_cast<time_t>(looked.stx_mtime.tv_sec), static_cast<long>(looked.stx_mtime.tv_nsec)};
+    info.st_ctim = {static_cast<time_t>(looked.stx_ctime.tv_sec), static_cast<long>(looked.stx_ctime.tv_nsec)};
+    info.st_atim = {static_cast<time_t>(looked.stx_atime.tv_sec), static_cast<long>(looked.stx_atime.tv_nsec)};
+    return info;
 }
 
 // What lstat said of an entry when it was last read.
@@ -210,7 +240,7 @@ int OpenDirectoryHandle(const std::string& directory) {
 
 int DirectoryCache::HandleOf(Listing& listing, const std::string& directory) {
     if (listing.handle >= 0) return listing.handle;
-    if (handles_.size() >= kOpenHandles) CloseHandle(*handles_.front());
+    if (handles_.size() >= OpenHandles()) CloseHandle(*handles_.front());
     listing.handle = OpenDirectoryHandle(directory);
     if (listing.handle >= 0) handles_.push_back(&listing);
     return listing.handle;
@@ -276,15 +306,18 @@ bool DirectoryCache::Validate(Listing& listing, const std::string& directory, co
         return true;
     }
     const int64_t lookedAt = Now();
-    struct stat info {};
+    // One statx tells what lstat tells and the entry's mount as well, so a
+    // change made through this look needs no second one for the mount.
+    struct statx looked {};
     const int handle = HandleOf(listing, directory);
-    const int looked = handle >= 0 ? fstatat(handle, longName.c_str(), &info, AT_SYMLINK_NOFOLLOW)
-                                   : lstat(disk::Join(directory, longName).c_str(), &info);
-    if (looked != 0) {
+    const bool relative = handle >= 0;
+    if (statx(relative ? handle : AT_FDCWD, relative ? longName.c_str() : disk::Join(directory, longName).c_str(),
+              AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_MNT_ID, &looked) != 0) {
         ++generation_;
         listing.Erase(longName);  // gone behind this run's back
         return false;
     }
+    const struct stat info = StatOf(looked);
     const Stamp now = Stamp::Of(info, lookedAt);
     if (slot.loaded && slot.own == Slot::Own::Adopt) {
         slot.stamp = now;
@@ -296,6 +329,11 @@ bool DirectoryCache::Validate(Listing& listing, const std::string& directory, co
         slot.loaded = true;
         slot.stamp = now;
     }
+    mounts::Identity mount;
+    mounts::IdentityFromLook(mounts::Probing() ? disk::Join(directory, longName) : std::string(), looked, &mount);
+    slot.entry.mountKnown = true;
+    slot.entry.device = mount.device;
+    slot.entry.mountId = mount.mountId;
     if (entry != nullptr) *entry = slot.entry;
     return true;
 }

@@ -24,14 +24,21 @@ bool Machine::State::DirectoryOnMountInDrive(char drive, const std::string& host
            mounts::IdentityOf(directories.Handle(hostDirectory), std::string(), hostDirectory, &here) && here != root;
 }
 
-bool Machine::State::OnMountInDrive(const Resolved& path) {
+bool Machine::State::OnMountInDrive(const Resolved& path, bool asLooked) {
     if (path.isRoot) return false;
     const std::string directory = disk::ParentOf(path.hostPath);
     if (!path.exists) return DirectoryOnMountInDrive(path.drive, directory);
     mounts::Identity root;
+    if (!RootMount(path.drive, &root)) return false;
+    // The look that resolved the path told its mount: a change made through
+    // it goes by that, as it goes by the rest of what the look told.
     mounts::Identity here;
-    return RootMount(path.drive, &root) &&
-           mounts::IdentityOf(directories.Handle(directory), path.entry.hostName, path.hostPath, &here) &&
+    if (asLooked && path.entry.mountKnown) {
+        here.device = path.entry.device;
+        here.mountId = path.entry.mountId;
+        return here != root;
+    }
+    return mounts::IdentityOf(directories.Handle(directory), path.entry.hostName, path.hostPath, &here) &&
            here != root;
 }
 

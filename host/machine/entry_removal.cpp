@@ -57,7 +57,7 @@ int Machine::DeleteFile(const Resolved& path) {
     Change change = FileChange(ChangeKind::DeleteFile, path);
     if (!path.exists) return FinishChange(change, kErrFileNotFound);
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
-    if (state_->OnMountInDrive(path)) return FinishChange(change, kErrNotSameDevice);
+    if (state_->OnMountInDrive(path, true)) return FinishChange(change, kErrNotSameDevice);
     const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry entry;
     if (!state_->directories.Known(directory, path.entry.hostName, &entry))
@@ -93,7 +93,7 @@ int Machine::RemoveDirectory(const Resolved& path) {
     if (!path.exists) return FinishChange(change, kErrPathNotFound);
     if (path.isRoot) return FinishChange(change, kErrAccessDenied);
     // A mount point, or a directory below one: another file system's.
-    if (state_->OnMountInDrive(path)) return FinishChange(change, kErrNotSameDevice);
+    if (state_->OnMountInDrive(path, true)) return FinishChange(change, kErrNotSameDevice);
     const std::string directory = disk::ParentOf(path.hostPath);
     DirEntry entry;
     if (!state_->directories.Known(directory, path.entry.hostName, &entry))
@@ -123,10 +123,12 @@ int Machine::RemoveDirectory(const Resolved& path) {
         return FinishChange(change, kOk);
     }
     if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
-    // Its own handle is closed first.
-    state_->directories.Forget(path.hostPath);
+    // A directory that is not removed (one that still holds anything, as in
+    // every round but the last of a large log) keeps its listing: nothing in
+    // it changed, and reading it again would look at every entry once more.
     const int failure = UnlinkEntry(state_->directories, directory, entry.hostName, AT_REMOVEDIR);
     if (failure != 0) return FinishChange(change, failure == ENOENT ? kErrPathNotFound : kErrAccessDenied);
+    state_->directories.Forget(path.hostPath);
     state_->directories.Removed(directory, entry.hostName);
     return FinishChange(change, kOk);
 }

@@ -73,6 +73,11 @@ struct DirEntry {
     uint64_t size = 0;
     int64_t modified = 0;   // Unix seconds
     bool isLink = false;
+    // The file system it lay on when this run last looked at it (device and
+    // mount id, as host/machine/mounts.h tells them), when that look said.
+    bool mountKnown = false;
+    uint64_t device = 0;
+    uint64_t mountId = 0;
 };
 
 // The most a 16-bit program can address in a file: its offsets are LONG.
@@ -148,8 +153,11 @@ public:
     // `out` when every directory above the last component exists (the last
     // may be missing: see out->exists); kErrPathNotFound when a directory on
     // the way is missing, is a file or a link; kErrAccessDenied for a device
-    // name or an unmapped drive; kErrFileNotFound never.
-    int Resolve(const std::string& windowsPath, NameMatch match, Resolved* out) const;
+    // name or an unmapped drive; kErrFileNotFound never. The last name is
+    // looked at on the disk again unless `lookAtLastName` is false: then an
+    // entry this run has seen is taken as it saw it (how a path is spelled,
+    // never what a change goes by).
+    int Resolve(const std::string& windowsPath, NameMatch match, Resolved* out, bool lookAtLastName = true) const;
 
     // The entries of a directory, without "." and "..", in a stable order.
     int List(const Resolved& directory, std::vector<DirEntry>* entries) const;

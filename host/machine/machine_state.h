@@ -50,8 +50,10 @@ struct Machine::State {
     // True when `path` (the entry, or for one that does not exist its
     // directory) lies on a file system mounted inside its drive, not on
     // that of the drive's root. What cannot be looked at (gone, or made
-    // only in a dry run) is on no other.
-    bool OnMountInDrive(const Resolved& path);
+    // only in a dry run) is on no other. With `asLooked`, for a change made
+    // right after `path` was resolved, the mount the resolving look told is
+    // taken where it told one, rather than looked at again.
+    bool OnMountInDrive(const Resolved& path, bool asLooked = false);
     // The same for a directory of the drive.
     bool DirectoryOnMountInDrive(char drive, const std::string& hostDirectory);
     // The mount of a drive's root, read once; false when it cannot be.

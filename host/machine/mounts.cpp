@@ -11,7 +11,19 @@ Probe testProbe = nullptr;
 
 Probe& TestProbe() { return testProbe; }
 
+void FromStatx(const struct statx& info, Identity* identity) {
+    identity->device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    identity->mountId = (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
+}
+
 }  // namespace
+
+void IdentityFromLook(const std::string& path, const struct statx& info, Identity* identity) {
+    if (TestProbe() != nullptr && TestProbe()(path, identity)) return;
+    FromStatx(info, identity);
+}
+
+bool Probing() { return TestProbe() != nullptr; }
 
 bool IdentityOf(int handle, const std::string& name, const std::string& path, Identity* identity) {
     if (TestProbe() != nullptr && TestProbe()(path, identity)) return true;
@@ -21,8 +33,7 @@ bool IdentityOf(int handle, const std::string& name, const std::string& path, Id
     if (statx(relative ? handle : AT_FDCWD, relative ? name.c_str() : path.c_str(), flags, STATX_MNT_ID, &info) !=
         0)
         return false;
-    identity->device = makedev(info.stx_dev_major, info.stx_dev_minor);
-    identity->mountId = (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
+    FromStatx(info, identity);
     return true;
 }
 

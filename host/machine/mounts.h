@@ -6,6 +6,8 @@
 #ifndef QUARN_HOST_MACHINE_MOUNTS_H
 #define QUARN_HOST_MACHINE_MOUNTS_H
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
@@ -22,6 +24,14 @@ struct Identity {
 // host path `path` when there is no handle; no link is followed. False when
 // it cannot be read.
 bool IdentityOf(int handle, const std::string& name, const std::string& path, Identity* identity);
+
+// The same from a statx of the entry at `path` that asked for STATX_MNT_ID,
+// already made (a look at the entry that tells its mount with it).
+void IdentityFromLook(const std::string& path, const struct statx& info, Identity* identity);
+// Whether a test stands in for the disk (SetProbeForTesting): a caller that
+// would take an identity from a look it made then asks IdentityFromLook with
+// the path.
+bool Probing();
 
 // Tests stand in for the disk: `probe` answers for every host path it knows
 // (true), the disk for the others; null gives the disk back.

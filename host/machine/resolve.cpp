@@ -62,7 +62,7 @@ std::string DriveText(char drive) { return std::string(1, drive) + ":"; }
 
 }  // namespace
 
-int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* out) const {
+int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* out, bool lookAtLastName) const {
     *out = Resolved{};
     std::string path = windowsPath;
     std::replace(path.begin(), path.end(), '/', '\\');
@@ -160,7 +160,7 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
         const bool matchable = !names::HasWildcard(name) && names::IsCreatableName(name) &&
                                (match == NameMatch::Win32 || IsLegal83(name));
         DirectoryCache::Answer answer =
-            matchable ? FindEntry(state_->directories, *hostDir, name, match, last, &entry)
+            matchable ? FindEntry(state_->directories, *hostDir, name, match, last && lookAtLastName, &entry)
                       : DirectoryCache::Answer::Missing;
         // The DOS services find no long name; one that two entries answer
         // to is still no path to anything, on any host.
