@@ -1,8 +1,5 @@
 #include "cli/earlier_run.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -54,15 +51,10 @@ RunDecisions DecisionsOf(const LaunchOptions& options) {
     return decisions;
 }
 
-bool RecordDecisions(const std::string& directory, const RunDecisions& decisions, std::string* error) {
+std::string DescribeDecisions(const RunDecisions& decisions) {
     std::string text = "shared=" + decisions.shared + "\n";
     for (const std::string& drive : decisions.allowedDrives) text += "allow-drive=" + Escape(drive) + "\n";
-    const std::string path = directory + "/run";
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    const bool ok = fd >= 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    if (fd >= 0) close(fd);
-    if (!ok) *error = "cannot write the journal " + directory;
-    return ok;
+    return text;
 }
 
 bool ReadEarlierRun(const std::string& directory, EarlierRun* run, std::string* error) {

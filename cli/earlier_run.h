@@ -20,9 +20,8 @@ struct RunDecisions {
 };
 
 RunDecisions DecisionsOf(const LaunchOptions& options);
-// Adds them to the description of the journal in `directory` and flushes it,
-// before the run changes anything.
-bool RecordDecisions(const std::string& directory, const RunDecisions& decisions, std::string* error);
+// Their lines of a journal's description, written with the rest of it.
+std::string DescribeDecisions(const RunDecisions& decisions);
 
 // What the journal in `directory` says of its run.
 struct EarlierRun {

@@ -390,7 +390,7 @@ std::string NewJournalDirectory(const std::string& root) {
 std::string JournalLogCopy(const std::string& directory) { return directory + "/INSTALL.LOG"; }
 
 bool StartJournal(const std::string& directory, const std::string& prefix, host::HostMode mode,
-                  const std::string& commandLine, std::string* error) {
+                  const std::string& commandLine, const std::string& more, std::string* error) {
     if (!PrepareJournalDirectory(directory, error)) return false;
     std::error_code failed;
     Journal& journal = TheJournal();
@@ -402,6 +402,7 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
     description += "profile=" + std::string(host::HostModeName(mode)) + "\n";
     description += "command=" + Escape(commandLine) + "\n";
     description += "started=" + Now() + "\n";
+    description += more;
     // The changes file comes before the description that makes the directory
     // a journal: a run stopped between the two leaves a journal of no
     // change, never one an undo cannot read.

@@ -21,9 +21,11 @@ std::string DefaultJournalRoot();
 std::string NewJournalDirectory(const std::string& root);
 
 // Starts journalling into `directory` (made when missing; it must be empty
-// or new). `prefix`, `commandLine` and the mode go into its description.
+// or new). `prefix`, `commandLine`, the mode and the lines `more` go into its
+// description, written whole before the run can change anything, so that a
+// run killed at any moment leaves a journal that says all it was told.
 bool StartJournal(const std::string& directory, const std::string& prefix, host::HostMode mode,
-                  const std::string& commandLine, std::string* error);
+                  const std::string& commandLine, const std::string& more, std::string* error);
 // Adds `key`=`value` to the description of the journal being written.
 bool DescribeJournalRun(const std::string& key, const std::string& value);
 // Marks the run finished (a run killed before this reads as interrupted) and

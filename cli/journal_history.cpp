@@ -23,15 +23,6 @@ constexpr int kForgotten = 0;
 constexpr int kNotAJournal = 2;
 constexpr int kDeclined = 3;
 
-// Appends `key=value` lines to the journal's description and flushes them.
-bool AppendDescription(const std::string& journal, const std::string& lines) {
-    const std::string path = journal + "/run";
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = WriteAll(fd, lines) && fsync(fd) == 0;
-    return close(fd) == 0 && ok;
-}
-
 // "2026-12-23 18:56:45" (local time) as a time, or -1.
 std::time_t StartOf(const JournalSummary& run) {
     std::tm local{};
@@ -95,16 +86,14 @@ bool ReadJournal(const std::string& directory, JournalSummary* run, std::FILE* o
 
 }  // namespace
 
-bool RecordResumedRun(const std::string& journal, const std::string& earlier, std::string* error) {
+std::string DescribeResumedRun(const std::string& earlier) {
     JournalSummary run;
     std::string lines = "resumes=" + Escape(earlier) + "\n";
     if (ReadJournalSummary(earlier, &run)) {
         if (!run.log.empty()) lines += "log=" + Escape(run.log) + "\n";
         if (!run.title.empty()) lines += "title=" + Escape(run.title) + "\n";
     }
-    if (AppendDescription(journal, lines)) return true;
-    *error = "cannot write the journal " + journal;
-    return false;
+    return lines;
 }
 
 std::vector<JournalSummary> JournalsOf(const std::string& root, const std::string& prefix) {

@@ -12,9 +12,9 @@
 
 namespace cli {
 
-// Notes in a resumed run's journal the journal of the run it finishes, and
-// that run's log and title.
-bool RecordResumedRun(const std::string& journal, const std::string& earlier, std::string* error);
+// The lines of a resumed run's description that name the journal of the run
+// it finishes, and that run's log and title.
+std::string DescribeResumedRun(const std::string& earlier);
 
 // The journals below `root` of the image at `prefix`, or of every image when
 // `prefix` is empty, oldest first.

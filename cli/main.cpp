@@ -637,10 +637,10 @@ int main(int argc, char** argv) {
                 return Fail(kExitUsage, "the journal " + journal +
                                             " lies inside the machine image, where the run could remove it; "
                                             "keep it elsewhere (--journal DIR)");
-            if (!cli::StartJournal(journal, prefix, options.hostMode, commandLine, &error) ||
-                !cli::LockDirectory(journal, "the journal", false, &error) ||
-                !cli::RecordDecisions(journal, cli::DecisionsOf(options), &error) ||
-                (!options.resumeDir.empty() && !cli::RecordResumedRun(journal, options.resumeDir, &error)))
+            const std::string more = cli::DescribeDecisions(cli::DecisionsOf(options)) +
+                                     (options.resumeDir.empty() ? "" : cli::DescribeResumedRun(options.resumeDir));
+            if (!cli::StartJournal(journal, prefix, options.hostMode, commandLine, more, &error) ||
+                !cli::LockDirectory(journal, "the journal", false, &error))
                 return Fail(kExitUsage, error);
         }
         if (!options.resumeDir.empty() && !PutLogBack(options.resumeDir, earlier.log, &error))

@@ -160,7 +160,7 @@ int RunCleanUp(host::Machine& machine, const CleanUp& cleanUp) {
     ReadJournalSummary(cleanUp.uninstallJournal, &run);
     host::SetDryRun(cleanUp.dryRun);
     if (!cleanUp.journal.empty()) {
-        if (!StartJournal(cleanUp.journal, machine.prefix(), machine.hostMode(), "", &error)) {
+        if (!StartJournal(cleanUp.journal, machine.prefix(), machine.hostMode(), "", "", &error)) {
             std::fprintf(stderr, "quarn-uninstall: %s\n", error.c_str());
             return 2;
         }
