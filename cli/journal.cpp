@@ -426,8 +426,11 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
     return true;
 }
 
-void FinishJournal() {
+void FinishJournal(bool cancelled) {
     Journal& journal = TheJournal();
+    // Said before the marker, so that a finished run is never read as done
+    // when it was cancelled.
+    if (cancelled && !journal.directory.empty()) journal.AppendDescription("ended", "cancelled");
     host::SetChangeObserver(host::ObserverSlot::Journal, nullptr);
     RemoveRunEventListener(TakeLogRead);
     if (journal.changesFd >= 0) journal.Flush();
@@ -462,6 +465,7 @@ bool ReadJournalSummary(const std::string& directory, JournalSummary* summary) {
         else if (key == "log") summary->log = value;
         else if (key == "title") summary->title = value;
         else if (key == "resumes") summary->resumes = value;
+        else if (key == "ended") summary->cancelled = value == "cancelled";
     }
     // What the history shows, and nothing more: the records are not read.
     summary->finished = JournalMarkerExists(directory + "/finished");

@@ -29,8 +29,9 @@ bool StartJournal(const std::string& directory, const std::string& prefix, host:
 // Adds `key`=`value` to the description of the journal being written.
 bool DescribeJournalRun(const std::string& key, const std::string& value);
 // Marks the run finished (a run killed before this reads as interrupted) and
-// stops journalling.
-void FinishJournal();
+// stops journalling; `cancelled`: the person's Cancel ended it, and the
+// description says so.
+void FinishJournal(bool cancelled = false);
 // False once a record could not be written; the run is then stopped from
 // changing anything more.
 bool JournalHealthy();
@@ -45,6 +46,7 @@ struct JournalSummary {
     std::string hostMode;
     std::string resumes;      // a resumed run: the journal of the run it finishes
     bool finished = false;
+    bool cancelled = false;   // finished by the person's Cancel
     bool undone = false;
 };
 bool ReadJournalSummary(const std::string& directory, JournalSummary* summary);

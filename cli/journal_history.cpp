@@ -31,10 +31,17 @@ std::time_t StartOf(const JournalSummary& run) {
     return std::mktime(&local);
 }
 
+// How the run ended: done, cancelled (by the person, the rest kept on
+// purpose) or interrupted (killed before it finished: it can be resumed).
+std::string EndingWord(const JournalSummary& run) {
+    if (!run.finished) return "interrupted";
+    return run.cancelled ? "cancelled" : "done";
+}
+
 std::string Describe(const JournalSummary& run) {
     std::string text = run.title.empty() ? run.log : run.title;
     if (text.empty()) text = "a run";
-    text += " of " + run.started + ", " + (run.finished ? "done" : "interrupted") + ", " +
+    text += " of " + run.started + ", " + EndingWord(run) + ", " +
             (run.undone ? "undone" : "not undone") + ", " + HumanSize(JournalDiskUsage(run.directory));
     return text;
 }
@@ -106,7 +113,7 @@ void PrintHistory(const std::vector<JournalSummary>& journals, std::FILE* out) {
     for (const JournalSummary& run : journals)
         if (!run.resumes.empty()) resumedBy[fs::path(run.resumes).lexically_normal().string()] = run.directory;
     for (const JournalSummary& run : journals) {
-        std::string state = run.finished ? "done" : "interrupted";
+        std::string state = EndingWord(run);
         auto resumed = resumedBy.find(fs::path(run.directory).lexically_normal().string());
         if (resumed != resumedBy.end()) state += ", resumed by " + resumed->second;
         if (!run.resumes.empty()) state += ", finishing " + run.resumes;

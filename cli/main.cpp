@@ -649,7 +649,7 @@ int main(int argc, char** argv) {
         status = RunUninstall(instance, commandText.data(), options);
         host::SetInterruptNote("");
         if (!journal.empty()) {
-            cli::FinishJournal();
+            cli::FinishJournal(cli::Ending().personCancelled);
             // A run that changed nothing needs no journal of its own.
             std::error_code failed;
             if (options.journalDir.empty() && std::filesystem::file_size(journal + "/changes", failed) == 0)

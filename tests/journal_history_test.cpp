@@ -101,6 +101,23 @@ TEST(History, ListsEveryImagesJournalsWithTheirSizeUnlessOneIsNamed) {
     }
 }
 
+// A run the person cancelled finished, but is no done one: the history
+// says so, as the run's summary did.
+TEST(History, TellsACancelledRunFromADoneOne) {
+    Journals j;
+    ASSERT_EQ(j.Launch("--prefix " + j.a.prefix() + kExample).status, 0);
+    j.state.Write("answers.txt", "step: 3 cancel\n");
+    const LaunchResult cancelled = j.Launch("--prefix " + j.b.prefix() + " --ui none --no-wait --answers " +
+                                            j.state.HostPath("answers.txt") + " /A 'C:\\STARNOTE\\INSTALL.LOG'");
+    ASSERT_EQ(cancelled.status, 5) << cancelled.out;
+    const std::vector<std::string> lines = Journals::Lines(j.Launch("--history").out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Fields(lines[0])[4], "done");
+    EXPECT_EQ(Fields(lines[1])[4], "cancelled");
+    const LaunchResult forget = j.Launch("--forget " + Fields(lines[1])[7], "n\n");
+    EXPECT_NE(forget.out.find(", cancelled, not undone, "), std::string::npos) << forget.out;
+}
+
 TEST(History, SaysWhichRunResumedAnInterruptedOne) {
     Journals j;
     // Killed in its paced progress, then finished with --resume last.
