@@ -247,6 +247,7 @@ int DirectoryCache::HandleOf(Listing& listing, const std::string& directory) {
 }
 
 DirectoryCache::Listing* DirectoryCache::Read(const std::string& directory) {
+    handedOut_ = nullptr;
     const int64_t lookedAt = Now();
     DIR* stream = opendir(directory.c_str());
     if (stream == nullptr) return nullptr;
@@ -297,6 +298,7 @@ DirectoryCache::Listing* DirectoryCache::Fresh(const std::string& directory) {
 
 bool DirectoryCache::Validate(Listing& listing, const std::string& directory, const std::string& longName,
                               DirEntry* entry) {
+    handedOut_ = nullptr;
     const auto at = listing.entries.find(longName);
     if (at == listing.entries.end()) return false;
     Slot& slot = at->second;
@@ -370,7 +372,7 @@ DirectoryCache::Answer DirectoryCache::Find(const std::string& directory, const 
         DirEntry kept;
         for (const std::string& candidate : candidates) {
             const Slot& slot = listing->entries.find(candidate)->second;
-            if (!check && slot.loaded) {
+            if ((!check || IsHandedOut(listing, candidate)) && slot.loaded) {
                 kept = slot.entry;
                 ++present;
             } else if (Validate(*listing, directory, candidate, &kept)) {  // may drop the entry
@@ -459,6 +461,7 @@ void DirectoryCache::Restamp(Listing& listing, const std::string& directory) {
 }
 
 void DirectoryCache::Changed(const std::string& directory, const std::string& name) {
+    handedOut_ = nullptr;
     Listing* known = Lookup(directory);
     if (known == nullptr) return;
     Listing& listing = *known;
@@ -470,6 +473,7 @@ void DirectoryCache::Changed(const std::string& directory, const std::string& na
 
 void DirectoryCache::Reattributed(const std::string& directory, const std::string& name,
                                   unsigned attributes) {
+    handedOut_ = nullptr;
     Listing* listing = Lookup(directory);
     if (listing == nullptr) return;
     const auto at = listing->entries.find(name);
@@ -479,6 +483,7 @@ void DirectoryCache::Reattributed(const std::string& directory, const std::strin
 }
 
 void DirectoryCache::Removed(const std::string& directory, const std::string& name) {
+    handedOut_ = nullptr;
     Listing* listing = Lookup(directory);
     if (listing == nullptr) return;
     const auto at = listing->entries.find(name);
@@ -490,6 +495,7 @@ void DirectoryCache::Removed(const std::string& directory, const std::string& na
 }
 
 void DirectoryCache::Forget(const std::string& directory) {
+    handedOut_ = nullptr;
     ++generation_;
     last_ = nullptr;
     const auto self = listings_.find(directory);
@@ -503,6 +509,16 @@ void DirectoryCache::Forget(const std::string& directory) {
         CloseHandle(*at->second);
         at = listings_.erase(at);
     }
+}
+
+void DirectoryCache::HandOut(const std::string& directory, const std::string& hostName) {
+    handedOut_ = nullptr;
+    Listing* listing = Lookup(directory);
+    if (listing == nullptr || DryRunChanged()) return;
+    const auto at = listing->entries.find(hostName);
+    if (at == listing->entries.end() || !at->second.loaded) return;
+    handedOut_ = listing;
+    handedOutName_ = hostName;
 }
 
 int DirectoryCache::Handle(const std::string& directory) {

@@ -62,6 +62,12 @@ public:
     // its last name), read from the disk only when it has not been yet.
     bool Known(const std::string& directory, const std::string& longName, DirEntry* entry);
 
+    // The entry a search has just handed out, looked at on the disk as it did
+    // so: the calls a program makes on that entry next (its attributes set,
+    // its deletion) go by that look rather than looking again, until
+    // anything else is looked at, read or changed here.
+    void HandOut(const std::string& directory, const std::string& hostName);
+
     // The machine's own changes to the entry `name` of `directory`.
     void Changed(const std::string& directory, const std::string& name);  // made or altered
     // The entry's attributes are now these (the directory bit among them),
@@ -101,6 +107,11 @@ private:
     std::vector<Listing*> handles_;  // the listings whose handles are open, oldest first
     size_t reads_ = 0;
     uint64_t generation_ = 0;
+    bool IsHandedOut(const Listing* listing, const std::string& hostName) const {
+        return handedOut_ != nullptr && handedOut_ == listing && handedOutName_ == hostName;
+    }
+    const Listing* handedOut_ = nullptr;  // see HandOut
+    std::string handedOutName_;
     std::string lastKey_;       // the directory last looked up, and its listing
     Listing* last_ = nullptr;
 };

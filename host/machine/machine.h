@@ -203,6 +203,10 @@ public:
     // Reads one entry of `directory` again by its long name; false when it
     // has gone since it was listed.
     bool Refresh(const Resolved& directory, DirEntry* entry) const;
+    // A search hands out the entry Refresh has just looked at, or the one
+    // `path` resolved to: the calls on it that come next go by that look
+    // (DirectoryCache::HandOut).
+    void HandedOut(const Resolved& path) const;
 
     // How many times a directory's names were read from the disk; each is
     // read once and then kept (directory_cache.h).

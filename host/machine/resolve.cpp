@@ -231,7 +231,14 @@ int Machine::ListNames(const Resolved& directory, std::vector<DirEntry>* entries
 size_t Machine::DirectoryReads() const { return state_->directories.Reads(); }
 
 bool Machine::Refresh(const Resolved& directory, DirEntry* entry) const {
-    return state_->directories.Entry(directory.hostPath, entry->hostName, entry);
+    if (!state_->directories.Entry(directory.hostPath, entry->hostName, entry)) return false;
+    state_->directories.HandOut(directory.hostPath, entry->hostName);
+    return true;
+}
+
+void Machine::HandedOut(const Resolved& path) const {
+    if (!path.exists || path.isRoot || path.hostPath.empty()) return;
+    state_->directories.HandOut(disk::ParentOf(path.hostPath), path.entry.hostName);
 }
 
 }  // namespace host

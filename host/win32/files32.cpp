@@ -15,8 +15,18 @@ namespace {
 constexpr DWORD kInvalidHandle = 0xFFFFFFFF;
 constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
 
+// An entry a search finds: "." and "..", and a plain name's entry, as
+// found; a directory's other entries by their names, each looked at when
+// the search comes to it (one that has gone by then is passed over).
+struct Candidate {
+    DirEntry entry;
+    bool looked = false;
+};
+
 struct Search32 {
-    std::vector<DirEntry> entries;
+    Machine* machine = nullptr;
+    Resolved directory;  // of the entries not yet looked at
+    std::vector<Candidate> entries;
     size_t next = 0;
 };
 
@@ -82,18 +92,21 @@ DirEntry DotEntry(const char* name, const Resolved& directory) {
 // What a search pattern finds: one entry for a plain name, or every entry
 // of its directory whose long or short name matches, after "." and ".."
 // below a drive's root.
-std::vector<DirEntry> Find(const std::string& pattern) {
-    std::vector<DirEntry> found;
+void Find(const std::string& pattern, Search32* search) {
+    std::vector<Candidate>& found = search->entries;
     Machine* machine = CurrentMachine();
-    if (machine == nullptr) return found;
+    search->machine = machine;
+    if (machine == nullptr) return;
     size_t cut = pattern.find_last_of("\\/");
     std::string name = cut == std::string::npos ? pattern.substr(pattern.find(':') + 1) : pattern.substr(cut + 1);
-    if (name.empty()) return found;  // a pattern that ends in a backslash names nothing
+    if (name.empty()) return;  // a pattern that ends in a backslash names nothing
     if (!HasWildcards(name)) {
         Resolved resolved;
-        if (machine->Resolve(pattern, NameMatch::Win32, &resolved) == kOk && resolved.exists && !resolved.isRoot)
-            found.push_back(resolved.entry);
-        return found;
+        if (machine->Resolve(pattern, NameMatch::Win32, &resolved) == kOk && resolved.exists && !resolved.isRoot) {
+            found.push_back({resolved.entry, true});
+            machine->HandedOut(resolved);
+        }
+        return;
     }
     std::string directoryPath = pattern.substr(0, pattern.size() - name.size());
     if (directoryPath.empty()) directoryPath = ".";
@@ -101,23 +114,36 @@ std::vector<DirEntry> Find(const std::string& pattern) {
     std::vector<DirEntry> entries;
     if (machine->Resolve(directoryPath, NameMatch::Win32, &directory) != kOk || !directory.exists ||
         (!directory.isRoot && (directory.entry.attributes & kAttrDirectory) == 0) ||
-        machine->List(directory, &entries) != kOk)
-        return found;
+        machine->ListNames(directory, &entries) != kOk)
+        return;
+    search->directory = directory;
     if (!directory.isRoot) {
-        if (WildcardMatches(name, ".")) found.push_back(DotEntry(".", directory));
+        if (WildcardMatches(name, ".")) found.push_back({DotEntry(".", directory), true});
         if (WildcardMatches(name, "..")) {
             Resolved parent;
             if (machine->Resolve(directory.windowsPath + "\\..", NameMatch::Win32, &parent) != kOk) parent = Resolved();
             DirEntry dots = DotEntry("..", parent);
             dots.modified = directory.entry.modified;
-            found.push_back(dots);
+            found.push_back({dots, true});
         }
     }
     for (DirEntry& entry : entries) {
         if (WildcardMatches(name, entry.longName) || WildcardMatches(name, entry.shortName))
-            found.push_back(std::move(entry));
+            found.push_back({std::move(entry), false});
     }
-    return found;
+}
+
+// The search's next entry, looked at now; false when none is left.
+bool Step(Search32& search, DirEntry* entry) {
+    while (search.next < search.entries.size()) {
+        Candidate& candidate = search.entries[search.next++];
+        if (!candidate.looked &&
+            (search.machine != CurrentMachine() || !search.machine->Refresh(search.directory, &candidate.entry)))
+            continue;  // gone since it was listed
+        *entry = candidate.entry;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -149,22 +175,24 @@ DWORD SetFileAttributes32(LPCSTR path, DWORD attributes) {
 
 DWORD FindFirstFile32(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     if (pattern == nullptr || data == nullptr) return kInvalidHandle;
-    std::vector<DirEntry> found = Find(pattern);
-    if (found.empty()) return kInvalidHandle;
-    FillFindData(found[0], data);
+    Search32 search;
+    Find(pattern, &search);
+    DirEntry first;
+    if (!Step(search, &first)) return kInvalidHandle;
+    FillFindData(first, data);
     Searches& searches = TheSearches();
     DWORD handle = searches.nextHandle++;
     if (searches.nextHandle == kInvalidHandle) searches.nextHandle = 0x100;
-    searches.open[handle] = Search32{std::move(found), 1};
+    searches.open[handle] = std::move(search);
     return handle;
 }
 
 DWORD FindNextFile32(DWORD handle, WIN32_FIND_DATAA* data) {
     auto search = TheSearches().open.find(handle);
     if (search == TheSearches().open.end() || data == nullptr) return FALSE;
-    Search32& state = search->second;
-    if (state.next >= state.entries.size()) return FALSE;
-    FillFindData(state.entries[state.next++], data);
+    DirEntry entry;
+    if (!Step(search->second, &entry)) return FALSE;
+    FillFindData(entry, data);
     return TRUE;
 }
 

@@ -84,4 +84,30 @@ TEST_F(Files32, DeletingRefusesReadOnlyFilesAndRemovesLinksAsThemselves) {
     EXPECT_FALSE(RemoveDirectory32("C:\\"));
 }
 
+// A search looks at each entry when it comes to it, so an entry gone by
+// then is not found; the calls on the entry it has just handed out go by
+// that look, and once it has looked at another entry a call on the first
+// looks again and sees what another program did to it meanwhile.
+TEST_F(Files32, ASearchLooksAtEachEntryWhenItComesToIt) {
+    WIN32_FIND_DATAA data;
+    const DWORD handle = FindFirstFile32("C:\\Program Files\\*.*", &data);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(FindNextFile32(handle, &data));  // ..
+    ASSERT_TRUE(FindNextFile32(handle, &data));
+    ASSERT_STREQ(data.cFileName, "A long file.txt");
+    EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+
+    std::filesystem::remove(image.HostPath("drive_c/Program Files/readme.txt"));
+    std::filesystem::permissions(image.HostPath("drive_c/Program Files/A long file.txt"),
+                                 std::filesystem::perms::owner_read);
+    std::vector<std::string> rest;
+    while (FindNextFile32(handle, &data)) rest.push_back(data.cFileName);
+    EXPECT_TRUE(FindClose32(handle));
+    EXPECT_EQ(rest, (std::vector<std::string>{"link", "Sub Dir"}));
+
+    // Read-only now, as a fresh look tells: DOS keeps it.
+    EXPECT_FALSE(DeleteFile32("C:\\Program Files\\A long file.txt"));
+    EXPECT_TRUE(image.Exists("drive_c/Program Files/A long file.txt"));
+}
+
 }  // namespace
