@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +68,16 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
+// A size as --history writes it: digits and points, a space, then B, KiB or MiB.
+bool IsSizeText(const std::string& text) {
+    const size_t space = text.find(' ');
+    if (space == 0 || space == std::string::npos) return false;
+    for (size_t i = 0; i < space; i++)
+        if (!(std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) return false;
+    const std::string unit = text.substr(space + 1);
+    return unit == "B" || unit == "KiB" || unit == "MiB";
+}
+
 TEST(History, ListsEveryImagesJournalsWithTheirSizeUnlessOneIsNamed) {
     Journals j;
     ASSERT_EQ(j.Launch("--prefix " + j.a.prefix() + kExample).status, 0);
@@ -95,7 +105,7 @@ TEST(History, ListsEveryImagesJournalsWithTheirSizeUnlessOneIsNamed) {
             EXPECT_EQ(f[3], "Starling Notes 1.2");
             EXPECT_EQ(f[4], "done");
             EXPECT_EQ(f[5], "not undone");
-            EXPECT_TRUE(std::regex_match(f[6], std::regex("[0-9.]+ (B|KiB|MiB)"))) << f[6];
+            EXPECT_TRUE(IsSizeText(f[6])) << f[6];
             EXPECT_TRUE(fs::is_directory(f[7])) << f[7];
         }
     }
