@@ -48,7 +48,7 @@ std::string NewValues(int count, std::string* block) {
     std::string log;
     *block = "\n[Software\\\\BigApp] 1798200000\n#time=1dd949f60d18d6c\n";
     for (int i = 0; i < count; ++i) {
-        const std::string name = "V" + std::to_string(i);
+        const std::string name = std::string("V").append(std::to_string(i));
         *block += "\"" + name + "\"=\"value " + std::to_string(i) + "\"\n";
         log += "RegDB Key: Software\\BigApp\r\nRegDB Val: value " + std::to_string(i) + "\r\nRegDB Name: " + name +
                "\r\nRegDB Root: 2\r\n";

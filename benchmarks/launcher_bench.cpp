@@ -37,10 +37,10 @@ void ListThroughLargeDirectories() {
     std::string directories;
     for (int level = 0; level < 6; ++level) {
         for (int i = 0; i < 5000; ++i) image.Write(relative + "/Other File " + std::to_string(i) + ".dat", "");
-        directories += " " + bench::Quoted(image.HostPath(relative));
+        (directories += " ") += bench::Quoted(image.HostPath(relative));
         const std::string name = "Level " + std::to_string(level) + " Directory";
         relative += "/" + name;
-        windowsPath += "\\" + host::ShortNameOf(name);
+        (windowsPath += "\\") += host::ShortNameOf(name);
     }
     std::string log = "*** Installation Started ***\r\nTitle: Deep App\r\n";
     for (int i = 0; i < 1000; ++i) {

@@ -38,7 +38,7 @@ void Measure(int entries) {
         directories.push_back(image.HostPath(relative));
         std::string name = "Level " + std::to_string(level) + " Directory";
         relative += "/" + name;
-        windowsPath += "\\" + host::ShortNameOf(name);
+        (windowsPath += "\\") += host::ShortNameOf(name);
     }
     image.MakeDir(relative);
     image.Install(host::HostMode::Win95);

@@ -208,7 +208,7 @@ TEST_F(ParserLimits, ADuplicateIsFoundAmongAThousandPaths) {
     std::string log = kHead;
     std::string expected = "PrivateFiles (1000)\n";
     for (int i = 0; i < 1000; i++) {
-        const std::string name = "F" + std::to_string(i) + ".DAT";
+        const std::string name = std::string("F").append(std::to_string(i)).append(".DAT");
         image.Write("drive_c/APP/" + name, "x");
         log += "File Copy: C:\\APP\\" + name + "\r\n";
         if (i % 2 == 1) log += "File Copy: c:\\app\\f" + std::to_string(i - 1) + ".dat\r\n";

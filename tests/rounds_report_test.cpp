@@ -22,7 +22,7 @@ const char kLog[] = " 'C:\\BIGAPP\\INSTALL.LOG'";
 void Install(const ScratchImage& image) {
     std::string log = "*** Installation Started ***\r\nTitle: Big App\r\n";
     for (int i = 0; i < kFiles; i++) {
-        const std::string directory = "D" + std::to_string(i % 3);
+        const std::string directory = std::string("D").append(std::to_string(i % 3));
         image.Write("drive_c/BIGAPP/" + directory + "/F" + std::to_string(i) + ".DAT", "x");
         log += "File Copy: C:\\BIGAPP\\" + directory + "\\F" + std::to_string(i) + ".DAT\r\n";
     }

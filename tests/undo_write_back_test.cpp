@@ -62,7 +62,7 @@ TEST(UndoWriteBack, WritesEachHiveOnceAndNotesItsChangesOnlyOnceWritten) {
     std::string block = "\n[Software\\\\Undone] 1798200000\n#time=1dd949f60d18d6c\n";
     std::string log = "*** Installation Started ***\r\nTitle: Undone\r\n";
     for (int i = 0; i < kValues; ++i) {
-        const std::string name = "V" + std::to_string(i);
+        const std::string name = std::string("V").append(std::to_string(i));
         block += "\"" + name + "\"=\"value " + std::to_string(i) + "\"\n";
         log += "RegDB Key: Software\\Undone\r\nRegDB Val: value " + std::to_string(i) + "\r\nRegDB Name: " + name +
                "\r\nRegDB Root: 2\r\n";

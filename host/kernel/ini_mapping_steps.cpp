@@ -65,7 +65,7 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
-std::string Text(const char* text) { return text == nullptr ? "NULL" : "\"" + Show(text) + "\""; }
+std::string Text(const char* text) { return text == nullptr ? "NULL" : std::string("\"").append(Show(text)).append("\""); }
 
 }  // namespace
 
@@ -171,7 +171,7 @@ std::string FromProbe(const Step& step, const std::string& line) {
         case Op::Values: {
             if (fields.size() == 2 && fields[1] == "-") return "-";
             std::string names;
-            for (size_t i = 1; i < fields.size(); ++i) names += "[" + Unhex(fields[i]) + "]";
+            for (size_t i = 1; i < fields.size(); ++i) ((names += "[") += Unhex(fields[i])) += "]";
             return names;
         }
         case Op::Dump:
@@ -185,9 +185,9 @@ std::string Describe(const Step& step) {
     static const char* const kOps[] = {"Put", "Set", "Read", "Write", "Query", "Values", "Dump"};
     std::string text = kOps[static_cast<int>(step.op)];
     text += std::string(" ") + Text(step.a) + " " + Text(step.b);
-    if (step.op == Op::Read || step.op == Op::Write || step.op == Op::Set) text += " " + Text(step.c);
-    if (step.op == Op::Read || step.op == Op::Write) text += " " + Text(step.d);
-    if (step.op == Op::Read || step.op == Op::Set) text += " " + std::to_string(step.number);
+    if (step.op == Op::Read || step.op == Op::Write || step.op == Op::Set) (text += " ") += Text(step.c);
+    if (step.op == Op::Read || step.op == Op::Write) (text += " ") += Text(step.d);
+    if (step.op == Op::Read || step.op == Op::Set) (text += " ") += std::to_string(step.number);
     if (step.what[0] != '\0') text += ": " + std::string(step.what);
     return text;
 }

@@ -174,7 +174,11 @@ void AppendToSection(std::string* text, const Layout& layout, const Section& sec
 
 void AppendSection(std::string* text, const std::string& name, const std::string& lineText) {
     if (!text->empty() && text->back() != '\n' && text->back() != '\r') *text += "\r\n";
-    *text += "[" + TrimLeading(name) + "]\r\n" + lineText + "\r\n";
+    *text += "[";
+    *text += TrimLeading(name);
+    *text += "]\r\n";
+    *text += lineText;
+    *text += "\r\n";
 }
 
 }  // namespace

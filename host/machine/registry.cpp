@@ -81,7 +81,7 @@ int SplitPath(std::string_view path, std::vector<std::u16string>* components) {
 std::string KeyPath(int hive, const Node* node) {
     std::string path;
     for (; node != nullptr && node->parent != nullptr; node = node->parent)
-        path = "\\" + registry::Utf16ToAnsi(node->name) + path;
+        path = std::string("\\").append(registry::Utf16ToAnsi(node->name)).append(path);
     const char* root = hive == kUser ? "HKEY_CURRENT_USER" : hive == kUserDefault ? "HKEY_USERS\\.Default"
                                                                                  : "HKEY_LOCAL_MACHINE";
     return root + path;

@@ -38,7 +38,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 std::string Quote(std::string_view line) {
     constexpr size_t kShown = 60;
-    return "\"" + std::string(line.substr(0, kShown)) + (line.size() > kShown ? "...\"" : "\"");
+    return std::string("\"").append(line.substr(0, kShown)).append(line.size() > kShown ? "...\"" : "\"");
 }
 
 bool ParseFileTime(std::string_view digits, uint64_t* fileTime) {

@@ -187,7 +187,7 @@ std::string EscapeText(std::u16string_view text, Quoting quoting) {
                 case u'\r': out += "\\r"; break;
                 case u'\t': out += "\\t"; break;
                 case u'\v': out += "\\v"; break;
-                default: out += "\\" + Digits(c, 8, IsOctalDigit(next) ? 3 : 1); break;
+                default: (out += "\\") += Digits(c, 8, IsOctalDigit(next) ? 3 : 1); break;
             }
         } else {
             out += static_cast<char>(c);
@@ -258,7 +258,7 @@ bool ReadEscaped(std::string_view line, size_t* pos, char end, std::u16string* t
 
 std::string RenderValue(const Value& value) {
     std::string line =
-        value.name.empty() ? "@=" : "\"" + EscapeText(value.name, Quoting::String) + "\"=";
+        value.name.empty() ? "@=" : std::string("\"").append(EscapeText(value.name, Quoting::String)).append("\"=");
     const std::string& data = value.data;
     const bool stringType =
         value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz;
@@ -269,7 +269,7 @@ std::string RenderValue(const Value& value) {
         std::u16string text = BytesToUtf16(data);
         text.pop_back();
         if (value.type != kRegSz) line += "str(" + Hex(value.type) + "):";
-        line += "\"" + EscapeText(text, Quoting::String) + "\"\n";
+        ((line += "\"") += EscapeText(text, Quoting::String)) += "\"\n";
         return line;
     }
     if (value.type == kRegDword && data.size() == 4) {

@@ -57,7 +57,7 @@ bool Machine::WindowsPathOf(const std::string& linuxPath, std::string* windowsPa
         for (size_t start = 0; start < rest.size();) {
             size_t end = rest.find('/', start);
             if (end == std::string::npos) end = rest.size();
-            result += "\\" + WindowsNameOf(rest.substr(start, end - start));
+            (result += "\\") += WindowsNameOf(rest.substr(start, end - start));
             start = end + 1;
         }
         if (rest.empty()) result += "\\";

@@ -35,7 +35,7 @@ std::string SelectedLines(const std::vector<bool>& selected) {
         while (last + 1 < selected.size() && selected[last + 1]) last++;
         if (!text.empty()) text += ", ";
         text += std::to_string(i + 1);
-        if (last > i) text += "-" + std::to_string(last + 1);
+        if (last > i) (text += "-") += std::to_string(last + 1);
     }
     return text.empty() ? "none" : text;
 }

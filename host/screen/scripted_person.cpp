@@ -134,7 +134,7 @@ public:
             using Kind = DialogQuestion::Control::Kind;
             if (control.kind == Kind::List && list == nullptr) list = &control;
             if (found || (control.kind != Kind::Button && control.kind != Kind::DefaultButton)) continue;
-            if (LowerAscii(ButtonLabel(control.text)) == wanted || wanted == "#" + std::to_string(control.id)) {
+            if (LowerAscii(ButtonLabel(control.text)) == wanted || wanted == std::string("#").append(std::to_string(control.id))) {
                 result.button = control.id;
                 found = true;
             }

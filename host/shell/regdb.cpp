@@ -46,7 +46,7 @@ bool PathOf(HKEY key, LPCSTR subKey, std::string* path) {
         if (found == Keys().paths.end()) return false;
         *path = found->second;
     }
-    if (subKey != nullptr && *subKey != '\0') *path += (path->empty() ? "" : "\\") + std::string(subKey);
+    if (subKey != nullptr && *subKey != '\0') (*path += (path->empty() ? "" : "\\")) += subKey;
     return true;
 }
 

@@ -74,7 +74,7 @@ void Command(HWND dialog, int id, HWND control) {
     SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(id)), MAKELONG(control, BN_CLICKED));
 }
 
-std::string Quoted(const std::string& text) { return "\"" + OneLine(text) + "\""; }
+std::string Quoted(const std::string& text) { return std::string("\"").append(OneLine(text)).append("\""); }
 
 DialogQuestion Question(const WindowRecord& dialog) {
     DialogQuestion question;
@@ -122,7 +122,7 @@ std::string Describe(const DialogQuestion& question) {
             line += "list [";
             for (size_t i = 0; i < control.lines.size(); i++) {
                 if (i > 0) line += ", ";
-                line += (control.selected[i] ? "*" : "") + Quoted(control.lines[i]);
+                (line += (control.selected[i] ? "*" : "")) += Quoted(control.lines[i]);
             }
             line += "]";
             break;
@@ -175,7 +175,7 @@ std::string DescribeTopModeless() {
         // A text drawn in parts (the bar's two colours) counts once.
         std::string previous;
         for (const std::string& text : dialog->paintedTexts) {
-            if (text != previous) line += " " + Quoted(text);
+            if (text != previous) (line += " ") += Quoted(text);
             previous = text;
         }
     }

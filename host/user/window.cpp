@@ -135,7 +135,7 @@ RECT MaximisedRect(const WindowRecord& record) {
 }
 
 void SendSize(WindowRecord& record) {
-    RECT client;
+    RECT client{};  // left as zeros should the handle be gone
     GetClientRect(record.handle, &client);
     SendMessage(record.handle, WM_SIZE, record.maximised ? 2 : 0, MAKELONG(client.right, client.bottom));
 }

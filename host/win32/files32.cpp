@@ -108,8 +108,8 @@ void Find(const std::string& pattern, Search32* search) {
         }
         return;
     }
-    std::string directoryPath = pattern.substr(0, pattern.size() - name.size());
-    if (directoryPath.empty()) directoryPath = ".";
+    const std::string directoryPath =
+        pattern.size() > name.size() ? pattern.substr(0, pattern.size() - name.size()) : std::string(".");
     Resolved directory;
     std::vector<DirEntry> entries;
     if (machine->Resolve(directoryPath, NameMatch::Win32, &directory) != kOk || !directory.exists ||

@@ -127,7 +127,7 @@ bool VirtualDisplay::Start(int width, int height, std::string* error) {
         *error = "Xvfb did not start (is the xvfb package installed?)";
         return false;
     }
-    name_ = ":" + number.substr(0, number.find('\n'));
+    name_ = std::string(":").append(number, 0, number.find('\n'));
     display_ = XOpenDisplay(name_.c_str());
     if (display_ == nullptr) {
         *error = "cannot open the display " + name_;

@@ -136,7 +136,7 @@ Difference Minimize(WineRunner& wine, const Difference& difference) {
         std::vector<std::string> script = ScriptStart(SequenceKind::FileSearch);
         std::vector<Placed> placed;
         for (size_t c = 0; c < candidates.size(); ++c) {
-            const std::vector<std::string> moved = Relocated(candidates[c], difference.sequence, "m" + std::to_string(c));
+            const std::vector<std::string> moved = Relocated(candidates[c], difference.sequence, std::string("m").append(std::to_string(c)));
             placed.push_back(Placed{script.size(), script.size() + moved.size()});
             script.insert(script.end(), moved.begin(), moved.end());
         }

@@ -123,7 +123,7 @@ struct Size {
     bool null = true;
     DWORD value = 0;
     DWORD* get() { return null ? nullptr : &value; }
-    std::string Shown() const { return null ? " -" : " " + std::to_string(value); }
+    std::string Shown() const { return null ? " -" : std::string(" ").append(std::to_string(value)); }
 };
 
 Size SizeOf(const std::string& field) {
@@ -156,7 +156,7 @@ std::string Search(const std::string& pattern) {
         std::string entry = std::strlen(data.cFileName) ? Hex(data.cFileName) : "";
         entry += "/";
         if (std::strlen(data.cAlternateFileName)) entry += Hex(data.cAlternateFileName);
-        entry += "/" + HexNumber(data.dwFileAttributes);
+        (entry += "/") += HexNumber(data.dwFileAttributes);
         found.push_back(entry);
     } while (host::win32::FindNextFile32(handle, &data));
     host::win32::FindClose32(handle);
@@ -185,7 +185,7 @@ std::string Tree(const std::string& directory) {
     TreeEntries(directory, "", &lines);
     std::sort(lines.begin(), lines.end());
     std::string answer = "tr";
-    for (const std::string& line : lines) answer += " " + Hex(line);
+    for (const std::string& line : lines) (answer += " ") += Hex(line);
     return answer;
 }
 
