@@ -5,6 +5,7 @@
 // Told by the runner before WinMain, read by the pass: one for the process,
 // as the program is one.
 static RunSharedAnswer sharedFileAnswer = RunSharedAsk;
+static RunTypeAnswer uninstallTypeAnswer = RunTypeAsk;
 
 const RESOURCE_ENTRY* ProgramModuleResources(void)
 {
@@ -19,4 +20,14 @@ void SetSharedFileAnswer(RunSharedAnswer answer)
 RunSharedAnswer SharedFileAnswer(void)
 {
     return sharedFileAnswer;
+}
+
+void SetUninstallTypeAnswer(RunTypeAnswer answer)
+{
+    uninstallTypeAnswer = answer;
+}
+
+RunTypeAnswer UninstallTypeAnswer(void)
+{
+    return uninstallTypeAnswer;
 }

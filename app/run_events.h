@@ -6,7 +6,7 @@
 // this order:
 //
 //   RunLogRead            the log was read (or could not be): its path, title
-//   RunTypeChosen         how to uninstall, and whether a person chose it
+//   RunTypeChosen         how to uninstall, and who chose it
 //   RunSelectionEnded     custom only: one per selection dialog shown
 //   RunPhaseBegun         each phase of the pass, the log itself first
 //     RunItemBegun        each item of the phase's list, handled or not
@@ -106,7 +106,9 @@ enum RunQuestion {
 enum RunAnsweredBy {
     RunAnsweredInBox,     // the message box was shown; who answered it is the runner's to know
     RunAnsweredSilently,  // a silent run answers Yes without asking
-    RunAnsweredByOption   // the runner's answer given in advance (SetSharedFileAnswer)
+    RunAnsweredByOption,  // the runner's answer given in advance (SetSharedFileAnswer,
+                          // SetUninstallTypeAnswer)
+    RunAnsweredByCommandLine  // the program's command line decided (/A)
 };
 
 struct RunEvent {
@@ -126,7 +128,7 @@ struct RunEvent {
     long filesLeft;                // RunNotEmpty
     int question;    // RunQuestionAnswered: a RunQuestion
     BOOL answerYes;
-    int answeredBy;  // a RunAnsweredBy
+    int answeredBy;  // RunQuestionAnswered, RunTypeChosen: a RunAnsweredBy
 };
 
 typedef void (*RunEventProc)(const RunEvent* event, LPVOID context);

@@ -1,6 +1,7 @@
 #include "app/winmain.h"
 
 #include "app/cmdline.h"
+#include "app/program_entry.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/run_events.h"
@@ -85,10 +86,11 @@ static void StopCtl3d(HINSTANCE instance)
         FreeLibrary(ctl3d.module);
 }
 
-static void PublishTypeChosen(int type, int shown)
+static void PublishTypeChosen(int type, int shown, int answeredBy)
 {
     RunEvent event = {};
     event.kind = RunTypeChosen;
+    event.answeredBy = answeredBy;
     event.type = type == Automatic ? RunTypeAutomatic
                  : type == Custom  ? RunTypeCustom
                  : shown == -1     ? RunTypeNotShown
@@ -96,19 +98,28 @@ static void PublishTypeChosen(int type, int shown)
     PublishRunEvent(&event);
 }
 
-// How to uninstall: /A or /S chose the automatic way; else the person
-// chooses in the uninstall-type dialog. A dialog that could not be shown
-// (-1) removes nothing.
+// How to uninstall: /A or /S chose the automatic way; else the runner's
+// answer given in advance, which the debug output tells where the dialog
+// would have been shown; else the person chooses in the uninstall-type
+// dialog. A dialog that could not be shown (-1) removes nothing.
 static int ChooseUninstallType(void)
 {
     if (commandLine.automatic) {
-        PublishTypeChosen(Automatic, 0);
+        PublishTypeChosen(Automatic, 0, RunAnsweredByCommandLine);
         return Automatic;
+    }
+    RunTypeAnswer told = UninstallTypeAnswer();
+    if (told != RunTypeAsk) {
+        int given = told == RunTypeGivenCustom ? Custom : Automatic;
+        OutputDebugString(given == Custom ? "uninstall type: Custom (decided without asking)"
+                                          : "uninstall type: Automatic (decided without asking)");
+        PublishTypeChosen(given, 0, RunAnsweredByOption);
+        return given;
     }
     int shown = DialogBox(appState.instance, MAKEINTRESOURCE(IDD_UNINSTALL_TYPE), appState.mainWindow,
                           UninstallTypeDlgProc);
     int type = (shown == Automatic || shown == Custom) ? shown : Cancel;
-    PublishTypeChosen(type, shown);
+    PublishTypeChosen(type, shown, RunAnsweredInBox);
     if (type == Cancel)
         PublishPassNotRun(shown == -1 ? RunTypeDialogNotShown : RunCancelledBeforePass);
     return type;

@@ -26,6 +26,7 @@
 #include "cli/logproblem.h"
 #include "cli/options.h"
 #include "cli/report_target.h"
+#include "cli/round_type.h"
 #include "cli/rounds.h"
 #include "cli/undo_report.h"
 #include "cli/run_listeners.h"
@@ -146,7 +147,7 @@ bool ChoosePerson(const cli::LaunchOptions& options, std::string* error) {
 int PrintInventory(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions& options) {
     cli::ListingMerger merger;
     bool listed = true;
-    cli::RunInRounds(commandText, [&](int) {
+    cli::RunInRounds(commandText, [&](int, int) {
         cli::Listing round;
         listed = ListInventoryAndMissing(instance, commandText, cli::TakeListingLine, &round) == 0;
         if (listed) merger.Add(round);
@@ -349,8 +350,11 @@ void WriteBackKeptChanges() {
 int RunUninstall(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions& options) {
     int status = 0;
     bool ended = false;
-    cli::RunInRounds(commandText, [&](int round) {
+    cli::StartKeepingFirstRoundsType();
+    cli::RunInRounds(commandText, [&](int round, int rounds) {
         if (round > 0) cli::CarryIntoNextRound();
+        // The rounds after the first take its type without asking again.
+        if (round == 1) SetUninstallTypeAnswer(cli::FirstRoundsType());
         cli::RecordingSetup setup;
         setup.dryRun = options.dryRun;
         setup.scripted = !options.answersFile.empty();
@@ -361,6 +365,7 @@ int RunUninstall(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions
             return true;
         }
         host::SetWriteBack(true);
+        if (rounds > 1) host::TellPerson(cli::RoundNote(round, rounds));
         // The window class is the first round's.
         status = WinMain(instance, round > 0 ? instance : 0, commandText, SW_SHOWNORMAL);
         WriteBackKeptChanges();
@@ -369,6 +374,9 @@ int RunUninstall(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions
         ended = ending.personCancelled || ending.logFailed || !cli::JournalHealthy();
         return true;
     });
+    host::TellPerson("");
+    SetUninstallTypeAnswer(RunTypeAsk);
+    cli::StopKeepingFirstRoundsType();
     return status;
 }
 

@@ -127,7 +127,7 @@ std::vector<std::string> LogParts(const std::string& text) {
     return parts;
 }
 
-int RunInRounds(const std::string& commandLine, const std::function<bool(int round)>& round) {
+int RunInRounds(const std::string& commandLine, const std::function<bool(int round, int rounds)>& round) {
     CommandLine parsed;
     ParseCommandLine(commandLine.c_str(), &parsed);
     const std::string logPath = parsed.logPath;
@@ -142,14 +142,14 @@ int RunInRounds(const std::string& commandLine, const std::function<bool(int rou
     // The parts hold every record: the log's text is not kept beside them.
     std::string().swap(text);
     if (parts.size() <= 1) {
-        round(0);
+        round(0, 1);
         return 1;
     }
     int rounds = 0;
     for (std::string& part : parts) {
         // Each part is given away to its round.
         host::ShowLog(logPath, std::move(part));
-        const bool more = round(rounds++);
+        const bool more = round(rounds++, static_cast<int>(parts.size()));
         host::StopShowingLog();
         if (!more) break;
     }

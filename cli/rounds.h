@@ -25,9 +25,9 @@ std::vector<std::string> LogParts(const std::string& text);
 // Runs `round` once for each part of the log the command line names on the
 // current machine, that part shown to the program at the log's path (a log
 // that fits, or one that cannot be read here, runs once and is not shown).
-// `round` gets the round's number from 0 and returns false to stop there.
-// Returns the number of rounds run.
-int RunInRounds(const std::string& commandLine, const std::function<bool(int round)>& round);
+// `round` gets the round's number from 0 and the number of parts, and
+// returns false to stop there. Returns the number of rounds run.
+int RunInRounds(const std::string& commandLine, const std::function<bool(int round, int rounds)>& round);
 
 // The rounds' listings as one: each kind's entries after those of the
 // rounds before (an entry of a list of paths listed already is not listed

@@ -57,11 +57,20 @@ TEST(RoundsReport, AnItemMetInEveryRoundIsOneRowWhereItFirstCameWithTheLastWord)
     // second round's files with it); the second takes every directory.
     aside.Write("answers.txt",
                 "dialog: Custom\nselect: all\ndialog: Continue\nselect: none\ndialog: Continue\n"
-                "dialog: Custom\nselect: all\ndialog: Continue\nselect: all\ndialog: Continue\n");
+                "select: all\ndialog: Continue\nselect: all\ndialog: Continue\n");
     const LaunchResult run = LaunchQuarn("--prefix " + image.prefix() + " --ui none --no-wait --no-journal --answers " +
                                          aside.HostPath("answers.txt") + " --report " + aside.HostPath("report.jsonl") +
-                                         kLog);
+                                         " --trace" + kLog);
     ASSERT_EQ(run.status, 0) << run.out;
+    // The type is asked once; the second round takes it, and says so. Each
+    // round is told which part of the log it is.
+    EXPECT_EQ(Count(run.out, "dialog \"Select Type of Uninstall\":"), 1u) << run.out.substr(0, 2000);
+    EXPECT_EQ(Count(run.out, "trace: uninstall type: Custom (decided without asking)"), 1u);
+    const size_t first = run.out.find("trace: note: part 1 of 2 of the log"),
+                 second = run.out.find("trace: note: part 2 of 2 of the log");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(first, run.out.find("dialog \"Select Type of Uninstall\""));
+    EXPECT_LT(second, run.out.find("trace: uninstall type: Custom"));
     EXPECT_FALSE(image.Exists("drive_c/BIGAPP"));
     const std::vector<std::string> rows = LinesOf(aside.Read("report.jsonl"));
     // The run, the first round's 1,024 files, the directory, the second

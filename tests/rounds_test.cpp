@@ -54,12 +54,13 @@ int ValuesLeft(const ScratchImage& image) {
     return values;
 }
 
-// Each round a type dialog, then a selection dialog for each list it holds:
-// the files, the log's directory and the values; the last round the files
-// and the directories.
-std::string CustomRound(bool directories) {
-    return "dialog: Custom\nselect: all\ndialog: Continue\nselect: " + std::string(directories ? "all" : "none") +
-           "\ndialog: Continue\nselect: all\ndialog: Continue\n";
+// The type dialog comes in the first round only: the rounds after it take
+// its answer. Each round then a selection dialog for each list it holds: the
+// files, the log's directory and the values; the last round the files and
+// the directories.
+std::string CustomRound(bool first) {
+    return std::string(first ? "dialog: Custom\n" : "") +
+           "select: all\ndialog: Continue\nselect: none\ndialog: Continue\nselect: all\ndialog: Continue\n";
 }
 
 struct RoundsCase {
@@ -76,15 +77,15 @@ struct RoundsCase {
 void PrintTo(const RoundsCase& c, std::ostream* os) { *os << c.what; }
 
 std::vector<RoundsCase> Cases() {
-    const std::string lastRound = "dialog: Custom\nselect: all\ndialog: Continue\nselect: all\ndialog: Continue\n";
+    const std::string lastRound = "select: all\ndialog: Continue\nselect: all\ndialog: Continue\n";
     return {
         {"automatic", "--no-wait /A", "", false, 0, 0, 0, "removed 2501 files, 6 directories, 1100 registry values"},
         {"silent", "--no-wait /A/S", "", false, 0, 0, 0, "removed 2501 files, 6 directories, 1100 registry values"},
-        {"custom", "--no-wait", CustomRound(false) + CustomRound(false) + lastRound, false, 0, 0, 0,
+        {"custom", "--no-wait", CustomRound(true) + CustomRound(false) + lastRound, false, 0, 0, 0,
          "removed 2501 files, 6 directories, 1100 registry values"},
         {"dry run", "--dry-run --no-wait /A/S", "", false, 0, kFiles, kValues,
          "would remove 2501 files, 6 directories, 1100 registry values"},
-        {"cancel in the second round", "--no-wait", CustomRound(false) + "dialog: Cancel\n", false, 5,
+        {"cancel in the second round", "--no-wait", CustomRound(true) + "dialog: Cancel\n", false, 5,
          kFiles - 1024, kValues - 1024, "removed 1024 files, 0 directories, 1024 registry values"},
         {"undo of the whole run", "--no-wait /A/S", "", true, 0, kFiles, kValues, "took back the run"},
     };

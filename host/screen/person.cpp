@@ -1,5 +1,6 @@
 #include "host/screen/person.h"
 
+#include "host/screen/trace.h"
 #include "win16.h"
 
 namespace host {
@@ -27,6 +28,13 @@ DialogAnswer Person::AnswerDialog(const DialogQuestion&) {
 }
 
 StepAction Person::DuringStep(int, const std::string&) { return StepAction::None; }
+
+void Person::Note(const std::string&) {}
+
+void TellPerson(const std::string& line) {
+    if (!line.empty()) TraceEvent("note: " + line);
+    CurrentPerson().Note(line);
+}
 
 void InteractiveScreen::Follow(bool, int, int, int, int, int, int, int, int) {}
 

@@ -108,6 +108,10 @@ public:
     // progress dialog shows then, as one line of text ("Removing File:
     // C:\APP\A.EXE   12%"), or "" when none shows. The default does nothing.
     virtual StepAction DuringStep(int step, const std::string& line);
+    // A word of the runner's for the person, about the run rather than a
+    // window ("part 2 of 3 of the log"), or "" to take it away. The default
+    // says nothing.
+    virtual void Note(const std::string& line);
     // The screen this person uses, or null: then dialogs are answered
     // through AnswerDialog and AnswerMessageBox.
     virtual InteractiveScreen* screen() { return nullptr; }
@@ -129,6 +133,8 @@ std::unique_ptr<Person> MakeScriptedPerson(const std::string& script, const std:
 
 Person& CurrentPerson();
 void SetPerson(std::unique_ptr<Person> person);
+// Gives the runner's word to the person and to the trace.
+void TellPerson(const std::string& line);
 
 // Decisions that nobody could make, and scripted answers that did not fit the
 // question asked or ran out: the launcher turns them into its exit status.

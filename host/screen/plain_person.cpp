@@ -71,6 +71,12 @@ public:
         if (catchingInterrupt_) SayInterruptNoteOnStopSignals();
     }
 
+    void Note(const std::string& line) override {
+        if (line.empty()) return;
+        std::fprintf(out_, "\n-- %s --\n", Fit(line).c_str());
+        std::fflush(out_);
+    }
+
     int AnswerMessageBox(const MessageBoxQuestion& question) override {
         std::fprintf(out_, "\n%s\n%s\n", Fit(question.caption).c_str(), Fit(question.text).c_str());
         unsigned buttons = question.style & MB_TYPEMASK;

@@ -131,6 +131,7 @@ struct Cell {
 };
 
 constexpr char kUpperHalfBlock[] = "\xe2\x96\x80";
+constexpr Colour kNoteForeground = 0xFFFFFF;
 
 bool InFocusMark(const Framebuffer& screen, int column, int row) {
     const PixelRect& mark = screen.focusMark();
@@ -261,10 +262,21 @@ public:
         Cell last;
         int cursorRow = -1, cursorColumn = -1;
         const int pinned = TerminalPinnedRow(screen, windowLeft_, windowTop_, windowRight_, viewY_);
+        // The runner's note stands at the right end of the top row, with a
+        // space either side, where it covers no character of a window.
+        const int noteWidth = static_cast<int>(note_.size()) + 2, noteStart = columns - noteWidth;
+        bool noteShows = !note_.empty() && noteStart >= 0;
+        for (int column = std::max(noteStart, 0); noteShows && column < columns; column++)
+            noteShows = screen.GlyphAt(firstColumn + column, pinned >= 0 ? pinned : firstRow) == nullptr;
         for (int row = 0; row < rows; row++) {
             const int screenRow = row == 0 && pinned >= 0 ? pinned : firstRow + row;
             for (int column = 0; column < columns; column++) {
                 Cell cell = CellOf(screen, firstColumn + column, screenRow);
+                if (row == 0 && noteShows && column >= noteStart && column < noteStart + noteWidth) {
+                    const size_t at = static_cast<size_t>(column - noteStart);
+                    cell.text = at == 0 || at + 1 == static_cast<size_t>(noteWidth) ? " " : note_.substr(at - 1, 1);
+                    cell.foreground = kNoteForeground;
+                }
                 Cell& old = cells_[static_cast<size_t>(row) * columns + column];
                 if (cell == old) continue;
                 old = cell;
@@ -283,6 +295,11 @@ public:
             }
         }
         Write(out);
+    }
+
+    void SetNote(const std::string& line) {
+        note_ = line;
+        presented_ = ~0ULL;
     }
 
     std::vector<InputEvent> WaitForInput(int milliseconds) override {
@@ -378,6 +395,7 @@ private:
     bool shown_ = false;          // a window shows
     std::vector<Cell> cells_;
     uint64_t presented_ = ~0ULL;
+    std::string note_;            // the runner's note, on the top row
     TerminalInput input_;
 };
 
@@ -397,6 +415,8 @@ public:
         terminal_->Resume();
         return chosen;
     }
+
+    void Note(const std::string& line) override { terminal_->SetNote(line); }
 
     InteractiveScreen* screen() override { return terminal_.get(); }
 
