@@ -1,5 +1,5 @@
 // Every text of the program's dialogs is shown whole on a 640×480 screen
-// (an 80×30 terminal): in the terminal's cells and in the characters the
+// (an 80×30 terminal), and every row of them on an 80×24 one: in the terminal's cells and in the characters the
 // pictures draw, each line of each text where the control stands. In the
 // pictures each text is drawn in its place: within its control or caption
 // bar, a button's label centred in the button and inside its focus mark.
@@ -14,6 +14,7 @@
 #include "host/screen/picture.h"
 #include "host/screen/snapshot.h"
 #include "host/screen/terminal.h"
+#include "host/screen/viewport.h"
 #include "host/user/window_table.h"
 #include "tests/program_fixture.h"
 #include "ui/progress.h"
@@ -185,6 +186,24 @@ private:
     }
 
     // `ownText`: where the dialog draws text of its own, on the screen.
+    // An 80×24 terminal shows the whole dialog: every row that holds a
+    // character of it, from its caption's to its buttons'.
+    void ExpectWholeAt80By24(const std::string& caption, const host::PixelRect& window) {
+        const host::Framebuffer& screen = host::TheFramebuffer();
+        const int viewTop = std::max(window.top, 0) / host::kCellHeight * host::kCellHeight;
+        const std::vector<int> shown = host::TerminalShownRows(screen, window.left, window.top, window.right,
+                                                               window.bottom, viewTop, host::kMinimumRows);
+        const int lastRow = std::min((window.bottom - 1) / host::kCellHeight, screen.rows() - 1);
+        for (int row = std::max(window.top, 0) / host::kCellHeight; row <= lastRow; row++) {
+            bool characters = false;
+            for (int column = (window.left + host::kCellWidth - 1) / host::kCellWidth;
+                 column < window.right / host::kCellWidth; column++)
+                characters = characters || screen.GlyphAt(column, row) != nullptr;
+            if (characters && std::find(shown.begin(), shown.end(), row) == shown.end())
+                faults.push_back(caption + ": screen row " + std::to_string(row) + " is not shown at 80x24");
+        }
+    }
+
     void Look(HWND dialog, const host::PixelRect& ownText = {}) {
         host::WindowRecord* record = host::FindWindowRecord(dialog);
         if (record == nullptr) {
@@ -195,6 +214,7 @@ private:
         host::PixelRect window = host::WindowScreenRect(*record);
         host::PixelRect client = host::ClientScreenRect(*record);
         Expect(record->text + " (caption)", {window.left, window.top, window.right, client.top}, {record->text});
+        ExpectWholeAt80By24(record->text, window);
         ExpectInkInPlace(*record, ownText);
         for (HWND child : record->children) {
             host::WindowRecord* control = host::FindWindowRecord(child);

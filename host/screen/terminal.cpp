@@ -238,6 +238,7 @@ public:
         windowLeft_ = windowLeft;
         windowTop_ = windowTop;
         windowRight_ = windowRight;
+        windowBottom_ = windowBottom;
         if (viewX != viewX_ || viewY != viewY_) cells_.clear();
         viewX_ = viewX;
         viewY_ = viewY;
@@ -268,8 +269,9 @@ public:
         bool noteShows = !note_.empty() && noteStart >= 0;
         for (int column = std::max(noteStart, 0); noteShows && column < columns; column++)
             noteShows = screen.GlyphAt(firstColumn + column, pinned >= 0 ? pinned : firstRow) == nullptr;
+        shownRows_ = TerminalShownRows(screen, windowLeft_, windowTop_, windowRight_, windowBottom_, viewY_, rows);
         for (int row = 0; row < rows; row++) {
-            const int screenRow = row == 0 && pinned >= 0 ? pinned : firstRow + row;
+            const int screenRow = shownRows_[static_cast<size_t>(row)];
             for (int column = 0; column < columns; column++) {
                 Cell cell = CellOf(screen, firstColumn + column, screenRow);
                 if (row == 0 && noteShows && column >= noteStart && column < noteStart + noteWidth) {
@@ -336,7 +338,13 @@ public:
                 for (InputEvent event : input_.Feed(text, flush)) {
                     if (event.kind != InputEvent::Kind::Key && event.kind != InputEvent::Kind::Resize) {
                         event.x += viewX_;
-                        event.y += viewY_;
+                        const int row = event.y / kCellHeight;
+                        // A window shown with rows left out: the row the person pointed at.
+                        if (!shownRows_.empty() && row >= 0 && row < static_cast<int>(shownRows_.size()) &&
+                            shownRows_.front() != viewY_ / kCellHeight)
+                            event.y = shownRows_[static_cast<size_t>(row)] * kCellHeight + event.y % kCellHeight;
+                        else
+                            event.y += viewY_;
                     }
                     events.push_back(event);
                 }
@@ -391,7 +399,8 @@ private:
     int out_;
     int columns_ = 0, rows_ = 0;  // the terminal's cells
     int viewX_ = 0, viewY_ = 0;   // the screen pixel its first cell shows
-    int windowLeft_ = 0, windowTop_ = 0, windowRight_ = 0;  // the window the view follows
+    int windowLeft_ = 0, windowTop_ = 0, windowRight_ = 0, windowBottom_ = 0;  // the window the view follows
+    std::vector<int> shownRows_;  // the screen row each terminal row shows
     bool shown_ = false;          // a window shows
     std::vector<Cell> cells_;
     uint64_t presented_ = ~0ULL;
@@ -430,6 +439,42 @@ int TerminalPinnedRow(const Framebuffer& screen, int windowLeft, int windowTop, 
     if (windowTop >= viewTop || windowRight <= windowLeft) return -1;
     const int row = CaptionRowOf(screen, windowLeft, windowTop, windowRight);
     return row >= 0 && row * kCellHeight < viewTop ? row : -1;
+}
+
+std::vector<int> TerminalShownRows(const Framebuffer& screen, int windowLeft, int windowTop, int windowRight,
+                                   int windowBottom, int viewTop, int rows) {
+    std::vector<int> shown(static_cast<size_t>(std::max(rows, 0)));
+    const int pinned = TerminalPinnedRow(screen, windowLeft, windowTop, windowRight, viewTop);
+    for (int row = 0; row < rows; row++) shown[static_cast<size_t>(row)] = row == 0 && pinned >= 0 ? pinned : viewTop / kCellHeight + row;
+    // A window a few rows taller than the terminal is shown whole, from its
+    // caption to its foot, when as many of its rows repeat the row above
+    // them (the empty lines of a list, the space between two texts): those
+    // are left out, the lowest first.
+    const int top = CaptionRowOf(screen, windowLeft, windowTop, windowRight);
+    const int bottom = std::min((windowBottom - 1) / kCellHeight, screen.rows() - 1);
+    const int over = bottom - top + 1 - rows;
+    if (top < 0 || rows <= 0 || over <= 0 || windowRight <= windowLeft) return shown;
+    // The columns wholly inside the window: what stands beside it (a
+    // backdrop's shades) says nothing of its rows.
+    const int firstColumn = (std::max(windowLeft, 0) + kCellWidth - 1) / kCellWidth;
+    const int lastColumn = std::min(windowRight / kCellWidth - 1, screen.columns() - 1);
+    const auto repeats = [&](int row) {
+        for (int column = firstColumn; column <= lastColumn; column++)
+            if (!(CellOf(screen, column, row) == CellOf(screen, column, row - 1))) return false;
+        return true;
+    };
+    std::vector<bool> leftOut(static_cast<size_t>(bottom + 1), false);
+    int left = 0;
+    for (int row = bottom; row > top && left < over; row--)
+        if (repeats(row)) {
+            leftOut[static_cast<size_t>(row)] = true;
+            left++;
+        }
+    if (left < over) return shown;
+    size_t at = 0;
+    for (int row = top; row <= bottom && at < shown.size(); row++)
+        if (!leftOut[static_cast<size_t>(row)]) shown[at++] = row;
+    return shown;
 }
 
 bool TerminalShowsReversed(const Framebuffer& screen, int column, int row) {

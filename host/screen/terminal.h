@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/screen/framebuffer.h"
 #include "host/screen/person.h"
@@ -25,6 +26,14 @@ std::string TerminalRowText(const Framebuffer& screen, int row, int firstColumn,
 // on its top row instead of its own, to keep the window's caption in view:
 // the caption's row while the window's top is above the view, else -1.
 int TerminalPinnedRow(const Framebuffer& screen, int windowLeft, int windowTop, int windowRight, int viewTop);
+
+// The screen row each of a terminal's `rows` rows shows, its view starting
+// at pixel row `viewTop`: the view's rows, the top one pinned to the
+// window's caption as above; but a window taller than the terminal by no
+// more rows than repeat the row above them shows whole, from its caption to
+// its foot, those rows left out.
+std::vector<int> TerminalShownRows(const Framebuffer& screen, int windowLeft, int windowTop, int windowRight,
+                                   int windowBottom, int viewTop, int rows);
 
 // Whether the terminal shows the character of a cell in reverse (its
 // colours swapped): the cells inside the focus mark.
