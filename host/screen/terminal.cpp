@@ -447,9 +447,9 @@ std::vector<int> TerminalShownRows(const Framebuffer& screen, int windowLeft, in
     const int pinned = TerminalPinnedRow(screen, windowLeft, windowTop, windowRight, viewTop);
     for (int row = 0; row < rows; row++) shown[static_cast<size_t>(row)] = row == 0 && pinned >= 0 ? pinned : viewTop / kCellHeight + row;
     // A window a few rows taller than the terminal is shown whole, from its
-    // caption to its foot, when as many of its rows repeat the row above
-    // them (the empty lines of a list, the space between two texts): those
-    // are left out, the lowest first.
+    // caption to its foot, when as many of its rows say nothing: those that
+    // repeat the row above them (the empty lines of a list, the space
+    // between two texts) are left out, the lowest first.
     const int top = CaptionRowOf(screen, windowLeft, windowTop, windowRight);
     const int bottom = std::min((windowBottom - 1) / kCellHeight, screen.rows() - 1);
     const int over = bottom - top + 1 - rows;
@@ -467,6 +467,18 @@ std::vector<int> TerminalShownRows(const Framebuffer& screen, int windowLeft, in
     int left = 0;
     for (int row = bottom; row > top && left < over; row--)
         if (repeats(row)) {
+            leftOut[static_cast<size_t>(row)] = true;
+            left++;
+        }
+    // Then rows that hold no character of the window (the edge under the
+    // caption bar, a frame's line), the highest first.
+    const auto empty = [&](int row) {
+        for (int column = firstColumn; column <= lastColumn; column++)
+            if (screen.GlyphAt(column, row) != nullptr) return false;
+        return true;
+    };
+    for (int row = top + 1; row <= bottom && left < over; row++)
+        if (!leftOut[static_cast<size_t>(row)] && empty(row)) {
             leftOut[static_cast<size_t>(row)] = true;
             left++;
         }
