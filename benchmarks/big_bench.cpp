@@ -8,8 +8,11 @@
 //   - 1,000 new registry values on a 20 MB system.reg, the real run and the
 //     undo of it beside its dry run (which loads and parses the hive as the
 //     real run does);
-//   - --list of the example, start-up of the whole process.
+//   - --list of the example, start-up of the whole process;
+//   - a dry run of a log of 2,500 files and 1,100 new registry values (more
+//     than one round) beside the real run of the same log.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -188,12 +191,55 @@ void ListStartUp() {
     bench::Report("--list of the example, whole process", list, "true", nothing, "<= 15 ms");
 }
 
+// 2,500 files in 10 directories and 1,100 new values in system.reg: each
+// name a dry run looks up once it has changed anything is found in what it
+// would have changed, as the real run finds it on the disk.
+void DryRunBesideRealRun() {
+    double dry = 1e9;
+    double real = 1e9;
+    bool untouched = true;
+    for (int run = 0; run < 3; ++run) {
+        Image image;
+        CopyHives(image);
+        image.MakeDir("drive_c/windows/system");
+        std::string log = kHead;
+        for (int d = 0; d < 10; ++d) image.MakeDir("drive_c/BIGAPP/" + DirName(d));
+        for (int i = 0; i < 2500; ++i) {
+            const std::string dir = DirName(i % 10);
+            image.Write("drive_c/BIGAPP/" + dir + "/" + FileName(i), "x");
+            log += "File Copy: C:\\BIGAPP\\" + dir + "\\" + FileName(i) + "\r\n";
+        }
+        std::string block;
+        log += NewValues(1100, &block);
+        for (int d = 0; d < 10; ++d) log += "Made Dir: C:\\BIGAPP\\" + DirName(d) + "\r\n";
+        log += "Made Dir: C:\\BIGAPP\r\n";
+        image.Write("system.reg", image.Read("system.reg") + block);
+        image.Write("drive_c/BIGAPP/INSTALL.LOG", log);
+        bench::Run("sync");
+        dry = std::min(dry, bench::SecondsOf([&] {
+            bench::Run(Launch(image, "--dry-run --no-wait /A/S 'C:\\BIGAPP\\INSTALL.LOG'"));
+        }));
+        untouched = untouched && image.Exists("drive_c/BIGAPP/DIR9/" + FileName(2499)) &&
+                    image.Read("system.reg").find("\"V1099\"") != std::string::npos;
+        real = std::min(real, bench::SecondsOf([&] {
+            bench::Run(Launch(image, "--no-wait --no-journal /A/S 'C:\\BIGAPP\\INSTALL.LOG'"));
+        }));
+        if (image.Exists("drive_c/BIGAPP")) std::printf("  (the real run left C:\\BIGAPP)\n");
+    }
+    if (!untouched) std::printf("  (the dry run changed the image)\n");
+    bench::Report("dry run, 2,500 files, 1,100 values", dry, "the real run", real, "about 1 x the real run");
+}
+
 }  // namespace
 
-int main() {
-    RegistryOnALargeHive();
-    ListStartUp();
-    ListHundredThousand();
-    SilentUninstall();
+// With an argument, only the measurement of that name: hive, startup, list,
+// silent, dry.
+int main(int argc, char** argv) {
+    const auto wanted = [&](const char* name) { return argc < 2 || std::strcmp(argv[1], name) == 0; };
+    if (wanted("hive")) RegistryOnALargeHive();
+    if (wanted("startup")) ListStartUp();
+    if (wanted("list")) ListHundredThousand();
+    if (wanted("silent")) SilentUninstall();
+    if (wanted("dry")) DryRunBesideRealRun();
     return 0;
 }

@@ -95,7 +95,7 @@ void Place(const testing_support::ScratchImage& image, const std::vector<const c
 TEST(AnsiNames, EachPathFindsTheOneEntryItNames) {
     for (const LookupCase& row : kLookups) {
         SCOPED_TRACE(row.what);
-        for (bool dryRun : {false, true}) {  // a dry run finds names on the disk itself
+        for (bool dryRun : {false, true}) {  // a dry run that changed something finds the same
             testing_support::ScratchImage image;
             Place(image, row.onDisk);
             image.Write("drive_c/windows/scratch.txt", "x");

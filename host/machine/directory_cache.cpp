@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <unordered_map>
 
 #include "host/machine/disk.h"
@@ -130,30 +131,31 @@ void RemoveFrom(Index& index, const std::string& key, const std::string* name) {
     }
 }
 
-// A dry run's changes live in the overlay, which the disk functions apply:
-// while it holds any, names are found on the disk as they are there.
-bool DryRunChanged() { return !overlay::Empty(); }
+// A dry run's changes (and the writes a real run keeps for later) live in
+// the overlay: while it holds any, what the listings say of the disk is
+// shown as those changes would leave it.
+bool Overlaid() { return !overlay::Empty(); }
+
+// The overlay's word on an entry of `directory` that the disk holds
+// (`onDisk`, `entry` as read) or not: false when there is no such entry.
+bool AsOverlaid(const std::string& directory, const std::string& name, bool onDisk, DirEntry* entry) {
+    const overlay::Entry* kept = overlay::Find(disk::Join(directory, name));
+    if (kept != nullptr && (kept->gone || kept->made)) return overlay::AdjustEntry(directory, name, false, entry);
+    return overlay::AdjustEntry(directory, name, onDisk, entry);
+}
+
+// Whether the overlay has the entry gone or made (what the disk says of it
+// then does not count).
+bool OverlayDecides(const std::string& directory, const std::string& name) {
+    const overlay::Entry* kept = overlay::Find(disk::Join(directory, name));
+    return kept != nullptr && (kept->gone || kept->made);
+}
 
 // Whether `candidate` (a Linux name) answers to the folded `name`: by the
 // name it shows (Win32 only) or by its short name.
 bool AnswersTo(const std::string& candidate, const std::string& folded, NameMatch match) {
     return (match == NameMatch::Win32 && names::FoldName(WindowsNameOf(candidate)) == folded) ||
            names::FoldName(ShortNameOf(candidate)) == folded;
-}
-
-DirectoryCache::Answer FindOnDisk(const std::string& directory, const std::string& name, NameMatch match,
-                                  DirEntry* entry) {
-    std::vector<std::string> candidates;
-    if (!disk::ReadNames(directory, &candidates)) return DirectoryCache::Answer::Unreadable;
-    const std::string folded = names::FoldName(name);
-    const std::string* found = nullptr;
-    for (const std::string& candidate : candidates) {
-        if (!AnswersTo(candidate, folded, match)) continue;
-        if (found != nullptr) return DirectoryCache::Answer::Ambiguous;
-        found = &candidate;
-    }
-    if (found == nullptr || !disk::ReadEntry(directory, *found, entry)) return DirectoryCache::Answer::Missing;
-    return DirectoryCache::Answer::Found;
 }
 
 // An entry with its names only, as a listing first holds it.
@@ -163,17 +165,6 @@ DirEntry NamesOf(const std::string& hostName) {
     entry.longName = WindowsNameOf(hostName);
     entry.shortName = ShortNameOf(hostName);
     return entry;
-}
-
-bool ListOnDisk(const std::string& directory, std::vector<DirEntry>* entries) {
-    std::vector<std::string> found;
-    if (!disk::ReadNames(directory, &found)) return false;
-    std::sort(found.begin(), found.end(), names::ListsBefore);
-    for (const std::string& name : found) {
-        DirEntry entry;
-        if (disk::ReadEntry(directory, name, &entry)) entries->push_back(std::move(entry));
-    }
-    return true;
 }
 
 }  // namespace
@@ -342,13 +333,37 @@ bool DirectoryCache::Validate(Listing& listing, const std::string& directory, co
 
 DirectoryCache::Answer DirectoryCache::Find(const std::string& directory, const std::string& name,
                                             NameMatch match, bool check, DirEntry* entry) {
-    if (DryRunChanged()) {
-        DirEntry found;
-        const Answer answer = FindOnDisk(directory, name, match, &found);
-        if (answer == Answer::Found && entry != nullptr) *entry = std::move(found);
-        return answer;
-    }
+    const bool overlaid = Overlaid();
+    const overlay::Entry* self = overlaid ? overlay::Find(directory) : nullptr;
+    if (self != nullptr && self->gone) return Answer::Unreadable;
     const std::string folded = names::FoldName(name);
+    // The names the overlay made here that answer to the name: they count
+    // beside the disk's.
+    std::vector<std::string> made;
+    if (overlaid) {
+        if (const std::set<std::string>* names = overlay::MadeIn(directory))
+            for (const std::string& candidate : *names)
+                if (AnswersTo(candidate, folded, match)) made.push_back(candidate);
+    }
+    const auto madeCount = [&](DirEntry* kept) {
+        size_t present = 0;
+        for (const std::string& candidate : made) {
+            DirEntry shown;
+            if (!AsOverlaid(directory, candidate, false, &shown)) continue;
+            *kept = std::move(shown);
+            ++present;
+        }
+        return present;
+    };
+    if (self != nullptr && self->made) {
+        // A directory the overlay made holds only what it made in it.
+        DirEntry kept;
+        const size_t present = madeCount(&kept);
+        if (present > 1) return Answer::Ambiguous;
+        if (present == 0) return Answer::Missing;
+        if (entry != nullptr) *entry = std::move(kept);
+        return Answer::Found;
+    }
     // A name that is not there may have come since the directory was read.
     for (int attempt = 0; attempt < 2; ++attempt) {
         Listing* listing = attempt == 0 ? Get(directory) : Fresh(directory);
@@ -371,14 +386,18 @@ DirectoryCache::Answer DirectoryCache::Find(const std::string& directory, const 
         size_t present = 0;
         DirEntry kept;
         for (const std::string& candidate : candidates) {
+            // Gone, or made over it: the overlay's, counted with the made names.
+            if (overlaid && OverlayDecides(directory, candidate)) continue;
             const Slot& slot = listing->entries.find(candidate)->second;
             if ((!check || IsHandedOut(listing, candidate)) && slot.loaded) {
                 kept = slot.entry;
-                ++present;
-            } else if (Validate(*listing, directory, candidate, &kept)) {  // may drop the entry
-                ++present;
+            } else if (!Validate(*listing, directory, candidate, &kept)) {  // may drop the entry
+                continue;
             }
+            if (overlaid) AsOverlaid(directory, candidate, true, &kept);
+            ++present;
         }
+        present += madeCount(&kept);
         if (present > 1) return Answer::Ambiguous;
         if (present == 1) {
             if (entry != nullptr) *entry = std::move(kept);
@@ -388,58 +407,88 @@ DirectoryCache::Answer DirectoryCache::Find(const std::string& directory, const 
     return Answer::Missing;
 }
 
+// The host names of `directory` in listing order as the overlay shows them,
+// and its listing when the disk holds the directory; false when it cannot
+// be read.
+bool DirectoryCache::Names(const std::string& directory, Listing** listing, std::vector<std::string>* names) {
+    *listing = nullptr;
+    names->clear();
+    const bool overlaid = Overlaid();
+    const overlay::Entry* self = overlaid ? overlay::Find(directory) : nullptr;
+    if (self != nullptr && self->gone) return false;
+    if (self == nullptr || !self->made) {
+        *listing = Fresh(directory);
+        if (*listing == nullptr) return false;
+        *names = (*listing)->SortedNames();
+    }
+    if (overlaid) {
+        overlay::AdjustNames(directory, names);
+        std::sort(names->begin(), names->end(), names::ListsBefore);
+    }
+    return true;
+}
+
 bool DirectoryCache::List(const std::string& directory, std::vector<DirEntry>* entries) {
     entries->clear();
-    if (DryRunChanged()) return ListOnDisk(directory, entries);
-    Listing* listing = Fresh(directory);
-    if (listing == nullptr) return false;
-    const std::vector<std::string> names = listing->SortedNames();
+    Listing* listing = nullptr;
+    std::vector<std::string> names;
+    if (!Names(directory, &listing, &names)) return false;
+    const bool overlaid = Overlaid();
     entries->reserve(names.size());
     for (const std::string& name : names) {
         DirEntry entry;
-        if (Validate(*listing, directory, name, &entry)) entries->push_back(std::move(entry));
+        if (listing == nullptr || (overlaid && OverlayDecides(directory, name))) {
+            if (AsOverlaid(directory, name, false, &entry)) entries->push_back(std::move(entry));
+        } else if (Validate(*listing, directory, name, &entry) &&
+                   (!overlaid || AsOverlaid(directory, name, true, &entry))) {
+            entries->push_back(std::move(entry));
+        }
     }
     return true;
 }
 
 bool DirectoryCache::ListNames(const std::string& directory, std::vector<DirEntry>* entries) {
     entries->clear();
-    if (DryRunChanged()) {
-        std::vector<std::string> names;
-        if (!disk::ReadNames(directory, &names)) return false;
-        std::sort(names.begin(), names.end(), names::ListsBefore);
-        for (const std::string& name : names) entries->push_back(NamesOf(name));
-        return true;
-    }
-    Listing* listing = Fresh(directory);
-    if (listing == nullptr) return false;
-    for (const std::string& name : listing->SortedNames()) {
-        const DirEntry& known = listing->entries.find(name)->second.entry;
-        DirEntry entry;
-        entry.hostName = known.hostName;
-        entry.longName = known.longName;
-        entry.shortName = known.shortName;
-        entries->push_back(std::move(entry));
-    }
+    Listing* listing = nullptr;
+    std::vector<std::string> names;
+    if (!Names(directory, &listing, &names)) return false;
+    entries->reserve(names.size());
+    for (const std::string& name : names) entries->push_back(NamesOf(name));
     return true;
 }
 
 bool DirectoryCache::Entry(const std::string& directory, const std::string& longName, DirEntry* entry) {
-    if (DryRunChanged()) return disk::ReadEntry(directory, longName, entry);
+    if (!Overlaid()) return EntryOnDisk(directory, longName, entry);
+    DirEntry seen;
+    const bool onDisk = !OverlayDecides(directory, longName) && EntryOnDisk(directory, longName, &seen);
+    if (!AsOverlaid(directory, longName, onDisk, &seen)) return false;
+    if (entry != nullptr) *entry = std::move(seen);
+    return true;
+}
+
+bool DirectoryCache::EntryOnDisk(const std::string& directory, const std::string& longName, DirEntry* entry) {
     Listing* listing = Get(directory);
-    if (listing == nullptr) return disk::ReadEntry(directory, longName, entry);
+    if (listing == nullptr) {
+        DirEntry read;
+        struct stat info {};
+        if (lstat(disk::Join(directory, longName).c_str(), &info) != 0) return false;
+        disk::FillEntry(directory, longName, info, &read);
+        if (entry != nullptr) *entry = std::move(read);
+        return true;
+    }
     if (listing->entries.count(longName) == 0) listing = Fresh(directory);
     return listing != nullptr && Validate(*listing, directory, longName, entry);
 }
 
 bool DirectoryCache::Known(const std::string& directory, const std::string& longName, DirEntry* entry) {
-    if (!DryRunChanged()) {
-        if (Listing* listing = Lookup(directory)) {
-            const auto at = listing->entries.find(longName);
-            if (at != listing->entries.end() && at->second.loaded) {
-                if (entry != nullptr) *entry = at->second.entry;
-                return true;
-            }
+    const bool overlaid = Overlaid();
+    if (Listing* listing = Lookup(directory); listing != nullptr && !(overlaid && OverlayDecides(directory, longName))) {
+        const auto at = listing->entries.find(longName);
+        if (at != listing->entries.end() && at->second.loaded) {
+            DirEntry seen = at->second.entry;
+            if (overlaid) AsOverlaid(directory, longName, true, &seen);
+            if (entry != nullptr) *entry = std::move(seen);
+            return true;
         }
     }
     return Entry(directory, longName, entry);
@@ -514,7 +563,7 @@ void DirectoryCache::Forget(const std::string& directory) {
 void DirectoryCache::HandOut(const std::string& directory, const std::string& hostName) {
     handedOut_ = nullptr;
     Listing* listing = Lookup(directory);
-    if (listing == nullptr || DryRunChanged()) return;
+    if (listing == nullptr || Overlaid()) return;
     const auto at = listing->entries.find(hostName);
     if (at == listing->entries.end() || !at->second.loaded) return;
     handedOut_ = listing;

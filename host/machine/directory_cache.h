@@ -16,6 +16,11 @@
 // tick as one of this run's own in that directory leaves the times as this
 // run's change left them; it is seen by the next run, which opens a new
 // machine with nothing cached.
+//
+// A dry run's changes (and the writes a real run keeps to write back later)
+// are not on the disk but in the overlay: the listings stay what the disk
+// holds, and every answer shows them as the overlay's changes would leave
+// them, so a dry run reads each directory once, as the real run does.
 #ifndef QUARN_HOST_MACHINE_DIRECTORY_CACHE_H
 #define QUARN_HOST_MACHINE_DIRECTORY_CACHE_H
 
@@ -97,6 +102,8 @@ private:
     Listing* Lookup(const std::string& directory);  // as kept, or null
     Listing* Get(const std::string& directory);    // as read, reading it when new
     Listing* Fresh(const std::string& directory);  // read again when changed by another
+    bool Names(const std::string& directory, Listing** listing, std::vector<std::string>* names);
+    bool EntryOnDisk(const std::string& directory, const std::string& longName, DirEntry* entry);
     bool Validate(Listing& listing, const std::string& directory, const std::string& longName,
                   DirEntry* entry);
     int HandleOf(Listing& listing, const std::string& directory);

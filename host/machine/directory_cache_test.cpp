@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "host/machine/changes.h"
 #include "host/machine/machine.h"
 #include "tests/support/scratch_image.h"
 
@@ -111,25 +113,41 @@ TEST(DirectoryCache, SeesEveryChangeByThePlatformAndOnTheDisk) {
          },
          {"Long Name.txt", "OLD.TXT"}, "Long Name.txt", host::kAttrSystem | host::kAttrArchive},
     };
+    // The platform's changes also as a dry run, which shows them from its
+    // overlay over the listing it read and leaves the disk as it was.
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Image image;
-        image.Write("drive_c/APP/Long Name.txt", "l");
-        image.Write("drive_c/APP/OLD.TXT", "o");
-        Age(image, "drive_c/APP");
-        host::Machine* machine = &image.Install();
-        ASSERT_EQ(Names(*machine), (std::set<std::string>{"Long Name.txt", "OLD.TXT"}));
-        ASSERT_EQ(Attributes(*machine, "Long Name.txt"), static_cast<int>(host::kAttrArchive));
-        const size_t reads = machine->DirectoryReads();
+        for (const bool dryRun : {false, true}) {
+            if (dryRun && c.by != By::Platform) continue;
+            SCOPED_TRACE(std::string(c.what) + (dryRun ? ", as a dry run" : ""));
+            Image image;
+            image.Write("drive_c/APP/Long Name.txt", "l");
+            image.Write("drive_c/APP/OLD.TXT", "o");
+            Age(image, "drive_c/APP");
+            host::Machine* machine = &image.Install();
+            ASSERT_EQ(Names(*machine), (std::set<std::string>{"Long Name.txt", "OLD.TXT"}));
+            ASSERT_EQ(Attributes(*machine, "Long Name.txt"), static_cast<int>(host::kAttrArchive));
+            const size_t reads = machine->DirectoryReads();
 
-        c.change(*machine, image);
-        if (c.by == By::DiskBetweenRuns) machine = &image.Install();
-        EXPECT_EQ(Names(*machine), c.names);
-        EXPECT_EQ(Attributes(*machine, c.probed), c.attributes);
-        // The machine's own changes keep the directory true without a
-        // second read; a new run reads it afresh.
-        if (c.by == By::Platform) {
-            EXPECT_EQ(machine->DirectoryReads(), reads);
+            host::SetDryRun(dryRun);
+            c.change(*machine, image);
+            if (c.by == By::DiskBetweenRuns) machine = &image.Install();
+            EXPECT_EQ(Names(*machine), c.names);
+            EXPECT_EQ(Attributes(*machine, c.probed), c.attributes);
+            host::SetDryRun(false);
+            // The machine's own changes keep the directory true without a
+            // second read; a new run reads it afresh.
+            if (c.by == By::Platform) {
+                EXPECT_EQ(machine->DirectoryReads(), reads);
+            }
+            if (dryRun) {
+                std::set<std::string> onDisk;
+                for (const auto& item : std::filesystem::directory_iterator(image.HostPath("drive_c/APP")))
+                    onDisk.insert(item.path().filename().string());
+                EXPECT_EQ(onDisk, (std::set<std::string>{"Long Name.txt", "OLD.TXT"}));
+                struct stat info {};
+                ASSERT_EQ(stat(image.HostPath("drive_c/APP/Long Name.txt").c_str(), &info), 0);
+                EXPECT_NE(info.st_mode & S_IWUSR, 0u);
+            }
         }
     }
 }
@@ -146,6 +164,37 @@ TEST(DirectoryCache, ALookupDoesNotReadTheDirectoryAgain) {
         EXPECT_TRUE(At(machine, "C:\\APP\\" + name).exists) << name;
     }
     EXPECT_EQ(machine.DirectoryReads(), reads);
+}
+
+// Nor once a dry run has changed something: each name after a deletion is
+// found in the listing already read, the deleted ones no more.
+TEST(DirectoryCache, ADryRunDoesNotReadTheDirectoryAgainOnceItChangedSomething) {
+    Image image;
+    for (int i = 0; i < 50; ++i) image.Write("drive_c/APP/File Number " + std::to_string(i) + ".txt", "");
+    Age(image, "drive_c/APP");
+    host::Machine& machine = image.Install();
+    ASSERT_TRUE(At(machine, "C:\\APP\\file number 0.TXT").exists);
+    const size_t reads = machine.DirectoryReads();
+    host::SetDryRun(true);
+    for (int i = 0; i < 50; ++i) {
+        const std::string name = "File Number " + std::to_string(i) + ".txt";
+        const host::Resolved found = At(machine, "C:\\app\\" + host::ShortNameOf(name));
+        EXPECT_TRUE(found.exists) << name;
+        EXPECT_EQ(machine.DeleteFile(found), host::kOk) << name;
+        EXPECT_FALSE(At(machine, "C:\\APP\\" + name).exists) << name;
+    }
+    host::Resolved directory;
+    std::vector<host::DirEntry> entries;
+    EXPECT_EQ(machine.Resolve("C:\\APP", NameMatch::Win32, &directory), host::kOk);
+    EXPECT_EQ(machine.List(directory, &entries), host::kOk);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(machine.DirectoryReads(), reads);
+    EXPECT_EQ(machine.RemoveDirectory(directory), host::kOk);
+    EXPECT_FALSE(At(machine, "C:\\APP").exists);
+    host::SetDryRun(false);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(image.HostPath("drive_c/APP")),
+                            std::filesystem::directory_iterator()),
+              50);
 }
 
 }  // namespace

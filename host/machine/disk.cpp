@@ -122,6 +122,12 @@ void FillEntry(const std::string& directory, const std::string& name, const stru
     *entry = std::move(read);
 }
 
+namespace {
+size_t namesReads = 0;
+}  // namespace
+
+size_t NamesReads() { return namesReads; }
+
 bool ReadNames(const std::string& directory, std::vector<std::string>* names) {
     if (!overlay::Empty()) {
         const overlay::Entry* kept = overlay::Find(directory);
@@ -134,6 +140,7 @@ bool ReadNames(const std::string& directory, std::vector<std::string>* names) {
     }
     DIR* stream = opendir(directory.c_str());
     if (stream == nullptr) return false;
+    ++namesReads;
     names->clear();
     while (const dirent* item = readdir(stream)) {
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;

@@ -34,6 +34,8 @@ void FillEntry(const std::string& directory, const std::string& name, const stru
 
 // The names in a directory, without "." and ".."; false when it cannot be read.
 bool ReadNames(const std::string& directory, std::vector<std::string>* names);
+// How many directories ReadNames has read from the disk in this process.
+size_t NamesReads();
 
 // The extended attribute that keeps an entry's hidden and system bits.
 inline constexpr const char kDosAttribName[] = "user.DOSATTRIB";

@@ -115,8 +115,8 @@ int Machine::RemoveDirectory(const Resolved& path) {
     }
     if (DryRun()) {
         // rmdir refuses a directory that still holds anything.
-        std::vector<std::string> left;
-        if (!disk::ReadNames(path.hostPath, &left) || !left.empty() || !MayChangeIn(path.hostPath))
+        std::vector<DirEntry> left;
+        if (!state_->directories.ListNames(path.hostPath, &left) || !left.empty() || !MayChangeIn(path.hostPath))
             return FinishChange(change, kErrAccessDenied);
         if (!NoteChangeBefore(change)) return FinishChange(change, kErrAccessDenied);
         overlay::MarkGone(path.hostPath);

@@ -208,8 +208,9 @@ public:
     // (DirectoryCache::HandOut).
     void HandedOut(const Resolved& path) const;
 
-    // How many times a directory's names were read from the disk; each is
-    // read once and then kept (directory_cache.h).
+    // How many times a directory's names were read from the disk (by the
+    // cache, which reads each once and keeps it, directory_cache.h, and
+    // past it); it only grows.
     size_t DirectoryReads() const;
 
     // The current drive and, per drive, the current directory (in the form

@@ -20,7 +20,8 @@ namespace host {
 // directory cache's generation is unchanged (see DirectoryCache::Generation).
 struct WalkMemo {
     bool valid = false;
-    uint64_t generation = 0;
+    uint64_t generation = 0;         // of the directory cache
+    uint64_t overlayGeneration = 0;  // of a dry run's changes
     char drive = 0;
     NameMatch match = NameMatch::Win32;
     std::vector<std::string> components;  // as written, after "." and ".."

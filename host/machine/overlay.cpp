@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/machine/disk.h"
 
@@ -13,10 +15,50 @@ std::map<std::string, Entry>& Entries() {
     return entries;
 }
 
+// The made entries by their directory, so that a directory's names are
+// completed without going through every change kept.
+std::unordered_map<std::string, std::set<std::string>>& Made() {
+    static std::unordered_map<std::string, std::set<std::string>> made;
+    return made;
+}
+
+uint64_t& GenerationCount() {
+    static uint64_t generation = 0;
+    return generation;
+}
+
+// Keeps the index of made entries true of `hostPath` after a change to it.
+void Reindex(const std::string& hostPath, bool made) {
+    ++GenerationCount();
+    const std::string directory = disk::ParentOf(hostPath);
+    const std::string name = hostPath.substr(hostPath.rfind('/') + 1);
+    if (made) {
+        Made()[directory].insert(name);
+        return;
+    }
+    const auto at = Made().find(directory);
+    if (at == Made().end()) return;
+    at->second.erase(name);
+    if (at->second.empty()) Made().erase(at);
+}
+
 }  // namespace
 
 bool Empty() { return Entries().empty(); }
-void Clear() { Entries().clear(); }
+
+void Clear() {
+    Entries().clear();
+    Made().clear();
+    ++GenerationCount();
+}
+
+const std::set<std::string>* MadeIn(const std::string& directory) {
+    if (Made().empty()) return nullptr;
+    const auto at = Made().find(directory);
+    return at == Made().end() ? nullptr : &at->second;
+}
+
+uint64_t Generation() { return GenerationCount(); }
 
 const Entry* Find(const std::string& hostPath) {
     if (Entries().empty()) return nullptr;
@@ -28,6 +70,7 @@ void MarkGone(const std::string& hostPath) {
     Entry& entry = Entries()[hostPath];
     entry = Entry{};
     entry.gone = true;
+    Reindex(hostPath, false);
 }
 
 void SetAttributes(const std::string& hostPath, unsigned attributes) {
@@ -41,6 +84,7 @@ void SetContent(const std::string& hostPath, const std::string& content, bool ma
     if (made) {
         entry = Entry{};
         entry.made = true;
+        Reindex(hostPath, true);
     }
     entry.hasContent = true;
     entry.content = content;
@@ -51,9 +95,12 @@ void MakeDirectory(const std::string& hostPath) {
     entry = Entry{};
     entry.made = true;
     entry.isDirectory = true;
+    Reindex(hostPath, true);
 }
 
-void Forget(const std::string& hostPath) { Entries().erase(hostPath); }
+void Forget(const std::string& hostPath) {
+    if (Entries().erase(hostPath) != 0) Reindex(hostPath, false);
+}
 
 bool AdjustEntry(const std::string& directory, const std::string& name, bool onDisk,
                  DirEntry* entry) {
@@ -85,11 +132,11 @@ void AdjustNames(const std::string& directory, std::vector<std::string>* names) 
                                     return kept != nullptr && kept->gone;
                                 }),
                  names->end());
-    for (const auto& [path, kept] : Entries()) {
-        if (!kept.made || disk::ParentOf(path) != directory) continue;
-        const std::string name = path.substr(path.rfind('/') + 1);
-        if (std::find(names->begin(), names->end(), name) == names->end()) names->push_back(name);
-    }
+    const std::set<std::string>* made = MadeIn(directory);
+    if (made == nullptr) return;
+    const std::unordered_set<std::string> listed(names->begin(), names->end());
+    for (const std::string& name : *made)
+        if (listed.count(name) == 0) names->push_back(name);
 }
 
 }  // namespace host::overlay

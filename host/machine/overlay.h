@@ -5,6 +5,8 @@
 #ifndef QUARN_HOST_MACHINE_OVERLAY_H
 #define QUARN_HOST_MACHINE_OVERLAY_H
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,12 @@ bool AdjustEntry(const std::string& directory, const std::string& name, bool onD
                  DirEntry* entry);
 // Drops gone names and adds made ones.
 void AdjustNames(const std::string& directory, std::vector<std::string>* names);
+
+// The names made in `directory` (not on the disk), or null when none are.
+const std::set<std::string>* MadeIn(const std::string& directory);
+// Moves on whenever a name could come to stand for another entry than
+// before: an entry marked gone, made or forgotten.
+uint64_t Generation();
 
 }  // namespace host::overlay
 

@@ -128,9 +128,10 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
 
     // A path in the directory of the last one walks no directory again.
     WalkMemo& memo = state_->lastWalk;
-    const bool memoable = rooted && overlay::Empty();
+    const bool memoable = rooted;
     size_t first = 0;
-    if (memoable && memo.valid && memo.generation == state_->directories.Generation() && memo.drive == drive &&
+    if (memoable && memo.valid && memo.generation == state_->directories.Generation() &&
+        memo.overlayGeneration == overlay::Generation() && memo.drive == drive &&
         memo.match == match && memo.components.size() + 1 == components.size() &&
         std::equal(memo.components.begin(), memo.components.end(), components.begin())) {
         hostDir = &memo.hostDir;
@@ -145,6 +146,7 @@ int Machine::Resolve(const std::string& windowsPath, NameMatch match, Resolved* 
         if (last && first == 0 && memoable) {
             memo.valid = true;
             memo.generation = state_->directories.Generation();
+            memo.overlayGeneration = overlay::Generation();
             memo.drive = drive;
             memo.match = match;
             memo.components.assign(components.begin(), components.end() - 1);
@@ -228,7 +230,7 @@ int Machine::ListNames(const Resolved& directory, std::vector<DirEntry>* entries
     return state_->directories.ListNames(directory.hostPath, entries) ? kOk : kErrPathNotFound;
 }
 
-size_t Machine::DirectoryReads() const { return state_->directories.Reads(); }
+size_t Machine::DirectoryReads() const { return state_->directories.Reads() + disk::NamesReads(); }
 
 bool Machine::Refresh(const Resolved& directory, DirEntry* entry) const {
     if (!state_->directories.Entry(directory.hostPath, entry->hostName, entry)) return false;
