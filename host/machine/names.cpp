@@ -45,7 +45,7 @@ bool IsDeviceName(const std::string& component) {
     while (length > 0 && component[length - 1] == ' ') --length;
     if (length != 3 && length != 4) return false;  // most names end here
     char base[4];
-    for (size_t i = 0; i < length; ++i) base[i] = UpperAscii(component[i]);
+    for (size_t i = 0; i < length && i < sizeof base; ++i) base[i] = UpperAscii(component[i]);
     const std::string_view name(base, length);
     if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL") return true;
     return length == 4 && (name.substr(0, 3) == "COM" || name.substr(0, 3) == "LPT") && base[3] >= '1' &&
