@@ -157,6 +157,18 @@ struct Recorder final : host::ChangeObserver {
 
     void After(const host::Change& change, int error) override;
 
+    // The row of an item as the program named it, its path spelled as the
+    // image spells it.
+    Row RowOf(const RunEvent& event) {
+        Row row;
+        row.list = event.list;
+        const std::string text = event.text != nullptr ? event.text : "";
+        const std::string path = ImageSpelling(event.path != nullptr ? event.path : "");
+        row.text = texts.Add(text);
+        row.path = path == text ? row.text : texts.Add(path);
+        return row;
+    }
+
     Row* ThisRoundsLast() { return rows.size() > roundStart ? &rows.back() : nullptr; }
     Row* ThisRoundsItem() {
         Row* row = ThisRoundsLast();
@@ -180,16 +192,9 @@ struct Recorder final : host::ChangeObserver {
         case RunSelectionEnded:
             if (!event.accepted) cancelled = true;
             break;
-        case RunItemBegun: {
-            Row row;
-            row.list = event.list;
-            const std::string text = event.text != nullptr ? event.text : "";
-            const std::string path = ImageSpelling(event.path != nullptr ? event.path : "");
-            row.text = texts.Add(text);
-            row.path = path == text ? row.text : texts.Add(path);
-            rows.push_back(row);
+        case RunItemBegun:
+            rows.push_back(RowOf(event));
             break;
-        }
         case RunQuestionAnswered:
             if (Row* row = ThisRoundsItem()) {
                 row->asked = true;
@@ -213,12 +218,7 @@ struct Recorder final : host::ChangeObserver {
         case RunItemListed: {
             // Listed only: a round the run did not come to, since it ended
             // in an earlier one.
-            Row row;
-            row.list = event.list;
-            const std::string text = event.text != nullptr ? event.text : "";
-            const std::string path = ImageSpelling(event.path != nullptr ? event.path : "");
-            row.text = texts.Add(text);
-            row.path = path == text ? row.text : texts.Add(path);
+            Row row = RowOf(event);
             row.ended = true;
             row.result = RunSkipped;
             row.reason = kEndedInAnEarlierRound;
