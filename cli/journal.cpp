@@ -181,18 +181,22 @@ struct Journal final : host::ChangeObserver {
     }
 
     // The log and the title are known once the program has read the log:
-    // by the run's first change at the latest.
+    // by the run's first change at the latest. The copy comes before the
+    // description names the log, so that a run killed between the two
+    // leaves a journal that names no log (and changed nothing), never one
+    // that names a log it holds no copy of.
     bool KeepLog() {
         logCopied = true;
         if (logPath.empty()) return true;
-        bool ok = AppendDescription("log", logPath);
-        ok = AppendDescription("title", title) && ok;
+        bool ok = true;
         host::Machine* machine = host::CurrentMachine();
         host::Resolved where;
         std::string content;
         if (machine != nullptr && machine->Resolve(logPath, host::NameMatch::Win32, &where) == host::kOk &&
             where.exists && machine->ReadFile(where, &content) == host::kOk)
-            ok = WriteDurably(JournalLogCopy(directory), content) && ok;
+            ok = WriteDurably(JournalLogCopy(directory), content);
+        ok = AppendDescription("log", logPath) && ok;
+        ok = AppendDescription("title", title) && ok;
         return ok;
     }
 

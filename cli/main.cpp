@@ -289,9 +289,15 @@ bool PutLogBack(const std::string& directory, const std::string& log, std::strin
     host::Machine& machine = *host::CurrentMachine();
     host::Resolved where;
     std::string content, why;
-    // The log is kept with the run's first change: a run stopped before it
-    // changed nothing, and is finished by running it again.
-    if (log.empty() && !cli::JournalMarkerExists(cli::JournalLogCopy(directory))) return true;
+    // The log is kept with the run's first change, and named only once it is
+    // kept: a run whose journal names none, or (a resume's, which names the
+    // log of the run it finished from the start) holds neither its copy nor a
+    // change, was stopped before it changed anything, and is finished by
+    // running it again.
+    std::error_code unread;
+    if (log.empty() || (!cli::JournalMarkerExists(cli::JournalLogCopy(directory)) &&
+                        std::filesystem::file_size(directory + "/changes", unread) == 0 && !unread))
+        return true;
     if (log.empty() || !cli::ReadJournalFile(cli::JournalLogCopy(directory), cli::kLargestLogCopy, &content, &why)) {
         *error = "the journal " + directory + " holds no copy of the log" + (why.empty() ? "" : " (" + why + ")");
         return false;

@@ -244,6 +244,12 @@ TEST(Resume, FinishesAKilledRunAsAWholeRunEnds) {
         // a temporary name; whether the kill met that moment is left to chance
         // no more.
         if (records == 12) image.Write("drive_c/windows/.quarn-write-Ab12Cd", "[Fonts]\r\n");
+        // Killed before its first change, a run's journal may name the log
+        // without holding its copy yet (a resume's names it from the start).
+        if (records == 0) {
+            std::filesystem::remove(journal + "/INSTALL.LOG");
+            std::ofstream(journal + "/run", std::ios::app) << "log=C:\\\\STARNOTE\\\\INSTALL.LOG\n";
+        }
         // A dry run of the resume changes nothing and foretells it.
         const auto stopped = ImageState(image, false);
         LaunchResult foretold = LaunchQuarn("--dry-run --resume " + journal + " --no-wait");
