@@ -13,15 +13,15 @@
 #include <vector>
 
 namespace host::codepage {
-namespace {
 
-// Bytes 0x80-0x9F of code page 1252; the rest of the page is Latin-1.
-constexpr char16_t k1252High[32] = {
+const char16_t k1252HighUnits[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+namespace {
 
 // Unicode's letter case, which Wine's own tables follow. Made once for the
 // process and never freed: every non-ASCII letter folded asks for it.
@@ -82,7 +82,7 @@ struct Page {
 Page Make1252() {
     Page page;
     for (int b = 0; b < 256; ++b)
-        page.units[b] = (b >= 0x80 && b < 0xA0) ? k1252High[b - 0x80] : static_cast<char16_t>(b);
+        page.units[b] = (b >= 0x80 && b < 0xA0) ? k1252HighUnits[b - 0x80] : static_cast<char16_t>(b);
     page.Index();
     return page;
 }

@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
+#include "host/machine/codepage.h"
+
 namespace host::registry {
 
 namespace {
-
-// Bytes 0x80-0x9F of code page 1252; the rest of the page is Latin-1.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 bool UnitToAnsi(char16_t unit, unsigned char* out) {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
@@ -20,7 +14,7 @@ bool UnitToAnsi(char16_t unit, unsigned char* out) {
         return true;
     }
     for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] == unit) {
+        if (codepage::k1252HighUnits[i] == unit) {
             *out = static_cast<unsigned char>(0x80 + i);
             return true;
         }
@@ -31,7 +25,7 @@ bool UnitToAnsi(char16_t unit, unsigned char* out) {
 }  // namespace
 
 char16_t AnsiToUnit(unsigned char c) {
-    return (c >= 0x80 && c < 0xA0) ? kHighControls[c - 0x80] : static_cast<char16_t>(c);
+    return (c >= 0x80 && c < 0xA0) ? codepage::k1252HighUnits[c - 0x80] : static_cast<char16_t>(c);
 }
 
 std::u16string AnsiToUtf16(std::string_view ansi) {
