@@ -1,9 +1,9 @@
 // What a runner needs to start the program, as a loader reads an
 // executable's header: the module's name and resources to load it by, and
 // the answers the runner may give in advance to the uninstall-type question
-// and to the one question the pass asks. The entry points themselves are in app/winmain.h, the command line
-// they take in app/cmdline.h, and what a run does is told through
-// app/run_events.h.
+// and to the one question the pass asks. The entry points themselves are in
+// app/winmain.h, the command line they take in app/cmdline.h, and what a run
+// does is told through app/run_events.h.
 #ifndef QUARN_APP_PROGRAM_ENTRY_H
 #define QUARN_APP_PROGRAM_ENTRY_H
 
@@ -26,7 +26,7 @@ RunSharedAnswer SharedFileAnswer(void);
 // How the uninstall-type question ("Select Type of Uninstall") is answered
 // when the command line's /A did not choose the automatic way.
 enum RunTypeAnswer {
-    RunTypeAsk,         // the dialog is shown
+    RunTypeAsk,             // the dialog is shown
     RunTypeGivenAutomatic,  // the automatic way without asking, as the runner was told
     RunTypeGivenCustom      // the custom way without asking, as the runner was told
 };
