@@ -6,6 +6,7 @@
 // as the program is one.
 static RunSharedAnswer sharedFileAnswer = RunSharedAsk;
 static RunTypeAnswer uninstallTypeAnswer = RunTypeAsk;
+static RunLogDirectory logDirectoryOffer = RunLogDirectoryOffered;
 
 const RESOURCE_ENTRY* ProgramModuleResources(void)
 {
@@ -30,4 +31,14 @@ void SetUninstallTypeAnswer(RunTypeAnswer answer)
 RunTypeAnswer UninstallTypeAnswer(void)
 {
     return uninstallTypeAnswer;
+}
+
+void SetLogDirectoryOffer(RunLogDirectory offer)
+{
+    logDirectoryOffer = offer;
+}
+
+RunLogDirectory LogDirectoryOffer(void)
+{
+    return logDirectoryOffer;
 }

@@ -1,7 +1,8 @@
 // What a runner needs to start the program, as a loader reads an
-// executable's header: the module's name and resources to load it by, and
-// the answers the runner may give in advance to the uninstall-type question
-// and to the one question the pass asks. The entry points themselves are in
+// executable's header: the module's name and resources to load it by, the
+// answers the runner may give in advance to the uninstall-type question and
+// to the one question the pass asks, and whether the log it shows offers its
+// own directory. The entry points themselves are in
 // app/winmain.h, the command line they take in app/cmdline.h, and what a run
 // does is told through app/run_events.h.
 #ifndef QUARN_APP_PROGRAM_ENTRY_H
@@ -32,5 +33,17 @@ enum RunTypeAnswer {
 };
 void SetUninstallTypeAnswer(RunTypeAnswer answer);
 RunTypeAnswer UninstallTypeAnswer(void);
+
+// Whether the parser offers the log's own directory for removal. A runner
+// that shows the program a long log in parts leaves it out of the parts
+// before the one that ends the log's files, so that the directory is walked
+// once, after every file of the log had its round, as it is in one run over
+// the whole log.
+enum RunLogDirectory {
+    RunLogDirectoryOffered,  // as the log's path says
+    RunLogDirectoryLeftOut   // left for a later part of the log
+};
+void SetLogDirectoryOffer(RunLogDirectory offer);
+RunLogDirectory LogDirectoryOffer(void);
 
 #endif

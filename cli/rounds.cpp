@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/cmdline.h"
+#include "app/program_entry.h"
 #include "host/kernel/shown_log.h"
 #include "host/machine/machine.h"
 
@@ -15,7 +16,7 @@ namespace {
 // What the program's lists take of each kind of record group.
 enum GroupKind { kFileCopy, kIniNew, kIniFile, kIconGroup, kMadeDir, kRegKey, kGroupKinds, kNoGroup = kGroupKinds };
 constexpr int kListCapacity = 1024;
-// The log's own directory takes a place in the list of directories each round.
+// The log's own directory may take a place in a part's list of directories.
 constexpr int kCapacity[kGroupKinds] = {kListCapacity, kListCapacity, kListCapacity,
                                         kListCapacity, kListCapacity - 1, kListCapacity};
 constexpr std::string_view kStarts[kGroupKinds] = {"File Copy: ", "INI New: ", "INI File: ",
@@ -93,16 +94,16 @@ bool Split(const std::string& text, std::string* header, std::vector<Group>* gro
 
 }  // namespace
 
-std::vector<std::string> LogParts(const std::string& text) {
+LogParts PartsOfLog(const std::string& text) {
     std::string header;
     std::vector<Group> groups;
-    if (!Split(text, &header, &groups)) return {text};
+    if (!Split(text, &header, &groups)) return {{text}, 0};
     int total[kGroupKinds] = {};
     for (const Group& group : groups)
         if (group.kind != kNoGroup) total[group.kind]++;
     bool fits = true;
     for (int kind = 0; kind < kGroupKinds; kind++) fits = fits && total[kind] <= kCapacity[kind];
-    if (fits) return {text};
+    if (fits) return {{text}, 0};
 
     // Each kind fills its parts in the log's order; the directories come in
     // the last parts, so that one is removed only once every file of the log
@@ -124,7 +125,7 @@ std::vector<std::string> LogParts(const std::string& text) {
     for (size_t part = 0; part < parts.size(); part++) parts[part].reserve(sizes[part]);
     std::fill(std::begin(seen), std::end(seen), 0);
     for (const Group& group : groups) parts[static_cast<size_t>(partOf(group, seen))] += group.text;
-    return parts;
+    return {std::move(parts), static_cast<size_t>(rounds - 1)};
 }
 
 int RunInRounds(const std::string& commandLine, const std::function<bool(int round, int rounds)>& round) {
@@ -134,22 +135,24 @@ int RunInRounds(const std::string& commandLine, const std::function<bool(int rou
     host::Machine* machine = host::CurrentMachine();
     host::Resolved where;
     std::string text;
-    std::vector<std::string> parts;
+    LogParts parts;
     if (!logPath.empty() && machine != nullptr &&
         machine->Resolve(logPath, host::NameMatch::Win32, &where) == host::kOk && where.exists &&
         machine->ReadFile(where, &text) == host::kOk)
-        parts = LogParts(text);
+        parts = PartsOfLog(text);
     // The parts hold every record: the log's text is not kept beside them.
     std::string().swap(text);
-    if (parts.size() <= 1) {
+    if (parts.texts.size() <= 1) {
         round(0, 1);
         return 1;
     }
     int rounds = 0;
-    for (std::string& part : parts) {
+    for (size_t part = 0; part < parts.texts.size(); part++) {
         // Each part is given away to its round.
-        host::ShowLog(logPath, std::move(part));
-        const bool more = round(rounds++, static_cast<int>(parts.size()));
+        host::ShowLog(logPath, std::move(parts.texts[part]));
+        SetLogDirectoryOffer(part == parts.withLogDirectory ? RunLogDirectoryOffered : RunLogDirectoryLeftOut);
+        const bool more = round(rounds++, static_cast<int>(parts.texts.size()));
+        SetLogDirectoryOffer(RunLogDirectoryOffered);
         host::StopShowingLog();
         if (!more) break;
     }

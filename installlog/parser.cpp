@@ -1,6 +1,7 @@
 #include "installlog/parser.h"
 
 #include "app/appstate.h"
+#include "app/program_entry.h"
 #include "installlog/install_log.h"
 #include "installlog/inventory.h"
 #include "installlog/logpaths.h"
@@ -47,9 +48,6 @@ static void ShowLogError(UINT messageId)
     MessageBox(appState.mainWindow, text, caption, MB_OK);
 }
 
-// The log's own directory is offered for removal unless it is the Windows or
-// System directory, lies above one of them, or is the root of a drive, each
-// judged on the directory's full form. A bare file name has no directory.
 // The long form of each entry of the Directories list, by its place there,
 // for comparing the directories the list holds: two spellings of one
 // directory (C:\PROG~FBU\PEBBLE and C:\Program Files\Pebble) are one entry.
@@ -67,9 +65,16 @@ static void NoteLongForm(int index, LPCSTR directory)
         lstrcat(directoryLongForms[index], "\\");
 }
 
+// The log's own directory is offered for removal unless it is the Windows or
+// System directory, lies above one of them, or is the root of a drive, each
+// judged on the directory's full form. A bare file name has no directory,
+// and a part of a log its runner shows before the part that ends its files
+// offers none either.
 static void AddLogDirectory(LPCSTR logPath)
 {
     char directory[SYS_PATH_SIZE];
+    if (LogDirectoryOffer() == RunLogDirectoryLeftOut)
+        return;
     if (!HoldsPathSeparator(logPath) || !TakeLogPath(logPath, directory))
         return;
     int cut = LastBackslash(directory);

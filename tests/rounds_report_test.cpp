@@ -1,7 +1,8 @@
-// The report of a run in rounds: an item the rounds meet more than once (the
-// log's directory, in every round's list of directories) is one row, where it
-// first came, with the last round's word on it and the changes of every
-// round; the totals and a dry run's listing count what the rows hold.
+// The report of a run in rounds: an item the rounds meet more than once (a
+// file the log names twice, a list's worth of records apart) is one row,
+// where it first came; the log's own directory comes once, in the last
+// round, with every change its walk made; the totals and a dry run's listing
+// count what the rows hold.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -16,7 +17,7 @@ using testing_support::LaunchQuarn;
 using testing_support::LaunchResult;
 using testing_support::ScratchImage;
 
-constexpr int kFiles = 1100;  // two rounds of private files
+constexpr int kFiles = 1100;  // two rounds of private files, the first file named again in the second
 const char kLog[] = " 'C:\\BIGAPP\\INSTALL.LOG'";
 
 void Install(const ScratchImage& image) {
@@ -26,6 +27,7 @@ void Install(const ScratchImage& image) {
         image.Write("drive_c/BIGAPP/" + directory + "/F" + std::to_string(i) + ".DAT", "x");
         log += "File Copy: C:\\BIGAPP\\" + directory + "\\F" + std::to_string(i) + ".DAT\r\n";
     }
+    log += "File Copy: C:\\BIGAPP\\D0\\F0.DAT\r\n";
     for (int d = 0; d < 3; d++) log += "Made Dir: C:\\BIGAPP\\D" + std::to_string(d) + "\r\n";
     image.Write("drive_c/BIGAPP/INSTALL.LOG", log);
 }
@@ -49,14 +51,14 @@ size_t Total(const std::string& totals, const std::string& name) {
     return at == std::string::npos ? 0 : std::stoul(totals.substr(at + name.size() + 4));
 }
 
-TEST(RoundsReport, AnItemMetInEveryRoundIsOneRowWhereItFirstCameWithTheLastWord) {
+TEST(RoundsReport, AnItemMetInTwoRoundsIsOneRowWhereItFirstCame) {
     ScratchImage image;
     Install(image);
     ScratchImage aside;
-    // The first round keeps the log's directory (chosen, it would take the
-    // second round's files with it); the second takes every directory.
+    // The first round lists files only; the second its files and every
+    // directory, the log's own among them.
     aside.Write("answers.txt",
-                "dialog: Custom\nselect: all\ndialog: Continue\nselect: none\ndialog: Continue\n"
+                "dialog: Custom\nselect: all\ndialog: Continue\n"
                 "select: all\ndialog: Continue\nselect: all\ndialog: Continue\n");
     const LaunchResult run = LaunchQuarn("--prefix " + image.prefix() + " --ui none --no-wait --no-journal --answers " +
                                          aside.HostPath("answers.txt") + " --report " + aside.HostPath("report.jsonl") +
@@ -73,11 +75,12 @@ TEST(RoundsReport, AnItemMetInEveryRoundIsOneRowWhereItFirstCameWithTheLastWord)
     EXPECT_LT(second, run.out.find("trace: uninstall type: Custom"));
     EXPECT_FALSE(image.Exists("drive_c/BIGAPP"));
     const std::vector<std::string> rows = LinesOf(aside.Read("report.jsonl"));
-    // The run, the first round's 1,024 files, the directory, the second
-    // round's files, the totals and the end.
-    ASSERT_EQ(rows.size(), static_cast<size_t>(1 + 1024 + 1 + (kFiles - 1024) + 2));
-    EXPECT_NE(rows[1].find("\"item\": \"C:\\\\BIGAPP\\\\D0\\\\F0.DAT\""), std::string::npos) << rows[1];
-    const std::string& directory = rows[1025];
+    // The run, the first round's 1,024 files, the second round's files but
+    // the one named again, the directory, the totals and the end.
+    ASSERT_EQ(rows.size(), static_cast<size_t>(1 + 1024 + (kFiles - 1024) + 1 + 2));
+    EXPECT_NE(rows[1].find("\"item\": \"C:\\\\BIGAPP\\\\D0\\\\F0.DAT\", \"result\": \"done\""), std::string::npos)
+        << rows[1];
+    const std::string& directory = rows[1 + kFiles];
     EXPECT_NE(directory.find("{\"phase\": \"directory\", \"item\": \"C:\\\\BIGAPP\", \"result\": \"done\""),
               std::string::npos)
         << directory;
@@ -86,9 +89,12 @@ TEST(RoundsReport, AnItemMetInEveryRoundIsOneRowWhereItFirstCameWithTheLastWord)
     EXPECT_NE(directory.find("{\"change\": \"delete-file\", \"path\": \"C:\\\\BIGAPP\\\\INSTALL.LOG\""),
               std::string::npos)
         << directory;
+    // Walked once every file had its round: no removal in it failed.
+    EXPECT_EQ(directory.find("\"error\""), std::string::npos) << directory;
     const std::string report = aside.Read("report.jsonl");
     EXPECT_EQ(Count(report, "\"item\": \"C:\\\\BIGAPP\","), 1u);
-    EXPECT_NE(rows[1026].find("F1024.DAT"), std::string::npos) << rows[1026];
+    EXPECT_EQ(Count(report, "\"item\": \"C:\\\\BIGAPP\\\\D0\\\\F0.DAT\""), 1u);
+    EXPECT_NE(rows[1025].find("F1024.DAT"), std::string::npos) << rows[1025];
 
     const std::string& totals = rows[rows.size() - 2];
     EXPECT_EQ(Total(totals, "done"), Count(report, "\"result\": \"done\""));

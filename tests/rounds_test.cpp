@@ -56,11 +56,10 @@ int ValuesLeft(const ScratchImage& image) {
 
 // The type dialog comes in the first round only: the rounds after it take
 // its answer. Each round then a selection dialog for each list it holds: the
-// files, the log's directory and the values; the last round the files and
-// the directories.
+// files and the values; the last round the files and the directories, the
+// log's own among them.
 std::string CustomRound(bool first) {
-    return std::string(first ? "dialog: Custom\n" : "") +
-           "select: all\ndialog: Continue\nselect: none\ndialog: Continue\nselect: all\ndialog: Continue\n";
+    return std::string(first ? "dialog: Custom\n" : "") + "select: all\ndialog: Continue\nselect: all\ndialog: Continue\n";
 }
 
 struct RoundsCase {
@@ -137,11 +136,19 @@ TEST_P(Rounds, ALogPastTheListsIsUndoneWhole) {
             for (size_t at = report.find(part); at != std::string::npos; at = report.find(part, at + 1)) found++;
             return static_cast<int>(found);
         };
-        const int firstRound = 1024 + 1024 + 1, secondRound = 1024 + (kValues - 1024);
+        const int firstRound = 1024 + 1024, secondRound = 1024 + (kValues - 1024);
         EXPECT_EQ(count("\"why\": \"cancelled-before-pass\""), c.status == 0 ? 0 : secondRound);
         EXPECT_EQ(count("\"why\": \"ended-in-an-earlier-round\""),
                   c.status == 0 ? 0 : items - firstRound - secondRound);
         EXPECT_EQ(report.find("{\"totals\""), report.rfind("{\"totals\""));
+        // The log's own directory is walked once, after every file had its
+        // round: no round before found it still full.
+        const size_t logDirectory = report.find("\"item\": \"C:\\\\BIGAPP\"");
+        if (c.status == 0 && c.valuesLeft == 0) {
+            ASSERT_NE(logDirectory, std::string::npos);
+            const std::string row = report.substr(logDirectory, report.find('\n', logDirectory) - logDirectory);
+            EXPECT_EQ(row.find("\"error\""), std::string::npos) << row;
+        }
     }
 }
 
