@@ -3,6 +3,9 @@
 //   - an automatic silent --no-wait uninstall without a journal of 10,000
 //     files in 40 directories, 100 INI edits and 100 new registry values on
 //     Wine's own hive, beside rm -rf of the same tree;
+//   - the same of 100,000 files in 100 directories (98 rounds), beside rm -rf
+//     of that tree and beside ten times the 10,000-file run: the time grows
+//     with the work;
 //   - --list of a 110,000-line log whose 100,000 files exist, beside stating
 //     every file and sorting the log's lines;
 //   - 1,000 new registry values on a 20 MB system.reg, the real run and the
@@ -109,6 +112,47 @@ void SilentUninstall() {
     if (left > 0) std::printf("  (the uninstall left %d of the 10,000 files)\n", left);
     bench::Report("/A/S --no-wait, 10,000 files, 100 INI, 100 values", uninstall, "rm -rf of the tree", rm,
                   "<= 2 x rm -rf");
+}
+
+// 100,000 files in 100 directories of C:\BIGAPP, each directory made.
+void FillHundredThousand(const Image& image) {
+    std::string log = kHead;
+    for (int d = 0; d < 100; ++d) image.MakeDir("drive_c/BIGAPP/" + DirName(d));
+    for (int i = 0; i < 100000; ++i) {
+        const std::string dir = DirName(i % 100);
+        image.Write("drive_c/BIGAPP/" + dir + "/" + FileName(i), "x");
+        log += "File Copy: C:\\BIGAPP\\" + dir + "\\" + FileName(i) + "\r\n";
+    }
+    for (int d = 0; d < 100; ++d) log += "Made Dir: C:\\BIGAPP\\" + DirName(d) + "\r\n";
+    image.Write("drive_c/BIGAPP/INSTALL.LOG", log);
+}
+
+double SilentTenThousandOnce() {
+    Image image;
+    CopyHives(image);
+    image.MakeDir("drive_c/windows/system");
+    FillInstallation(image);
+    bench::Run("sync");
+    return bench::SecondsOf([&] { bench::Run(Launch(image, "--no-wait --no-journal /A/S 'C:\\BIGAPP\\INSTALL.LOG'")); });
+}
+
+void SilentHundredThousand() {
+    Image image;
+    CopyHives(image);
+    FillHundredThousand(image);
+    bench::Run("sync");
+    const double uninstall = bench::SecondsOf(
+        [&] { bench::Run(Launch(image, "--no-wait --no-journal /A/S 'C:\\BIGAPP\\INSTALL.LOG'")); });
+    const bool left = image.Exists("drive_c/BIGAPP");
+    FillHundredThousand(image);
+    bench::Run("sync");
+    const double rm =
+        bench::SecondsOf([&] { bench::Run("rm -rf " + bench::Quoted(image.HostPath("drive_c/BIGAPP"))); });
+    const double tenThousand = SilentTenThousandOnce();
+    if (left) std::printf("  (the uninstall left C:\\BIGAPP behind)\n");
+    bench::Report("/A/S --no-wait, 100,000 files", uninstall, "rm -rf of the tree", rm, "<= 2 x rm -rf");
+    bench::Report("/A/S --no-wait, 100,000 files", uninstall, "10 x the 10,000-file run", 10 * tenThousand,
+                  "about 1: grows with the work");
 }
 
 void ListHundredThousand() {
@@ -233,13 +277,14 @@ void DryRunBesideRealRun() {
 }  // namespace
 
 // With an argument, only the measurement of that name: hive, startup, list,
-// silent, dry.
+// silent, silent100k, dry.
 int main(int argc, char** argv) {
     const auto wanted = [&](const char* name) { return argc < 2 || std::strcmp(argv[1], name) == 0; };
     if (wanted("hive")) RegistryOnALargeHive();
     if (wanted("startup")) ListStartUp();
     if (wanted("list")) ListHundredThousand();
     if (wanted("silent")) SilentUninstall();
+    if (wanted("silent100k")) SilentHundredThousand();
     if (wanted("dry")) DryRunBesideRealRun();
     return 0;
 }
