@@ -49,16 +49,13 @@ void FillInstallation(const Image& image) {
     image.Write("drive_c/BIGAPP/INSTALL.LOG", log);
 }
 
-// Each round: the type, then every file chosen, then the directories: the
-// log's own, kept until the last round (chosen, it would take the files of
-// the rounds to come with it), and in the last round every directory.
+// The type, asked in the first round only; then each round every file
+// chosen, and in the last round every directory, the log's own among them.
 std::string Answers() {
     const int rounds = (kFiles + kListCapacity - 1) / kListCapacity;
-    std::string answers;
-    for (int round = 0; round < rounds; ++round)
-        answers += std::string("dialog: Custom\nselect: all\ndialog: Continue\nselect: ") +
-                   (round + 1 < rounds ? "none" : "all") + "\ndialog: Continue\n";
-    return answers;
+    std::string answers = "dialog: Custom\n";
+    for (int round = 0; round < rounds; ++round) answers += "select: all\ndialog: Continue\n";
+    return answers + "select: all\ndialog: Continue\n";
 }
 
 int FilesLeft(const Image& image) {

@@ -26,7 +26,9 @@ Listing WithAmbiguityMarks(const Listing& listing, const host::Machine* machine)
         for (std::string& entry : entries) {
             const std::string file = FileOf(list, entry, *machine);
             host::Resolved resolved;
-            if (!file.empty() && machine->Resolve(file, match, &resolved) == host::kErrAmbiguousName)
+            // The names as the listing's run saw them: whether a name answers
+            // to more than one entry is a matter of the names alone.
+            if (!file.empty() && machine->Resolve(file, match, &resolved, false) == host::kErrAmbiguousName)
                 entry += kAmbiguousMark;
         }
     }

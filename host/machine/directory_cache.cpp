@@ -18,6 +18,7 @@
 
 #include "host/machine/disk.h"
 #include "host/machine/mounts.h"
+#include "host/machine/name_index.h"
 #include "host/machine/names.h"
 #include "host/machine/overlay.h"
 
@@ -112,24 +113,15 @@ struct Slot {
     Stamp stamp;
 };
 
-// Folded names to the host names of the entries that have them, found by the
-// folded name's hash alone (a candidate is checked against the name itself):
-// a directory of 100,000 entries keeps a word or two of index for each, not a
-// string and a list.
-using Index = std::unordered_multimap<size_t, const std::string*>;
+// An entry of a listing, by its host name; it stays where it is while it is
+// listed.
+using Node = std::pair<const std::string, Slot>;
+
+// Folded names to the entries that have them, found by the folded name's
+// hash alone (a candidate is checked against the name itself).
+using Index = NameIndex<Node>;
 
 size_t KeyOf(const std::string& folded) { return std::hash<std::string>{}(folded); }
-
-void AddTo(Index& index, const std::string& key, const std::string* name) { index.emplace(KeyOf(key), name); }
-
-void RemoveFrom(Index& index, const std::string& key, const std::string* name) {
-    const auto [first, last] = index.equal_range(KeyOf(key));
-    for (auto at = first; at != last; ++at) {
-        if (at->second != name) continue;
-        index.erase(at);
-        return;
-    }
-}
 
 // A dry run's changes (and the writes a real run keeps for later) live in
 // the overlay: while it holds any, what the listings say of the disk is
@@ -180,9 +172,9 @@ struct DirectoryCache::Listing {
         auto [at, made] = entries.try_emplace(name);
         if (!made) return;
         at->second.entry = NamesOf(name);
-        const std::string* key = &at->first;
-        AddTo(byLong, names::FoldName(at->second.entry.longName), key);
-        AddTo(byShort, names::FoldName(at->second.entry.shortName), key);
+        Node* node = &*at;
+        byLong.Add(KeyOf(names::FoldName(node->second.entry.longName)), node);
+        byShort.Add(KeyOf(names::FoldName(node->second.entry.shortName)), node);
     }
 
     // The host names in listing order.
@@ -197,9 +189,9 @@ struct DirectoryCache::Listing {
     void Erase(const std::string& name) {
         const auto at = entries.find(name);
         if (at == entries.end()) return;
-        const std::string* key = &at->first;
-        RemoveFrom(byLong, names::FoldName(at->second.entry.longName), key);
-        RemoveFrom(byShort, names::FoldName(at->second.entry.shortName), key);
+        const Node* node = &*at;
+        byLong.Remove(KeyOf(names::FoldName(node->second.entry.longName)), node);
+        byShort.Remove(KeyOf(names::FoldName(node->second.entry.shortName)), node);
         entries.erase(at);
     }
 };
@@ -369,32 +361,41 @@ DirectoryCache::Answer DirectoryCache::Find(const std::string& directory, const 
         Listing* listing = attempt == 0 ? Get(directory) : Fresh(directory);
         if (listing == nullptr) return Answer::Unreadable;
         // Every entry that answers to the name, by the name it shows or by
-        // its short name: one is the entry, more are none.
-        std::vector<std::string> candidates;
+        // its short name: one is the entry, more are none. Nearly always
+        // there is one, or none.
+        constexpr size_t kFew = 4;
+        Node* few[kFew];
+        size_t count = 0;
+        std::vector<Node*> more;
         const auto add = [&](const Index& index, bool longNames) {
-            const auto [first, last] = index.equal_range(KeyOf(folded));
-            for (auto at = first; at != last; ++at) {
-                const std::string* candidate = at->second;
-                const DirEntry& named = listing->entries.find(*candidate)->second.entry;
-                if (names::FoldName(longNames ? named.longName : named.shortName) != folded) continue;
-                if (std::find(candidates.begin(), candidates.end(), *candidate) == candidates.end())
-                    candidates.push_back(*candidate);
-            }
+            index.ForEach(KeyOf(folded), [&](Node* candidate) {
+                const DirEntry& named = candidate->second.entry;
+                if (!names::EqualsIgnoringCase(longNames ? named.longName : named.shortName, folded)) return;
+                if (std::find(few, few + std::min(count, kFew), candidate) != few + std::min(count, kFew) ||
+                    std::find(more.begin(), more.end(), candidate) != more.end())
+                    return;
+                if (count < kFew) few[count] = candidate;
+                else more.push_back(candidate);
+                ++count;
+            });
         };
         if (match == NameMatch::Win32) add(listing->byLong, true);
         add(listing->byShort, false);
         size_t present = 0;
         DirEntry kept;
-        for (const std::string& candidate : candidates) {
+        for (size_t at = 0; at < count; ++at) {
+            Node* candidate = at < kFew ? few[at] : more[at - kFew];
+            // Its host name, kept: a look that finds it gone drops its node.
+            const std::string hostName = candidate->first;
             // Gone, or made over it: the overlay's, counted with the made names.
-            if (overlaid && OverlayDecides(directory, candidate)) continue;
-            const Slot& slot = listing->entries.find(candidate)->second;
-            if ((!check || IsHandedOut(listing, candidate)) && slot.loaded) {
+            if (overlaid && OverlayDecides(directory, hostName)) continue;
+            const Slot& slot = candidate->second;
+            if ((!check || IsHandedOut(listing, hostName)) && slot.loaded) {
                 kept = slot.entry;
-            } else if (!Validate(*listing, directory, candidate, &kept)) {  // may drop the entry
+            } else if (!Validate(*listing, directory, hostName, &kept)) {  // may drop the entry
                 continue;
             }
-            if (overlaid) AsOverlaid(directory, candidate, true, &kept);
+            if (overlaid) AsOverlaid(directory, hostName, true, &kept);
             ++present;
         }
         present += madeCount(&kept);
