@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -375,6 +376,10 @@ int RunUninstall(HINSTANCE instance, LPSTR commandText, const cli::LaunchOptions
         // The window class is the first round's.
         status = WinMain(instance, round > 0 ? instance : 0, commandText, SW_SHOWNORMAL);
         WriteBackKeptChanges();
+        // What the round let go (its parts of the directory cache, the
+        // program's lists) goes back to the system before the next one
+        // grows the record of the run in the gaps it left.
+        malloc_trim(0);
         cli::FinishRecording();
         const cli::RunEnding ending = cli::Ending();
         ended = ending.personCancelled || ending.logFailed || !cli::JournalHealthy();

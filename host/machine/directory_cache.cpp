@@ -104,8 +104,65 @@ struct Stamp {
     }
 };
 
+// The names an entry shows beside its host name, kept only where they differ
+// from it (most names on a disk are their own long and short names): a
+// listing of 100,000 entries would otherwise keep most of its memory in
+// three strings an entry.
+class ShownNames {
+public:
+    void Set(const std::string& hostName, const std::string& longName, const std::string& shortName) {
+        text_.reset();
+        if (longName == hostName && shortName == hostName) return;
+        text_ = std::make_unique<char[]>(longName.size() + shortName.size() + 2);
+        std::memcpy(text_.get(), longName.c_str(), longName.size() + 1);
+        std::memcpy(text_.get() + longName.size() + 1, shortName.c_str(), shortName.size() + 1);
+    }
+    std::string_view Long(const std::string& hostName) const {
+        return text_ ? std::string_view(text_.get()) : std::string_view(hostName);
+    }
+    std::string_view Short(const std::string& hostName) const {
+        if (!text_) return hostName;
+        const char* longName = text_.get();
+        return std::string_view(longName + std::strlen(longName) + 1);
+    }
+
+private:
+    std::unique_ptr<char[]> text_;  // the long name and the short, each ended by a NUL
+};
+
+// What a look at an entry told: a DirEntry's all but its names.
+struct Look {
+    uint64_t size = 0;
+    int64_t modified = 0;
+    uint64_t device = 0;
+    uint64_t mountId = 0;
+    unsigned attributes = 0;
+    bool isLink = false;
+    bool mountKnown = false;
+
+    void From(const DirEntry& entry) {
+        size = entry.size;
+        modified = entry.modified;
+        device = entry.device;
+        mountId = entry.mountId;
+        attributes = entry.attributes;
+        isLink = entry.isLink;
+        mountKnown = entry.mountKnown;
+    }
+    void Into(DirEntry* entry) const {
+        entry->size = size;
+        entry->modified = modified;
+        entry->device = device;
+        entry->mountId = mountId;
+        entry->attributes = attributes;
+        entry->isLink = isLink;
+        entry->mountKnown = mountKnown;
+    }
+};
+
 struct Slot {
-    DirEntry entry;  // names always; the rest once `loaded`
+    ShownNames names;
+    Look look;  // once `loaded`
     bool loaded = false;
     // Re-attributed by this run, which knows the result: the next look takes
     // it as it is, the one after takes the disk's times as those of the change.
@@ -116,6 +173,19 @@ struct Slot {
 // An entry of a listing, by its host name; it stays where it is while it is
 // listed.
 using Node = std::pair<const std::string, Slot>;
+
+// The entry as its node keeps it, names and all.
+DirEntry EntryOf(const Node& node) {
+    DirEntry entry;
+    entry.hostName = node.first;
+    entry.longName = node.second.names.Long(node.first);
+    entry.shortName = node.second.names.Short(node.first);
+    node.second.look.Into(&entry);
+    return entry;
+}
+
+std::string_view LongOf(const Node& node) { return node.second.names.Long(node.first); }
+std::string_view ShortOf(const Node& node) { return node.second.names.Short(node.first); }
 
 // Folded names to the entries that have them, found by the folded name's
 // hash alone (a candidate is checked against the name itself).
@@ -171,10 +241,10 @@ struct DirectoryCache::Listing {
     void Insert(const std::string& name) {
         auto [at, made] = entries.try_emplace(name);
         if (!made) return;
-        at->second.entry = NamesOf(name);
+        at->second.names.Set(name, WindowsNameOf(name), ShortNameOf(name));
         Node* node = &*at;
-        byLong.Add(KeyOf(names::FoldName(node->second.entry.longName)), node);
-        byShort.Add(KeyOf(names::FoldName(node->second.entry.shortName)), node);
+        byLong.Add(KeyOf(names::FoldName(LongOf(*node))), node);
+        byShort.Add(KeyOf(names::FoldName(ShortOf(*node))), node);
     }
 
     // The host names in listing order.
@@ -190,8 +260,8 @@ struct DirectoryCache::Listing {
         const auto at = entries.find(name);
         if (at == entries.end()) return;
         const Node* node = &*at;
-        byLong.Remove(KeyOf(names::FoldName(node->second.entry.longName)), node);
-        byShort.Remove(KeyOf(names::FoldName(node->second.entry.shortName)), node);
+        byLong.Remove(KeyOf(names::FoldName(LongOf(*node))), node);
+        byShort.Remove(KeyOf(names::FoldName(ShortOf(*node))), node);
         entries.erase(at);
     }
 };
@@ -287,7 +357,7 @@ bool DirectoryCache::Validate(Listing& listing, const std::string& directory, co
     Slot& slot = at->second;
     if (slot.loaded && slot.own == Slot::Own::Changed) {
         slot.own = Slot::Own::Adopt;
-        if (entry != nullptr) *entry = slot.entry;
+        if (entry != nullptr) *entry = EntryOf(*at);
         return true;
     }
     const int64_t lookedAt = Now();
@@ -310,16 +380,18 @@ bool DirectoryCache::Validate(Listing& listing, const std::string& directory, co
         slot.own = Slot::Own::None;
     } else if (!slot.loaded ||
                !(S_ISDIR(now.mode) ? slot.stamp.HoldsDirectory(now) : slot.stamp.Holds(now))) {
-        disk::FillEntry(directory, longName, info, &slot.entry, handle);
+        DirEntry read;
+        disk::FillLook(directory, longName, info, &read, handle);
+        slot.look.From(read);
         slot.loaded = true;
         slot.stamp = now;
     }
     mounts::Identity mount;
     mounts::IdentityFromLook(mounts::Probing() ? disk::Join(directory, longName) : std::string(), looked, &mount);
-    slot.entry.mountKnown = true;
-    slot.entry.device = mount.device;
-    slot.entry.mountId = mount.mountId;
-    if (entry != nullptr) *entry = slot.entry;
+    slot.look.mountKnown = true;
+    slot.look.device = mount.device;
+    slot.look.mountId = mount.mountId;
+    if (entry != nullptr) *entry = EntryOf(*at);
     return true;
 }
 
@@ -369,8 +441,8 @@ DirectoryCache::Answer DirectoryCache::Find(const std::string& directory, const 
         std::vector<Node*> more;
         const auto add = [&](const Index& index, bool longNames) {
             index.ForEach(KeyOf(folded), [&](Node* candidate) {
-                const DirEntry& named = candidate->second.entry;
-                if (!names::EqualsIgnoringCase(longNames ? named.longName : named.shortName, folded)) return;
+                if (!names::EqualsIgnoringCase(longNames ? LongOf(*candidate) : ShortOf(*candidate), folded))
+                    return;
                 if (std::find(few, few + std::min(count, kFew), candidate) != few + std::min(count, kFew) ||
                     std::find(more.begin(), more.end(), candidate) != more.end())
                     return;
@@ -391,7 +463,7 @@ DirectoryCache::Answer DirectoryCache::Find(const std::string& directory, const 
             if (overlaid && OverlayDecides(directory, hostName)) continue;
             const Slot& slot = candidate->second;
             if ((!check || IsHandedOut(listing, hostName)) && slot.loaded) {
-                kept = slot.entry;
+                kept = EntryOf(*candidate);
             } else if (!Validate(*listing, directory, hostName, &kept)) {  // may drop the entry
                 continue;
             }
@@ -486,7 +558,7 @@ bool DirectoryCache::Known(const std::string& directory, const std::string& long
     if (Listing* listing = Lookup(directory); listing != nullptr && !(overlaid && OverlayDecides(directory, longName))) {
         const auto at = listing->entries.find(longName);
         if (at != listing->entries.end() && at->second.loaded) {
-            DirEntry seen = at->second.entry;
+            DirEntry seen = EntryOf(*at);
             if (overlaid) AsOverlaid(directory, longName, true, &seen);
             if (entry != nullptr) *entry = std::move(seen);
             return true;
@@ -528,7 +600,7 @@ void DirectoryCache::Reattributed(const std::string& directory, const std::strin
     if (listing == nullptr) return;
     const auto at = listing->entries.find(name);
     if (at == listing->entries.end() || !at->second.loaded) return;
-    at->second.entry.attributes = attributes;
+    at->second.look.attributes = attributes;
     at->second.own = Slot::Own::Changed;
 }
 
@@ -538,7 +610,7 @@ void DirectoryCache::Removed(const std::string& directory, const std::string& na
     if (listing == nullptr) return;
     const auto at = listing->entries.find(name);
     if (at != listing->entries.end() &&
-        (!at->second.loaded || (at->second.entry.attributes & kAttrDirectory) != 0))
+        (!at->second.loaded || (at->second.look.attributes & kAttrDirectory) != 0))
         ++generation_;
     listing->Erase(name);
     Restamp(*listing, directory);

@@ -105,21 +105,26 @@ void FillEntry(const std::string& directory, const std::string& name, const stru
     read.hostName = name;
     read.longName = WindowsNameOf(name);
     read.shortName = ShortNameOf(name);
-    read.isLink = S_ISLNK(info.st_mode);
-    read.modified = static_cast<int64_t>(info.st_mtime);
+    FillLook(directory, name, info, &read, handle);
+    *entry = std::move(read);
+}
+
+void FillLook(const std::string& directory, const std::string& name, const struct stat& info,
+              DirEntry* entry, int handle) {
+    entry->isLink = S_ISLNK(info.st_mode);
+    entry->modified = static_cast<int64_t>(info.st_mtime);
     const bool isDirectory = S_ISDIR(info.st_mode);
-    read.size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+    entry->size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
 
     unsigned bits = DefaultDosBits(name, isDirectory);
     unsigned stored = 0;
-    if (!read.isLink) {
+    if (!entry->isLink) {
         // Links carry no user attributes on Linux; they keep the defaults.
         if (ReadDosAttrib({handle, directory, name}, &stored)) bits |= stored;
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) bits |= kAttrReadOnly;
     }
     if (isDirectory) bits |= kAttrDirectory;
-    read.attributes = bits;
-    *entry = std::move(read);
+    entry->attributes = bits;
 }
 
 namespace {

@@ -31,6 +31,9 @@ bool ReadEntry(const std::string& directory, const std::string& name, DirEntry* 
 // `directory` (or -1) for reading the attribute.
 void FillEntry(const std::string& directory, const std::string& name, const struct stat& info,
                DirEntry* entry, int handle = -1);
+// The same but for the names, which `entry` keeps as they are.
+void FillLook(const std::string& directory, const std::string& name, const struct stat& info,
+              DirEntry* entry, int handle = -1);
 
 // The names in a directory, without "." and ".."; false when it cannot be read.
 bool ReadNames(const std::string& directory, std::vector<std::string>* names);

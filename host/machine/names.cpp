@@ -17,13 +17,13 @@ std::string UpperAscii(const std::string& text) {
     return upper;
 }
 
-std::string FoldName(const std::string& ansi) {
-    std::string folded = ansi;
+std::string FoldName(std::string_view ansi) {
+    std::string folded(ansi);
     for (char& c : folded) c = static_cast<char>(codepage::Upper(static_cast<unsigned char>(c)));
     return folded;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return codepage::Upper(static_cast<unsigned char>(x)) == codepage::Upper(static_cast<unsigned char>(y));
            });

@@ -5,6 +5,7 @@
 #define QUARN_HOST_MACHINE_NAMES_H
 
 #include <string>
+#include <string_view>
 
 namespace host::names {
 
@@ -13,8 +14,8 @@ std::string UpperAscii(const std::string& text);
 // Names the program gives, in the ANSI code page: upper-cased as the code
 // page's letters are (host/machine/codepage.h), so "CAF\xC9.TXT" folds as
 // "Caf\xE9.txt" does; and compared so.
-std::string FoldName(const std::string& ansi);
-bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+std::string FoldName(std::string_view ansi);
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // The listing order: by name without regard to case, ties by bytes, so that
 // it does not depend on the order the disk hands out its entries.
