@@ -62,16 +62,23 @@ std::string NewValues(int count, std::string* block) {
     return log;
 }
 
-// 10,000 files in 40 directories of C:\BIGAPP, 100 INI entries in win.ini
-// and 100 new values in system.reg.
-void FillInstallation(const Image& image) {
-    std::string log = kHead;
-    for (int d = 0; d < 40; ++d) image.MakeDir("drive_c/BIGAPP/" + DirName(d));
-    for (int i = 0; i < 10000; ++i) {
-        const std::string dir = DirName(i % 40);
+// `files` files of one byte spread over `directories` directories of
+// C:\BIGAPP, and the log lines naming them.
+std::string FillFiles(const Image& image, int files, int directories) {
+    std::string log;
+    for (int d = 0; d < directories; ++d) image.MakeDir("drive_c/BIGAPP/" + DirName(d));
+    for (int i = 0; i < files; ++i) {
+        const std::string dir = DirName(i % directories);
         image.Write("drive_c/BIGAPP/" + dir + "/" + FileName(i), "x");
         log += "File Copy: C:\\BIGAPP\\" + dir + "\\" + FileName(i) + "\r\n";
     }
+    return log;
+}
+
+// 10,000 files in 40 directories of C:\BIGAPP, 100 INI entries in win.ini
+// and 100 new values in system.reg.
+void FillInstallation(const Image& image) {
+    std::string log = kHead + FillFiles(image, 10000, 40);
     std::string ini = "[BigApp]\r\n";
     for (int i = 0; i < 100; ++i) {
         ini += "Key" + std::to_string(i) + "=new\r\n";
@@ -116,13 +123,7 @@ void SilentUninstall() {
 
 // 100,000 files in 100 directories of C:\BIGAPP, each directory made.
 void FillHundredThousand(const Image& image) {
-    std::string log = kHead;
-    for (int d = 0; d < 100; ++d) image.MakeDir("drive_c/BIGAPP/" + DirName(d));
-    for (int i = 0; i < 100000; ++i) {
-        const std::string dir = DirName(i % 100);
-        image.Write("drive_c/BIGAPP/" + dir + "/" + FileName(i), "x");
-        log += "File Copy: C:\\BIGAPP\\" + dir + "\\" + FileName(i) + "\r\n";
-    }
+    std::string log = kHead + FillFiles(image, 100000, 100);
     for (int d = 0; d < 100; ++d) log += "Made Dir: C:\\BIGAPP\\" + DirName(d) + "\r\n";
     image.Write("drive_c/BIGAPP/INSTALL.LOG", log);
 }
