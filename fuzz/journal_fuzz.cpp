@@ -24,14 +24,23 @@ void Put(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The journal's directory beside the scratch image, made once (each input is
+// written into it anew) and removed with the process.
+struct JournalPlace {
+    std::string root = fuzzing::ImagePrefix() + "-journals";
+    std::string journal = root + "/journal";
+    JournalPlace() { std::filesystem::create_directories(journal); }
+    ~JournalPlace() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The journal's directory is made once; each input is written into it anew.
-    static const std::string root = fuzzing::ImagePrefix() + "-journals";
-    static const std::string journal = root + "/journal";
-    static const bool made = std::filesystem::create_directories(journal) || true;
-    (void)made;
+    static const JournalPlace place;
+    const std::string& journal = place.journal;
     const std::string input(reinterpret_cast<const char*>(data), size);
     const size_t first = input.find('\0');
     const size_t second = first == std::string::npos ? std::string::npos : input.find('\0', first + 1);
@@ -69,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (machine != nullptr && machine->registry().LoadAll(&ignored))
         cli::UndoJournal(journal, *machine, quiet, &error, settings);
     // --history.
-    cli::ListJournals(root, fuzzing::ImagePrefix());
+    cli::ListJournals(place.root, fuzzing::ImagePrefix());
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "host/machine/changes.h"
 #include "host/machine/codepage.h"
 #include "host/machine/machine.h"
+#include "host/machine/registry.h"
+#include "host/machine/registry_text.h"
 #include "tests/support/scratch_image.h"
 
 using host::NameMatch;
@@ -180,6 +182,38 @@ TEST(AnsiNames, TheImageNamesItsCodePage) {
     testing_support::ScratchImage plain;
     plain.Install();
     EXPECT_EQ(host::codepage::InUse(), 1252u);
+}
+
+// The registry speaks the image's code page too: what the program names and
+// writes in Cyrillic ANSI is kept as the Cyrillic letters in the hive, and
+// a value Wine wrote in them reads back as those ANSI bytes, its name found
+// in either letter case.
+TEST(AnsiNames, TheRegistrySpeaksTheImagesCodePage) {
+    testing_support::ScratchImage image;
+    image.Write("system.reg",
+                "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
+                "[System\\\\CurrentControlSet\\\\Control\\\\Nls\\\\CodePage] 1797944952\n\"ACP\"=\"1251\"\n\n"
+                "[Software\\\\Wine] 1797944952\n\"\\x0414\\x0430\"=\"\\x041d\\x0435\\x0442\"\n");
+    host::Machine& machine = image.Install();
+    ASSERT_EQ(host::codepage::InUse(), 1251u);
+    host::Registry& registry = machine.registry();
+    const host::RegistryKey root = host::Registry::Root(host::RegistryRoot::LocalMachine);
+
+    host::RegistryKey wine;
+    ASSERT_EQ(registry.OpenKey(root, "Software\\Wine", &wine), host::kRegOk);
+    uint32_t type = 0;
+    std::string data;
+    ASSERT_EQ(registry.QueryValue(wine, "\xE4\xC0", &type, &data), host::kRegOk);  // "дА"
+    EXPECT_EQ(data, std::string("\xCD\xE5\xF2", 3) + '\0');                         // "Нет"
+
+    host::RegistryKey key;
+    ASSERT_EQ(registry.CreateKey(root, "Software\\\xCF\xF0\xE8\xE2\xE5\xF2", &key), host::kRegOk);  // "Привет"
+    ASSERT_EQ(registry.SetValue(key, "\xC8\xEC\xFF", host::registry::kRegSz, std::string("\xC4\xE0", 2) + '\0'),
+              host::kRegOk);
+    ASSERT_TRUE(machine.WriteBack(nullptr));
+    const std::string hive = image.Read("system.reg");
+    EXPECT_NE(hive.find("[Software\\\\\\x41f\\x440\\x438\\x432\\x435\\x442]"), std::string::npos) << hive;
+    EXPECT_NE(hive.find("\"\\x418\\x43c\\x44f\"=\"\\x414\\x430\""), std::string::npos) << hive;
 }
 
 // A change asked through an ambiguous name is refused, and the refusal is

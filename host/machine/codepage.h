@@ -14,10 +14,6 @@
 
 namespace host::codepage {
 
-// Bytes 0x80-0x9F of code page 1252 as UTF-16 units; the rest of the page
-// is Latin-1.
-extern const char16_t k1252HighUnits[32];
-
 constexpr unsigned kDefault = 1252;
 
 // The code page the hive file `systemHive` (system.reg) names; kDefault

@@ -6,27 +6,7 @@
 
 namespace host::registry {
 
-namespace {
-
-bool UnitToAnsi(char16_t unit, unsigned char* out) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-        *out = static_cast<unsigned char>(unit);
-        return true;
-    }
-    for (int i = 0; i < 32; ++i) {
-        if (codepage::k1252HighUnits[i] == unit) {
-            *out = static_cast<unsigned char>(0x80 + i);
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
-char16_t AnsiToUnit(unsigned char c) {
-    return (c >= 0x80 && c < 0xA0) ? codepage::k1252HighUnits[c - 0x80] : static_cast<char16_t>(c);
-}
+char16_t AnsiToUnit(unsigned char c) { return codepage::ToUnit(c); }
 
 std::u16string AnsiToUtf16(std::string_view ansi) {
     std::u16string text;
@@ -40,7 +20,7 @@ std::string Utf16ToAnsi(std::u16string_view text) {
     ansi.reserve(text.size());
     for (char16_t unit : text) {
         unsigned char c = '?';
-        UnitToAnsi(unit, &c);
+        codepage::FromUnit(unit, &c);
         ansi.push_back(static_cast<char>(c));
     }
     return ansi;
@@ -54,7 +34,7 @@ char16_t FoldCase(char16_t c) {
         case 0x0152: return 0x0153;  // OE
         case 0x017D: return 0x017E;  // Z caron
         case 0x0178: return 0x00FF;  // Y diaeresis
-        default: return c;
+        default: return c < 0x100 ? c : codepage::LowerUnit(c);
     }
 }
 

@@ -1,5 +1,6 @@
 // The registry keeps its names and strings in UTF-16, as Wine does; the
-// program speaks the single-byte ANSI code page 1252. These convert between
+// program speaks the image's single-byte ANSI code page (host/machine/
+// codepage.h: 1252 unless the image names another). These convert between
 // the two and compare names the way the registry matches them.
 #ifndef QUARN_HOST_MACHINE_REGISTRY_CODEPAGE_H
 #define QUARN_HOST_MACHINE_REGISTRY_CODEPAGE_H
@@ -9,16 +10,18 @@
 
 namespace host::registry {
 
-// Every byte has a character: the five bytes code page 1252 leaves unused
-// (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the
-// same number, as Windows maps them.
+// Every byte has a character: a byte the code page leaves unused (in 1252:
+// 0x81, 0x8D, 0x8F, 0x90, 0x9D) stands for the control character of the
+// same number, as Windows maps it.
 char16_t AnsiToUnit(unsigned char c);
 std::u16string AnsiToUtf16(std::string_view ansi);
 
 // A character outside the code page becomes '?'.
 std::string Utf16ToAnsi(std::u16string_view text);
 
-// Letter case of the ASCII letters and the letters of code page 1252.
+// Letter case over all of Unicode: the ASCII and Latin-1 letters and those
+// of code page 1252 at once, the others (Cyrillic, Greek) by their Unicode
+// lower case.
 char16_t FoldCase(char16_t c);
 
 // The registry's name order: by the folded characters, a name before every
