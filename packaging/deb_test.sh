@@ -17,6 +17,8 @@ for file in usr/share/doc/quarn-uninstall/copyright usr/share/doc/quarn-uninstal
             usr/share/man/man1/quarn-uninstall.1.gz usr/share/man/man1/quarn-write-shortcut.1.gz; do
     grep -q " \./$file\$" <<<"$contents" || fail "$file is not in the package"
 done
+# The desktop window's library is loaded at run time: dpkg-shlibdeps cannot see it.
+[[ "$(dpkg-deb -f "$deb" Recommends)" == *libsdl2-2.0-0* ]] || fail "the package does not recommend libsdl2-2.0-0"
 maintainer="$(dpkg-deb -f "$deb" Maintainer)"
 [[ $maintainer != *@localhost* ]] || fail "the maintainer is $maintainer"
 # Root is told that running lintian as root is not recommended: not a finding.

@@ -16,12 +16,17 @@
 #include "host/screen/desktop_window_input.h"
 #include "host/screen/framebuffer.h"
 #include "host/screen/picture.h"
+#include "host/screen/sdl_calls.h"
 #include "host/screen/snapshot.h"
 #include "win16.h"
 
 namespace host {
 
 namespace {
+
+// SDL's functions, loaded before the first of them is called (by Start, or
+// by ShowDesktopMessage), which say so when they cannot be.
+const sdl::Calls& Sdl() { return *sdl::Load(nullptr); }
 
 std::string Utf8Title(const std::string& ansi) {
     std::string title;
@@ -52,17 +57,22 @@ PixelRect Difference(const std::vector<Colour>& now, const std::vector<Colour>& 
 class DesktopWindow : public InteractiveScreen {
 public:
     bool Start(const std::string& title, std::string* error) {
+        std::string failure;
+        if (sdl::Load(&failure) == nullptr) {
+            *error = "cannot open the desktop window: " + failure;
+            return false;
+        }
         // Ctrl+C on the terminal that started us stops the program, as ever.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        SDL_SetHint(SDL_HINT_APP_NAME, "Quarn Uninstall");
+        Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        Sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        Sdl().SetHint(SDL_HINT_APP_NAME, "Quarn Uninstall");
         // The window's own pixels (shared memory on X11), not a GPU
         // renderer: that would make the window anew once it is shown, and
         // a software GL costs more processor time than the copy it saves.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // A click that brings the window forward also presses what it hits,
         // as on the host.
-        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        Sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (!StartVideo(error)) return false;
         started_ = true;
         title_ = title;
@@ -71,17 +81,17 @@ public:
     }
 
     ~DesktopWindow() override {
-        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        if (window_ != nullptr) Sdl().DestroyWindow(window_);
         if (started_) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            SDL_Quit();
+            Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+            Sdl().Quit();
         }
     }
 
     void SetTitle(const std::string& title) override {
         if (title == title_) return;
         title_ = title;
-        if (window_ != nullptr) SDL_SetWindowTitle(window_, Utf8Title(title_).c_str());
+        if (window_ != nullptr) Sdl().SetWindowTitle(window_, Utf8Title(title_).c_str());
     }
 
     void SetIcon(int width, int height, const std::vector<uint32_t>& pixels) override {
@@ -130,13 +140,13 @@ public:
         SDL_Event event;
         bool got;
         if (milliseconds < 0) {
-            got = SDL_WaitEvent(&event) != 0;
+            got = Sdl().WaitEvent(&event) != 0;
         } else {
             auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-            got = milliseconds > 2 && SDL_WaitEventTimeout(&event, milliseconds - 2) != 0;
+            got = milliseconds > 2 && Sdl().WaitEventTimeout(&event, milliseconds - 2) != 0;
             if (!got) {
                 std::this_thread::sleep_until(deadline);
-                got = SDL_PollEvent(&event) != 0;
+                got = Sdl().PollEvent(&event) != 0;
             }
         }
         if (!got) return events;
@@ -149,7 +159,7 @@ public:
                 mapping = Mapping();
             }
             input_.Translate(event, mapping, &events, &stop);
-        } while (SDL_PollEvent(&event) != 0);
+        } while (Sdl().PollEvent(&event) != 0);
         if (stop) Stop();
         if (exposed_) Present();
         return events;
@@ -170,9 +180,9 @@ private:
         }
         std::string failures;
         for (const std::string& driver : drivers) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-            failures += (failures.empty() ? "" : "; ") + std::string(SDL_GetError());
+            Sdl().SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+            if (Sdl().InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+            failures += (failures.empty() ? "" : "; ") + std::string(Sdl().GetError());
         }
         const char* display = std::getenv("DISPLAY");
         *error = "cannot open the desktop window" +
@@ -190,28 +200,28 @@ private:
         const Framebuffer& screen = TheFramebuffer();
         int scale = 1;
         SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        if (Sdl().GetDisplayUsableBounds(0, &usable) == 0)
             scale = StartingScale(screen.width(), screen.height(), usable.w, usable.h);
-        window_ = SDL_CreateWindow(Utf8Title(title_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        window_ = Sdl().CreateWindow(Utf8Title(title_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    screen.width() * scale, screen.height() * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_ == nullptr) {
             // Nobody could answer the program, which would wait for ever.
-            std::fprintf(stderr, "quarn-uninstall: cannot open the desktop window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "quarn-uninstall: cannot open the desktop window: %s\n", Sdl().GetError());
             std::exit(2);
         }
-        SDL_SetWindowMinimumSize(window_, screen.width(), screen.height());
+        Sdl().SetWindowMinimumSize(window_, screen.width(), screen.height());
         ShowIcon();
         exposed_ = true;
     }
 
     void ShowIcon() {
         if (icon_.empty()) return;
-        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), iconWidth_, iconHeight_, 32,
+        SDL_Surface* icon = Sdl().CreateRGBSurfaceWithFormatFrom(icon_.data(), iconWidth_, iconHeight_, 32,
                                                                iconWidth_ * 4, SDL_PIXELFORMAT_XBGR8888);
         if (icon == nullptr) return;
-        SDL_SetWindowIcon(window_, icon);
-        SDL_FreeSurface(icon);
+        Sdl().SetWindowIcon(window_, icon);
+        Sdl().FreeSurface(icon);
     }
 
     PointMapping Mapping() const {
@@ -221,8 +231,8 @@ private:
         mapping.screenHeight = screen.height();
         if (window_ == nullptr) return mapping;
         int pointsWide = 0, pointsHigh = 0, pixelsWide = 0, pixelsHigh = 0;
-        SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        Sdl().GetWindowSize(window_, &pointsWide, &pointsHigh);
+        SDL_Surface* surface = Sdl().GetWindowSurface(window_);
         if (surface != nullptr) {
             pixelsWide = surface->w;
             pixelsHigh = surface->h;
@@ -237,7 +247,7 @@ private:
     // after an exposure or a resize).
     void Show(int width, int height) {
         const size_t size = static_cast<size_t>(width) * height;
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        SDL_Surface* surface = Sdl().GetWindowSurface(window_);
         if (surface == nullptr || (picture_.size() != size && shown_.size() != size)) return;
         bool whole = exposed_ || shown_.size() != size || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
         if (!whole && !redrawn_) return;
@@ -245,20 +255,20 @@ private:
         std::vector<Colour>& now = redrawn_ && picture_.size() == size ? picture_ : shown_;
         PixelRect changed = whole ? PixelRect{0, 0, width, height} : Difference(now, shown_, width, height);
         if (!changed.Empty()) {
-            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(now.data(), width, height, 32, width * 4,
+            SDL_Surface* source = Sdl().CreateRGBSurfaceWithFormatFrom(now.data(), width, height, 32, width * 4,
                                                                      SDL_PIXELFORMAT_XBGR8888);
             if (source == nullptr) return;
             WindowPlacement placement = PlaceScreen(width, height, surface->w, surface->h);
-            if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            if (whole) Sdl().FillRect(surface, nullptr, Sdl().MapRGB(surface->format, 0, 0, 0));
             SDL_Rect from{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
             SDL_Rect to{placement.left + from.x * placement.scale, placement.top + from.y * placement.scale,
                         from.w * placement.scale, from.h * placement.scale};
-            bool drawn = placement.scale == 1 ? SDL_BlitSurface(source, &from, surface, &to) == 0
-                                              : SDL_BlitScaled(source, &from, surface, &to) == 0;
-            SDL_FreeSurface(source);
+            bool drawn = placement.scale == 1 ? Sdl().UpperBlit(source, &from, surface, &to) == 0
+                                              : Sdl().UpperBlitScaled(source, &from, surface, &to) == 0;
+            Sdl().FreeSurface(source);
             if (!drawn) return;
-            if (whole) SDL_UpdateWindowSurface(window_);
-            else SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+            if (whole) Sdl().UpdateWindowSurface(window_);
+            else Sdl().UpdateWindowSurfaceRects(window_, &to, 1);
         }
         if (&now != &shown_) std::swap(picture_, shown_);
         redrawn_ = false;
@@ -329,7 +339,8 @@ void ShowDesktopMessage(const std::string& text) {
         pthread_atfork(nullptr, nullptr, GoWithTheParent);
         registered = true;
     }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quarn Uninstall", text.c_str(), nullptr);
+    if (sdl::Load(nullptr) == nullptr) return;
+    Sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quarn Uninstall", text.c_str(), nullptr);
 }
 
 std::unique_ptr<Person> MakeDesktopWindowPerson(const std::string& title, std::string* error) {
