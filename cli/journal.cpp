@@ -617,25 +617,28 @@ public:
     RegistryUndo(const RegistryUndo&) = delete;
     RegistryUndo& operator=(const RegistryUndo&) = delete;
 
-    // A record taken back in memory (`changed`: not found as before already),
-    // and where its outcome was noted (-1: not noted).
-    void Taken(int sequence, bool changed, int outcome) { taken_.push_back({sequence, changed, outcome}); }
+    // A record of the key `keyPath` taken back in memory (`changed`: not
+    // found as before already), and where its outcome was noted (-1: not noted).
+    void Taken(int sequence, const std::string& keyPath, bool changed, int outcome) {
+        taken_.push_back({sequence, keyPath, changed, outcome});
+    }
 
     // Writes the hives; then the records taken back are noted as such. A hive
-    // that cannot be written leaves every record of the registry not taken
-    // back (their outcomes say why), each counted in `*skipped`.
+    // that cannot be written leaves its records not taken back (their
+    // outcomes say why), each counted in `*skipped`; those of the hives
+    // written are taken back.
     void Finish(host::Machine& machine, UndoProgress* progress, std::vector<UndoOutcome>* outcomes, std::FILE* out,
                 int* skipped) {
         std::vector<std::string> failures;
-        if (machine.WriteBack(&failures)) {
-            if (progress != nullptr)
-                for (const Record& record : taken_) progress->Take(record.sequence);
-            return;
-        }
+        const bool written = machine.WriteBack(&failures);
         std::string why;
         for (const std::string& failure : failures) why += (why.empty() ? "" : "; ") + failure;
-        std::fprintf(out, "quarn-uninstall: the registry's changes were not taken back: %s\n", why.c_str());
+        if (!written) std::fprintf(out, "quarn-uninstall: some of the registry's changes were not taken back: %s\n", why.c_str());
         for (const Record& record : taken_) {
+            if (written || !HiveUnwritten(record.keyPath, machine)) {
+                if (progress != nullptr) progress->Take(record.sequence);
+                continue;
+            }
             if (!record.changed) continue;
             ++*skipped;
             if (record.outcome < 0 || outcomes == nullptr) continue;
@@ -648,6 +651,7 @@ public:
 private:
     struct Record {
         int sequence;
+        std::string keyPath;
         bool changed;
         int outcome;
     };
@@ -740,7 +744,7 @@ int Undo(const std::string& directory, host::Machine& machine, std::FILE* out, b
                  action);
             const int noted = settings.outcomes != nullptr ? static_cast<int>(settings.outcomes->size()) - 1 : -1;
             if (IsRegistryKind(record->kind) && !settings.dryRun)
-                registryUndo.Taken(record->sequence, undone == UndoResult::Done, noted);
+                registryUndo.Taken(record->sequence, record->path, undone == UndoResult::Done, noted);
             else if (keepsProgress)
                 progress.Take(record->sequence);
         }

@@ -578,4 +578,10 @@ UndoResult UndoRecord(const JournalRecord& record, bool finished, host::Machine&
     }
 }
 
+bool HiveUnwritten(const std::string& keyPath, host::Machine& machine) {
+    host::RegistryRoot root;
+    std::string below;
+    return SplitKeyPath(keyPath, &root, &below) && machine.registry().Unwritten(host::Registry::Root(root), below);
+}
+
 }  // namespace cli

@@ -74,6 +74,9 @@ UndoResult UndoRecord(const JournalRecord& record, bool finished, host::Machine&
 // run killed between two write-backs leaves a value or file as one of the
 // states before its later changes.
 bool IsAsBefore(const JournalRecord& record, host::Machine& machine);
+// Whether the hive that holds the key of a registry record (`keyPath`, the
+// key's full path) keeps changes it could not write.
+bool HiveUnwritten(const std::string& keyPath, host::Machine& machine);
 // Changes whose "done" tells that they were made in memory, not that they
 // reached the disk: the hives' and INI files' (written back later).
 bool WrittenBackLater(host::ChangeKind kind);

@@ -103,4 +103,70 @@ TEST(UndoWriteBack, WritesEachHiveOnceAndNotesItsChangesOnlyOnceWritten) {
     EXPECT_TRUE(after == before) << testing_support::StateDifference(before, after);
 }
 
+// Two hives changed, the first write refused: the changes of the hive
+// written are taken back and noted so; those of the other say why they were
+// not, and the next undo takes only them back.
+TEST(UndoWriteBack, AHiveThatCannotBeWrittenLeavesOnlyItsOwnChanges) {
+    ScratchImage image;
+    testing_support::CopyExample(image);
+    std::string log = "*** Installation Started ***\r\nTitle: Undone\r\n";
+    const struct {
+        const char* hive;
+        const char* key;
+        const char* root;
+    } places[] = {{"system.reg", "Undone", "2"}, {"user.reg", "UndoneToo", "1"}};
+    for (const auto& place : places) {
+        std::string block = std::string("\n[Software\\\\") + place.key + "] 1798200000\n";
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "V" + std::to_string(i);
+            block += "\"" + name + "\"=\"v\"\n";
+            log += std::string("RegDB Key: Software\\") + place.key + "\r\nRegDB Val: v\r\nRegDB Name: " + name +
+                   "\r\nRegDB Root: " + place.root + "\r\n";
+        }
+        image.Write(place.hive, image.Read(place.hive) + block);
+    }
+    image.Write("drive_c/UNDONE/INSTALL.LOG", log);
+    ScratchImage aside;
+    const std::string journal = aside.HostPath("journal");
+    const auto run = LaunchQuarn("--prefix " + image.prefix() + " --ui none --no-wait --journal " + journal +
+                                 " /A/S 'C:\\UNDONE\\INSTALL.LOG'");
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    int writes = 0;
+    std::vector<cli::UndoOutcome> outcomes;
+    const int skipped = UndoHere(image, journal, [&] { return writes != 1; }, &writes, &outcomes);
+    EXPECT_EQ(writes, 2);
+    // Three values and the key emptied of them, in each hive.
+    ASSERT_EQ(outcomes.size(), 8u);
+    std::map<std::string, int> skippedIn, doneIn;
+    for (const cli::UndoOutcome& outcome : outcomes) {
+        const std::string root = outcome.where.substr(0, outcome.where.find('\\'));
+        (outcome.result == "skipped" ? skippedIn : doneIn)[root]++;
+        if (outcome.result == "skipped") {
+            EXPECT_NE(outcome.reason.find("the write was refused"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(skipped, 4);
+    ASSERT_EQ(skippedIn.size(), 1u);
+    ASSERT_EQ(doneIn.size(), 1u);
+    EXPECT_EQ(skippedIn.begin()->second, 4);
+    EXPECT_EQ(doneIn.begin()->second, 4);
+    EXPECT_NE(skippedIn.begin()->first, doneIn.begin()->first);
+
+    // The next undo takes back what is left, and finds the rest taken back.
+    EXPECT_EQ(UndoHere(image, journal, [] { return true; }, &writes, &outcomes), 0);
+    EXPECT_EQ(writes, 1);
+    int done = 0, already = 0;
+    for (const cli::UndoOutcome& outcome : outcomes) {
+        if (outcome.result == "done") {
+            ++done;
+            EXPECT_EQ(outcome.where.substr(0, outcome.where.find('\\')), skippedIn.begin()->first);
+        }
+        already += outcome.result == "already" ? 1 : 0;
+    }
+    EXPECT_EQ(done, 4);
+    EXPECT_EQ(already, 4);
+    for (const auto& place : places) EXPECT_NE(image.Read(place.hive).find("\"V2\"=\"v\""), std::string::npos) << place.hive;
+}
+
 }  // namespace

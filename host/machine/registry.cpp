@@ -310,6 +310,29 @@ bool Registry::WriteBack(std::vector<std::string>* failures) {
     return ok;
 }
 
+int Registry::UsersHive(const std::u16string& first, bool create, int* hive) {
+    std::string sid;
+    if (const int result = hives_->UserSid(&sid); result != kRegOk) return result;
+    if (registry::SameName(first, registry::AnsiToUtf16(kDefaultUserKey))) {
+        *hive = kUserDefault;
+    } else if (registry::SameName(first, registry::AnsiToUtf16(sid))) {
+        *hive = kUser;
+    } else {
+        // Nothing below HKEY_USERS but the two hives could be kept.
+        return create ? kRegAccessDenied : kRegFileNotFound;
+    }
+    return kRegOk;
+}
+
+bool Registry::Unwritten(const RegistryKey& base, std::string_view path) {
+    std::vector<std::u16string> components;
+    Target target;
+    if (SplitPath(path, &components) != kRegOk || Resolve(base, &target) != kRegOk) return false;
+    if (target.hive < 0 && (components.empty() || UsersHive(components[0], false, &target.hive) != kRegOk))
+        return false;
+    return hives_->hives[static_cast<size_t>(target.hive)].unwritten;
+}
+
 int Registry::Walk(const RegistryKey& base, std::string_view path, bool create, RegistryKey* key,
                    bool* created) {
     if (created != nullptr) *created = false;
@@ -322,16 +345,7 @@ int Registry::Walk(const RegistryKey& base, std::string_view path, bool create, 
             *key = Root(RegistryRoot::Users);
             return kRegOk;
         }
-        std::string sid;
-        if (const int result = hives_->UserSid(&sid); result != kRegOk) return result;
-        if (registry::SameName(components[0], registry::AnsiToUtf16(kDefaultUserKey))) {
-            target.hive = kUserDefault;
-        } else if (registry::SameName(components[0], registry::AnsiToUtf16(sid))) {
-            target.hive = kUser;
-        } else {
-            // Nothing below HKEY_USERS but the two hives could be kept.
-            return create ? kRegAccessDenied : kRegFileNotFound;
-        }
+        if (const int result = UsersHive(components[0], create, &target.hive); result != kRegOk) return result;
         if (const int result = hives_->Load(target.hive); result != kRegOk) return result;
         target.node = hives_->Model(target.hive).root();
         components.erase(components.begin());

@@ -137,6 +137,9 @@ public:
     // could not be: its changes stay in memory, the refused write is noted in
     // the change record, and `failures` gets what went wrong.
     bool WriteBack(std::vector<std::string>* failures);
+    // Whether the hive that holds the key at `path` below `base` (there or
+    // not) keeps changes it could not write.
+    bool Unwritten(const RegistryKey& base, std::string_view path);
 
     // What went wrong in the last call that answered kRegCorrupt or
     // kRegIoFailed, for the person running the program.
@@ -149,6 +152,8 @@ private:
     struct Hives;
     struct Target;
     int Resolve(const RegistryKey& key, Target* target);
+    // The hive of the key `first` names below HKEY_USERS.
+    int UsersHive(const std::u16string& first, bool create, int* hive);
     int Walk(const RegistryKey& base, std::string_view path, bool create, RegistryKey* key,
              bool* created);
     int Delete(const RegistryKey& base, std::string_view path, bool tree);
