@@ -12,6 +12,7 @@
 #include "cli/record_texts.h"
 #include "cli/run_listeners.h"
 #include "host/machine/changes.h"
+#include "host/machine/name_index.h"
 #include "host/machine/codepage.h"
 #include "host/machine/machine.h"
 #include "host/machine/registry.h"
@@ -94,50 +95,6 @@ std::string LinuxPathOf(const std::string& windowsPath) {
     return where.hostPath;
 }
 
-// Items found by their phase and text, each at its first row: a table of
-// row numbers, open addressing, kept at most half full.
-class RowIndex {
-public:
-    void Clear() {
-        std::vector<Slot>().swap(slots_);
-        used_ = 0;
-    }
-    // The first row of this item; kNoChange when there is none.
-    template <typename Same>
-    uint32_t Find(size_t hash, const Same& same) const {
-        if (slots_.empty()) return kNoChange;
-        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            if (slots_[at].row == kNoChange) return kNoChange;
-            if (slots_[at].hash == static_cast<uint32_t>(hash) && same(slots_[at].row)) return slots_[at].row;
-        }
-    }
-    void Add(size_t hash, uint32_t row) {
-        if ((used_ + 1) * 2 > slots_.size()) Grow();
-        Place(hash, row);
-        used_++;
-    }
-
-private:
-    struct Slot {
-        uint32_t hash = 0;
-        uint32_t row = kNoChange;
-    };
-    void Place(size_t hash, uint32_t row) {
-        size_t at = hash & (slots_.size() - 1);
-        while (slots_[at].row != kNoChange) at = (at + 1) & (slots_.size() - 1);
-        slots_[at] = Slot{static_cast<uint32_t>(hash), row};
-    }
-    void Grow() {
-        std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
-        old.swap(slots_);
-        // The low bits of the hash place a slot; its kept bits say them again.
-        for (const Slot& slot : old)
-            if (slot.row != kNoChange) Place(slot.hash, slot.row);
-    }
-    std::vector<Slot> slots_;
-    size_t used_ = 0;
-};
-
 struct Recorder final : host::ChangeObserver {
     RecordingSetup setup;
     std::string logPath, logLinuxPath, title;
@@ -150,7 +107,9 @@ struct Recorder final : host::ChangeObserver {
     std::deque<CompactChange> changes;
     std::deque<StoredText> listings;  // a dry run's, one a change
     RecordTexts texts;
-    RowIndex index;
+    // Items found by their phase and text, each at its first row (a row
+    // stays where it is in its deque).
+    host::NameIndex<Row> index;
     size_t roundStart = 0;
     bool carrying = false;  // rows of earlier rounds are kept
     bool carriedCancelled = false, carriedLogFailed = false;
@@ -696,12 +655,13 @@ size_t ItemHash(const Recorder& recorder, const Row& row) {
     return std::hash<std::string_view>{}(recorder.texts.View(row.text)) ^ (static_cast<size_t>(row.list) << 1);
 }
 
-uint32_t EarlierRow(const Recorder& recorder, const Row& row, size_t hash) {
+Row* EarlierRow(const Recorder& recorder, const Row& row, size_t hash) {
     const std::string_view text = recorder.texts.View(row.text);
-    return recorder.index.Find(hash, [&](uint32_t at) {
-        const Row& earlier = recorder.rows[at];
-        return earlier.list == row.list && recorder.texts.View(earlier.text) == text;
+    Row* found = nullptr;
+    recorder.index.ForEach(hash, [&](Row* earlier) {
+        if (found == nullptr && earlier->list == row.list && recorder.texts.View(earlier->text) == text) found = earlier;
     });
+    return found;
 }
 
 // This round's rows join those of the rounds before: an item met again
@@ -712,19 +672,19 @@ void Recorder::JoinEarlierRounds() {
     if (!carrying) {
         // The first round: each item is found at its first row from now on.
         for (size_t at = 0; at < rows.size(); at++)
-            if (EarlierRow(*this, rows[at], ItemHash(*this, rows[at])) == kNoChange)
-                index.Add(ItemHash(*this, rows[at]), static_cast<uint32_t>(at));
+            if (EarlierRow(*this, rows[at], ItemHash(*this, rows[at])) == nullptr)
+                index.Add(ItemHash(*this, rows[at]), &rows[at]);
         return;
     }
     for (size_t at = roundStart; at < rows.size(); at++) {
         Row& row = rows[at];
         const size_t hash = ItemHash(*this, row);
-        const uint32_t found = EarlierRow(*this, row, hash);
-        if (found == kNoChange) {
-            index.Add(hash, static_cast<uint32_t>(at));
+        Row* found = EarlierRow(*this, row, hash);
+        if (found == nullptr) {
+            index.Add(hash, &row);
             continue;
         }
-        Row& earlier = rows[found];
+        Row& earlier = *found;
         row.joined = true;
         if ((!row.anyMade && earlier.anyMade) || NeverCameTo(row)) continue;
         earlier.outcome = row.outcome;

@@ -1,9 +1,9 @@
-// Hashes of names to the entries that have them, for a directory's listing:
-// open addressing over a table of (hash, entry) cells kept at most half full,
-// probed in a line and closed up on removal, so that a directory of 100,000
-// entries is searched with one or two cells looked at and no node of its
-// own for each entry. Several entries may share a hash; a caller checks each
-// one it is handed against the name itself.
+// Hashes of names to the entries that have them (a directory's listing, the
+// items of a run's record): open addressing over a table of (hash, entry)
+// cells kept at most half full, probed in a line and closed up on removal,
+// so that 100,000 entries are searched with one or two cells looked at and
+// no node of its own for each. Several entries may share a hash; a caller
+// checks each one it is handed against the name itself.
 #ifndef QUARN_HOST_MACHINE_NAME_INDEX_H
 #define QUARN_HOST_MACHINE_NAME_INDEX_H
 
@@ -51,6 +51,12 @@ public:
     }
 
     size_t size() const { return live_; }
+
+    // Empty, its table let go.
+    void Clear() {
+        std::vector<Cell>().swap(cells_);
+        live_ = 0;
+    }
 
 private:
     struct Cell {
